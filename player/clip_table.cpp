@@ -5,8 +5,8 @@
 void mix_build_clip_table(uint16_t amplification) {
     uint8_t* table = mix_data() + kMixClipTable;
     const uint32_t p = amplification < 16 ? 16 : amplification;
-    const uint32_t q = 65536 / p;       // ramp entries
-    const uint32_t d = 65536 / q;       // ramp step
+    const uint32_t q = 65536 / p;         // ramp entries
+    const uint32_t d = 65536 / q;         // ramp step
     const uint32_t low = (4096 - q) / 2;  // zero entries before the ramp
     uint32_t i = 0;
     for (; i < low; ++i) table[i] = 0;

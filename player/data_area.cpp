@@ -4,8 +4,14 @@
 
 MixState mix;
 
-void mix_reset() { mix = MixState{}; }
+void mix_reset() {
+    mix = MixState{};
+}
 
-uint16_t mix_data_segment() { return pc::image_area("player.data", 0x10000); }
+uint16_t mix_data_segment() {
+    return pc::image_area("player.data", 0x10000);
+}
 
-uint8_t* mix_data() { return pc::host_ptr({0, mix_data_segment()}); }
+uint8_t* mix_data() {
+    return pc::host_ptr({0, mix_data_segment()});
+}

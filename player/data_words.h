@@ -10,4 +10,6 @@ inline uint16_t load_word(const uint8_t* at) {
     return value;
 }
 
-inline void store_word(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof value); }
+inline void store_word(uint8_t* at, uint16_t value) {
+    std::memcpy(at, &value, sizeof value);
+}

@@ -42,16 +42,26 @@ enum Extended : uint8_t {
     kPatternDelay = 0xE,
 };
 
-uint8_t command_of(uint16_t effect) { return uint8_t(effect & 0xFF); }
-uint8_t param_of(uint16_t effect) { return uint8_t(effect >> 8); }
-uint8_t high(uint8_t xy) { return uint8_t(xy >> 4); }
-uint8_t low(uint8_t xy) { return uint8_t(xy & 0x0F); }
+uint8_t command_of(uint16_t effect) {
+    return uint8_t(effect & 0xFF);
+}
+uint8_t param_of(uint16_t effect) {
+    return uint8_t(effect >> 8);
+}
+uint8_t high(uint8_t xy) {
+    return uint8_t(xy >> 4);
+}
+uint8_t low(uint8_t xy) {
+    return uint8_t(xy & 0x0F);
+}
 
 void set_param(Channel& channel, uint8_t param) {
     channel.effect = uint16_t(param << 8 | command_of(channel.effect));
 }
 
-void set_volume(Channel& channel, uint8_t volume) { channel.volume = channel.output_volume = volume; }
+void set_volume(Channel& channel, uint8_t volume) {
+    channel.volume = channel.output_volume = volume;
+}
 
 void slide_period(Channel& channel, int delta) {
     channel.period = int16_t(channel.period + delta);
@@ -86,7 +96,8 @@ int wave_offset(uint8_t& phase, uint8_t xy, int divisor) {
 }
 
 void vibrato(Channel& channel, uint8_t xy) {
-    channel.output_period = int16_t(channel.period + wave_offset(channel.vibrato_position, xy, 128));
+    channel.output_period =
+        int16_t(channel.period + wave_offset(channel.vibrato_position, xy, 128));
     seq_update_step(channel);
 }
 
@@ -103,21 +114,30 @@ void arpeggio_tick(Channel& channel) {
 
 void extended_row(uint8_t channel_number, Channel& channel, uint8_t x, uint8_t y) {
     switch (x) {
-        case kFinePortaUp: slide_period(channel, -y); break;
-        case kFinePortaDown: slide_period(channel, y); break;
+        case kFinePortaUp:
+            slide_period(channel, -y);
+            break;
+        case kFinePortaDown:
+            slide_period(channel, y);
+            break;
         case kRetrigger:  // E91 to E9F do nothing on any tick
         case kNoteDelay:
             if (y == 0) seq_trigger(channel_number);
             break;
-        case kFineVolumeUp: set_volume(channel, uint8_t(std::min(channel.volume + y, 64))); break;
-        case kFineVolumeDown: set_volume(channel, uint8_t(std::max(channel.volume - y, 0))); break;
+        case kFineVolumeUp:
+            set_volume(channel, uint8_t(std::min(channel.volume + y, 64)));
+            break;
+        case kFineVolumeDown:
+            set_volume(channel, uint8_t(std::max(channel.volume - y, 0)));
+            break;
         case kNoteCut:
             if (y == 0) set_volume(channel, 0);
             break;
         case kPatternDelay:
             if (seq.pattern_delay == 0) seq.pattern_delay = uint8_t(y + 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -125,9 +145,14 @@ void extended_tick(uint8_t channel_number, Channel& channel, uint8_t x, uint8_t 
     if (tick != y) return;
     switch (x) {
         case kRepeatEvent:
-        case kNoteDelay: seq_trigger(channel_number); break;
-        case kNoteCut: set_volume(channel, 0); break;
-        default: break;
+        case kNoteDelay:
+            seq_trigger(channel_number);
+            break;
+        case kNoteCut:
+            set_volume(channel, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -150,9 +175,10 @@ void seq_row_effects(uint8_t channel_number) {
 
     switch (command) {
         case kArpeggio:
-            channel.arpeggio_periods = {seq_note_period(channel.note, channel.base_rate),
-                                        seq_note_period(uint16_t(channel.note + x), channel.base_rate),
-                                        seq_note_period(uint16_t(channel.note + y), channel.base_rate)};
+            channel.arpeggio_periods = {
+                seq_note_period(channel.note, channel.base_rate),
+                seq_note_period(uint16_t(channel.note + x), channel.base_rate),
+                seq_note_period(uint16_t(channel.note + y), channel.base_rate)};
             channel.arpeggio_index = 0;
             break;
         case kTonePorta:
@@ -167,17 +193,23 @@ void seq_row_effects(uint8_t channel_number) {
             channel.tremolo_param = merge_nibbles(xx, channel.tremolo_param);
             set_param(channel, channel.tremolo_param);
             break;
-        case kSampleOffset: channel.position = uint16_t(xx * 256); break;
+        case kSampleOffset:
+            channel.position = uint16_t(xx * 256);
+            break;
         case kPositionJump:
             seq.order = uint8_t(xx - 1);  // 0 becomes FFh: the next row tick moves to entry 0
             seq.row |= 0x40;
             break;
-        case kSetVolume: set_volume(channel, std::min<uint8_t>(xx, 64)); break;
+        case kSetVolume:
+            set_volume(channel, std::min<uint8_t>(xx, 64));
+            break;
         case kPatternBreak:
             seq.break_row = uint8_t(10 * x + y);
             seq.row |= 0x40;
             break;
-        case kExtended: extended_row(channel_number, channel, x, y); break;
+        case kExtended:
+            extended_row(channel_number, channel, x, y);
+            break;
         case kSpeedTempo:
             if (xx >= 32) {
                 seq_set_tempo(xx);
@@ -185,7 +217,8 @@ void seq_row_effects(uint8_t channel_number) {
                 seq_set_speed(xx);
             }
             break;
-        default: break;  // 1, 2, 5, 6, 8, 0Ah and commands above 0Fh act on effect ticks or not at all
+        default:
+            break;  // 1, 2, 5, 6, 8, 0Ah and commands above 0Fh act on effect ticks or not at all
     }
 }
 
@@ -194,11 +227,21 @@ void seq_tick_effects(uint8_t channel_number) {
     if (channel.effect == 0) return;
     const uint8_t xx = param_of(channel.effect);
     switch (command_of(channel.effect)) {
-        case kArpeggio: arpeggio_tick(channel); break;
-        case kPortaUp: slide_period(channel, -xx); break;
-        case kPortaDown: slide_period(channel, xx); break;
-        case kTonePorta: tone_portamento(channel, xx); break;
-        case kVibrato: vibrato(channel, xx); break;
+        case kArpeggio:
+            arpeggio_tick(channel);
+            break;
+        case kPortaUp:
+            slide_period(channel, -xx);
+            break;
+        case kPortaDown:
+            slide_period(channel, xx);
+            break;
+        case kTonePorta:
+            tone_portamento(channel, xx);
+            break;
+        case kVibrato:
+            vibrato(channel, xx);
+            break;
         case kTonePortaVolumeSlide:
             seq_volume_slide(channel, xx);
             tone_portamento(channel, channel.porta_speed);
@@ -207,11 +250,17 @@ void seq_tick_effects(uint8_t channel_number) {
             seq_volume_slide(channel, xx);
             vibrato(channel, channel.vibrato_param);
             break;
-        case kTremolo: tremolo(channel, xx); break;
-        case kVolumeSlide: seq_volume_slide(channel, xx); break;
-        case kExtended:
-            extended_tick(channel_number, channel, high(xx), low(xx), uint8_t(seq.speed - seq.tick_count));
+        case kTremolo:
+            tremolo(channel, xx);
             break;
-        default: break;
+        case kVolumeSlide:
+            seq_volume_slide(channel, xx);
+            break;
+        case kExtended:
+            extended_tick(channel_number, channel, high(xx), low(xx),
+                          uint8_t(seq.speed - seq.tick_count));
+            break;
+        default:
+            break;
     }
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-uint32_t fixed(uint16_t whole, uint16_t fraction) { return uint32_t(whole) << 16 | fraction; }
+uint32_t fixed(uint16_t whole, uint16_t fraction) {
+    return uint32_t(whole) << 16 | fraction;
+}
 
 // Output samples whose read position lies before the end, at most `count`.
 uint32_t run_length(uint32_t distance, uint32_t step, uint32_t count) {
@@ -19,7 +21,8 @@ uint32_t run_length(uint32_t distance, uint32_t step, uint32_t count) {
 }  // namespace
 
 void mix_channels(uint16_t out, uint16_t count) {
-    for (uint16_t c = 0; c < seq.channel_count && c < kChannelSlots; ++c) mix_channel(seq.channels[c], out, count);
+    for (uint16_t c = 0; c < seq.channel_count && c < kChannelSlots; ++c)
+        mix_channel(seq.channels[c], out, count);
 }
 
 void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
@@ -34,7 +37,8 @@ void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
         const uint32_t run = run_length(end - position, step, count);
         const uint8_t row = uint8_t(((channel.output_volume * mix.global_volume) >> 8) % 64);
         const uint64_t advanced = position + uint64_t(step) * run;
-        if (row != 0) mix_run(data + kMixVolumeTable + row * 512, sample, position, step, words, run);
+        if (row != 0)
+            mix_run(data + kMixVolumeTable + row * 512, sample, position, step, words, run);
         words += 2 * run;
         count = uint16_t(count - run);
         position = uint32_t(advanced);
@@ -47,7 +51,8 @@ void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
             if (carried) position = end;
             break;
         }
-        const uint16_t wrapped = uint16_t((position >> 16) - channel.sample_end + channel.loop_start);
+        const uint16_t wrapped =
+            uint16_t((position >> 16) - channel.sample_end + channel.loop_start);
         position = fixed(wrapped, uint16_t(position));
     }
     channel.position = uint16_t(position >> 16);

@@ -20,15 +20,15 @@ inline constexpr uint16_t kMixVolumeTable = 0x0000;  // 64 rows x 256 signed 16-
 inline constexpr uint16_t kMixClipTable = 0x8000;    // 4096 unsigned bytes
 inline constexpr uint16_t kMixStretch = 0x9000;      // 3072 bytes: the ring and the mix buffer
 inline constexpr uint16_t kMixRingLength = 1024;
-inline constexpr uint16_t kMixBufferLength = 2048;   // room for 1024 words
-inline constexpr uint16_t kMixMaxChunk = 1022;       // samples one refill makes at most
+inline constexpr uint16_t kMixBufferLength = 2048;  // room for 1024 words
+inline constexpr uint16_t kMixMaxChunk = 1022;      // samples one refill makes at most
 
 struct MixState {
     uint16_t ring = kMixStretch;  // data-area offsets of the ring and the mix buffer
     uint16_t buffer = kMixStretch + kMixRingLength;
-    uint16_t write_pos = 0;    // ring offset of the next byte the refill writes
-    uint16_t tick_left = 0;    // output samples before the next sequencer tick
-    uint16_t refill_left = 0;  // samples of the current refill still to mix
+    uint16_t write_pos = 0;     // ring offset of the next byte the refill writes
+    uint16_t tick_left = 0;     // output samples before the next sequencer tick
+    uint16_t refill_left = 0;   // samples of the current refill still to mix
     uint8_t global_volume = 0;  // factor 0 to 255
     uint8_t amplification = 0;
     uint16_t (*play_position)() = nullptr;  // the ring offset the card reads next

@@ -10,4 +10,5 @@
 #include <string>
 
 // The first fault found, as a message without the file name, or nullopt for a playable module.
-std::optional<std::string> validate_module(std::span<const uint8_t> module, uint16_t mixing_rate_hz);
+std::optional<std::string> validate_module(std::span<const uint8_t> module,
+                                           uint16_t mixing_rate_hz);

@@ -1,12 +1,14 @@
 // The tick: effect ticks advance the effects, row ticks move through the order list and read
 // the next packed row of the pattern.
+#include "player/sequencer.h"
 #include "pc/program.h"
 #include "player/module_format.h"
-#include "player/sequencer.h"
 
 namespace {
 
-uint8_t read_byte(SeqReadPos& pos) { return pc::peek8({pos.offset++, pos.segment}); }
+uint8_t read_byte(SeqReadPos& pos) {
+    return pc::peek8({pos.offset++, pos.segment});
+}
 
 // The bytes that follow a flag byte: one each for note, instrument and volume, two for an effect.
 uint16_t event_field_bytes(uint8_t flag) {
@@ -15,7 +17,9 @@ uint16_t event_field_bytes(uint8_t flag) {
 }
 
 // A break row above 63 names no row of the pattern; the next entry then starts at row 0.
-uint8_t playable_break_row(uint8_t row) { return row < kRowsPerPattern ? row : 0; }
+uint8_t playable_break_row(uint8_t row) {
+    return row < kRowsPerPattern ? row : 0;
+}
 
 }  // namespace
 
@@ -53,7 +57,8 @@ void seq_tick() {
 SeqReadPos seq_seek_row(uint8_t pattern, uint8_t row) {
     SeqReadPos pos{seq.pattern_table[pattern & 0x7F], kPatternRows};
     for (uint8_t r = 0; r < row; ++r) {
-        while (const uint8_t flag = read_byte(pos)) pos.offset = uint16_t(pos.offset + event_field_bytes(flag));
+        while (const uint8_t flag = read_byte(pos))
+            pos.offset = uint16_t(pos.offset + event_field_bytes(flag));
     }
     return pos;
 }

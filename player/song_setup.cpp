@@ -9,7 +9,9 @@
 
 SeqState seq;
 
-void seq_reset() { seq = SeqState{}; }
+void seq_reset() {
+    seq = SeqState{};
+}
 
 bool seq_check_module(uint16_t module_segment) {
     for (uint16_t i = 0; i < kDsmSignature.size(); ++i) {
@@ -32,8 +34,8 @@ void seq_setup_song(uint16_t mixing_rate) {
     seq_set_tempo(byte(kDsmTempo));
 
     constexpr uint32_t kPeriodClock = 3'579'364;
-    seq.period_constant = (kPeriodClock / mixing_rate) << 16 |
-                          ((kPeriodClock % mixing_rate) << 16) / mixing_rate;
+    seq.period_constant =
+        (kPeriodClock / mixing_rate) << 16 | ((kPeriodClock % mixing_rate) << 16) / mixing_rate;
 
     seq.order = 0xFF;
     seq.pattern = 0;
@@ -42,7 +44,8 @@ void seq_setup_song(uint16_t mixing_rate) {
     seq.tick_count = 0;
     seq.pattern_delay = 0;
 
-    for (uint16_t i = 0; i < seq.order_list.size(); ++i) seq.order_list[i] = byte(kDsmOrderList + i);
+    for (uint16_t i = 0; i < seq.order_list.size(); ++i)
+        seq.order_list[i] = byte(kDsmOrderList + i);
 
     // The tables are bounded by their room, so a header that overstates a count cannot write
     // past them.
@@ -50,7 +53,8 @@ void seq_setup_song(uint16_t mixing_rate) {
     const uint8_t pattern_count = byte(kDsmPatternCount);
     seq.sample_count = uint8_t(std::min<size_t>(sample_count, seq.sample_table.size()));
     for (uint16_t i = 0; i < seq.sample_count; ++i) {
-        seq.sample_table[i] = uint16_t(segment + pc::peek16({uint16_t(kDsmTables + 2 * i), segment}));
+        seq.sample_table[i] =
+            uint16_t(segment + pc::peek16({uint16_t(kDsmTables + 2 * i), segment}));
     }
     const size_t patterns = std::min<size_t>(pattern_count, seq.pattern_table.size());
     for (uint16_t p = 0; p < patterns; ++p) {

@@ -5,7 +5,8 @@
 #include "player/data_words.h"
 #include "player/mixer.h"
 
-static_assert(std::endian::native == std::endian::little, "the data area holds little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "the data area holds little-endian words");
 
 void mix_build_volume_table() {
     uint8_t* entry = mix_data() + kMixVolumeTable;
