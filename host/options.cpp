@@ -94,6 +94,11 @@ const std::map<std::string_view, OptionSpec>& option_table() {
         {"--report",
          {true,
           [](Options& o, std::string_view v) { return set_path(o.report_path, "--report", v); }}},
+        {"--present-log",
+         {true,
+          [](Options& o, std::string_view v) {
+              return set_path(o.present_log_path, "--present-log", v);
+          }}},
         {"--dump-module",
          {true,
           [](Options& o, std::string_view v) {
@@ -211,6 +216,8 @@ Front end:
   --headless               run without a window, as fast as the host allows
   --scale N                initial window size, 320x240 times N (1 to 8, default 3)
   --fullscreen             start in fullscreen (Alt+Enter toggles)
+  --present-log FILE       log each presented frame (host seconds, frame number,
+                           virtual picoseconds), to check the pacing
   --no-audio               no sound output (the card still plays, the virtual clock runs
                            on the host's clock)
 Run and capture:
