@@ -28,9 +28,9 @@ namespace pc {
 
 struct SoundBlasterConfig {
     bool present = true;
-    uint16_t port = 0x220;     // 210h to 260h
-    uint8_t irq = 7;           // 2, 3, 5 or 7
-    uint8_t dma = 1;           // 0, 1 or 3
+    uint16_t port = 0x220;      // 210h to 260h
+    uint8_t irq = 7;            // 2, 3, 5 or 7
+    uint8_t dma = 1;            // 0, 1 or 3
     uint16_t version = 0x0201;  // major in the high byte: 0105h, 0200h, 0201h, 0302h, 0405h
 };
 
@@ -39,7 +39,7 @@ struct MachineConfig {
     uint32_t memory_kb = 640;  // conventional memory; what DOS can hand out is this less the
                                // system area and the program's image
     int64_t calendar_at_boot = 1'798'761'600;  // seconds since 1970 when switched on (2027-01-01)
-    double speed = 1.0;        // divides every bus cost
+    double speed = 1.0;                        // divides every bus cost
     BusCosts costs;
 };
 
@@ -56,12 +56,12 @@ inline constexpr Key kEscape{0x01, 0x1B};
 
 // What the VGA shows at a vertical retrace.
 struct Frame {
-    uint64_t number = 0;      // retraces since power-on
-    Time time = 0;            // when the retrace began
-    uint8_t mode = 0x03;      // 13h: `pixels` and `dac` are valid; 03h: `text` is valid
-    std::span<const uint8_t> pixels;            // 320 x 200 palette indices (mode 13h)
-    std::span<const uint8_t> dac;               // 256 x 3 six-bit components
-    std::span<const uint8_t> text;              // 80 x 25 x (character, attribute) (mode 03h)
+    uint64_t number = 0;              // retraces since power-on
+    Time time = 0;                    // when the retrace began
+    uint8_t mode = 0x03;              // 13h: `pixels` and `dac` are valid; 03h: `text` is valid
+    std::span<const uint8_t> pixels;  // 320 x 200 palette indices (mode 13h)
+    std::span<const uint8_t> dac;     // 256 x 3 six-bit components
+    std::span<const uint8_t> text;    // 80 x 25 x (character, attribute) (mode 03h)
     uint8_t cursor_column = 0, cursor_row = 0;  // text cursor
 };
 
@@ -79,11 +79,11 @@ struct StateReport {
     uint8_t video_mode = 0x03;
     std::vector<uint8_t> vectors_changed;  // interrupts whose vector differs from the boot value
     uint8_t imr = 0, imr_at_boot = 0;
-    uint32_t pit_count = 65536;            // channel 0's reload value, 65536 for count 0
-    std::array<bool, 4> dma_masked{};      // channels 0 to 3
-    uint32_t blocks_allocated = 0;         // DOS blocks the program still holds
+    uint32_t pit_count = 65536;        // channel 0's reload value, 65536 for count 0
+    std::array<bool, 4> dma_masked{};  // channels 0 to 3
+    uint32_t blocks_allocated = 0;     // DOS blocks the program still holds
     bool speaker_on = false;
-    uint32_t bios_ticks = 0;               // 0040:006C
+    uint32_t bios_ticks = 0;  // 0040:006C
     uint64_t card_bytes_played = 0;
 
     std::string to_json() const;
@@ -92,11 +92,11 @@ struct StateReport {
 struct RunResult {
     bool program_ended = false;  // the program returned to DOS
     Time virtual_time = 0;
-    std::string fault;           // non-empty when the program crashed the machine
+    std::string fault;  // non-empty when the program crashed the machine
 };
 
 class Machine {
-public:
+  public:
     explicit Machine(const MachineConfig& config = {});
     ~Machine();
     Machine(const Machine&) = delete;
@@ -108,8 +108,8 @@ public:
     void request_stop();  // ends the run at the next bus access
     Time now() const;
 
-    void press_key(Key key);                 // arrives now, through IRQ 1
-    void schedule_key(Time at, Key key);      // arrives at `at`
+    void press_key(Key key);              // arrives now, through IRQ 1
+    void schedule_key(Time at, Key key);  // arrives at `at`
 
     void on_frame(std::function<void(const Frame&)> sink);
     void on_audio(std::function<void(const AudioChunk&)> sink);
@@ -122,7 +122,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

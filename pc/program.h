@@ -26,12 +26,8 @@ struct FarPtr {
     uint16_t offset = 0;
     uint16_t segment = 0;
 
-    constexpr uint32_t linear() const {
-        return ((uint32_t(segment) << 4) + offset) & 0xFFFFFu;
-    }
-    constexpr FarPtr operator+(uint16_t bytes) const {
-        return {uint16_t(offset + bytes), segment};
-    }
+    constexpr uint32_t linear() const { return ((uint32_t(segment) << 4) + offset) & 0xFFFFFu; }
+    constexpr FarPtr operator+(uint16_t bytes) const { return {uint16_t(offset + bytes), segment}; }
     friend constexpr bool operator==(FarPtr, FarPtr) = default;
 };
 
@@ -40,10 +36,10 @@ struct FarPtr {
 uint8_t inb(uint16_t port);
 void outb(uint16_t port, uint8_t value);
 
-void cli();                        // clear the interrupt flag
-void sti();                        // set it; a pending interrupt is delivered at once
+void cli();  // clear the interrupt flag
+void sti();  // set it; a pending interrupt is delivered at once
 bool interrupts_enabled();
-uint16_t save_flags();             // PUSHF: the flags word (bit 9 is the interrupt flag)
+uint16_t save_flags();               // PUSHF: the flags word (bit 9 is the interrupt flag)
 void restore_flags(uint16_t flags);  // POPF: a pending interrupt is delivered if IF becomes set
 
 // One pass of a poll loop over a memory variable (`while (irq_count == 0)`): costs a little
@@ -80,23 +76,25 @@ uint16_t image_area(std::string_view name, uint32_t bytes, std::span<const uint8
 
 // ---- BIOS video services (int 10h) ------------------------------------------------------
 
-void bios_set_mode(uint8_t mode);                       // AH=00h: 13h or 03h
-void bios_default_palette_loading(bool enable);         // AH=12h BL=31h, AL=0 enable, 1 disable
-void bios_set_dac(uint8_t entry, uint8_t r, uint8_t g, uint8_t b);  // AX=1010h, 6-bit values
+void bios_set_mode(uint8_t mode);                // AH=00h: 13h or 03h
+void bios_default_palette_loading(bool enable);  // AH=12h BL=31h, AL=0 enable, 1 disable
+void bios_set_dac(uint8_t entry, uint8_t r, uint8_t g, uint8_t b);        // AX=1010h, 6-bit values
 void bios_set_dac_block(uint16_t first, uint16_t count, FarPtr triples);  // AX=1012h
 
 // ---- DOS services (int 21h) and the runtime -----------------------------------------------
 
-void dos_write(std::string_view text);                  // standard output, unbuffered
-bool dos_key_waiting();                                 // AH=0Bh
-uint8_t dos_read_key();                                 // AH=07h: waits, no echo
+void dos_write(std::string_view text);                      // standard output, unbuffered
+bool dos_key_waiting();                                     // AH=0Bh
+uint8_t dos_read_key();                                     // AH=07h: waits, no echo
 std::optional<uint16_t> dos_allocate(uint16_t paragraphs);  // AH=48h: the block's segment
-bool dos_release(uint16_t segment);                     // AH=49h
-FarPtr dos_get_vector(uint8_t interrupt);               // AH=35h
-void dos_set_vector(uint8_t interrupt, FarPtr handler);  // AH=25h
-uint32_t dos_calendar_seconds();                        // the time of day as seconds since 1970
+bool dos_release(uint16_t segment);                         // AH=49h
+FarPtr dos_get_vector(uint8_t interrupt);                   // AH=35h
+void dos_set_vector(uint8_t interrupt, FarPtr handler);     // AH=25h
+uint32_t dos_calendar_seconds();                            // the time of day as seconds since 1970
 
 // The interrupt vector table, read and written directly at 0000:4n.
-inline constexpr FarPtr ivt_entry(uint8_t interrupt) { return {uint16_t(interrupt * 4u), 0}; }
+inline constexpr FarPtr ivt_entry(uint8_t interrupt) {
+    return {uint16_t(interrupt * 4u), 0};
+}
 
 }  // namespace pc

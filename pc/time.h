@@ -15,7 +15,11 @@ inline constexpr Time kMillisecond = 1'000'000'000;
 inline constexpr Time kSecond = 1'000'000'000'000;
 inline constexpr Time kNever = INT64_MAX;
 
-inline constexpr double to_seconds(Time t) { return double(t) / double(kSecond); }
-inline constexpr Time from_seconds(double s) { return Time(s * double(kSecond)); }
+inline constexpr double to_seconds(Time t) {
+    return double(t) / double(kSecond);
+}
+inline constexpr Time from_seconds(double s) {
+    return Time(s * double(kSecond));
+}
 
 }  // namespace pc

@@ -1,0 +1,82 @@
+#include "pc/machine.h"
+
+#include <stdexcept>
+
+#include "pc/machine_impl.h"
+
+namespace pc {
+
+Machine::Machine(const MachineConfig& config) : impl_(std::make_unique<Impl>(config)) {}
+Machine::~Machine() = default;
+
+RunResult Machine::run(const std::function<void()>& program, Time limit) {
+    Impl& m = *impl_;
+    if (m.running) throw std::logic_error("Machine::run: a program is already running");
+    struct Binding {
+        Impl& m;
+        explicit Binding(Impl& machine) : m(machine) {
+            m.running = true;
+            bind_current_machine(&m);
+        }
+        ~Binding() {
+            bind_current_machine(nullptr);
+            m.running = false;
+        }
+    } binding(m);
+
+    m.deadline = limit >= kNever - m.now ? kNever : m.now + limit;
+    m.interrupt_flag = true;
+    m.nesting = 0;
+    m.stop_requested = false;
+    m.program_ended = false;
+    m.next_check = m.now;  // the first access catches the devices up
+    RunResult result;
+    try {
+        program();
+        m.program_ended = true;
+    } catch (const RunEnd& end) {
+        result.fault = end.fault;
+    } catch (const std::exception& error) {
+        result.fault = std::string("the program failed: ") + error.what();
+    }
+    if (m.sound_blaster) m.sound_blaster->flush_audio();
+    result.program_ended = m.program_ended;
+    result.virtual_time = m.now;
+    return result;
+}
+
+void Machine::request_stop() {
+    impl_->stop_requested = true;
+    impl_->next_check = 0;
+}
+
+Time Machine::now() const {
+    return impl_->now;
+}
+
+void Machine::press_key(Key key) {
+    impl_->schedule_key(impl_->now, key);
+}
+void Machine::schedule_key(Time at, Key key) {
+    impl_->schedule_key(at, key);
+}
+
+void Machine::on_frame(std::function<void(const Frame&)> sink) {
+    impl_->frame_sink = std::move(sink);
+}
+void Machine::on_audio(std::function<void(const AudioChunk&)> sink) {
+    impl_->audio_sink = std::move(sink);
+}
+void Machine::on_text_output(std::function<void(std::string_view)> sink) {
+    impl_->text_sink = std::move(sink);
+}
+
+StateReport Machine::report() const {
+    return impl_->report();
+}
+
+std::span<uint8_t> Machine::memory() {
+    return {impl_->memory.data(), kMemoryBytes};
+}
+
+}  // namespace pc

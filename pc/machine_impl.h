@@ -1,0 +1,99 @@
+// The machine's insides, shared by the files that implement pc/program.h and pc/machine.h:
+// the clock, the bus with its cost model and event catch-up, interrupt delivery, and the
+// devices it owns and wires together.
+#pragma once
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "pc/dma.h"
+#include "pc/dos_arena.h"
+#include "pc/handler_table.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/pic.h"
+#include "pc/pit.h"
+#include "pc/program_image.h"
+#include "pc/sound_blaster.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+// Thrown from a bus access to unwind the program when the run ends early; not a
+// std::exception, so a program's own error handling does not catch it.
+struct RunEnd {
+    std::string fault;  // empty for a limit or a stop request
+};
+
+struct Machine::Impl {
+    static constexpr uint16_t kProgramCodeSegment = 0x0700;
+    static constexpr uint16_t kBiosCodeSegment = 0xF000;
+    static constexpr uint8_t kMasterImrAtBoot = 0xF8;
+    static constexpr uint8_t kSlaveImrAtBoot = 0xFD;  // IRQ 9 enabled
+    static constexpr int kMaxNesting = 64;
+
+    explicit Impl(const MachineConfig& config);
+
+    // One bus access of the given cost: advance the clock, run every device event that is
+    // due, then deliver what the interrupt controllers have pending if the flag allows.
+    void bus(Time cost) {
+        now += cost;
+        if (now >= next_check) catch_up();
+        deliver_pending();
+    }
+    void deliver_pending() {
+        while (interrupt_flag && irq_ready) deliver_one();
+    }
+    void catch_up();
+    void refresh_irq();
+    void deliver_one();
+    void call_vector(uint8_t interrupt);  // INT n: through the vector table, flag cleared
+    [[noreturn]] void fault(const std::string& what);
+    void schedule_key(Time at, Key key);
+    void emit_frame();
+
+    uint8_t port_in(uint16_t port);
+    void port_out(uint16_t port, uint8_t value);
+
+    void load_standard_palette();
+    StateReport report() const;
+
+    MachineConfig config;
+    BusCosts costs;
+    Memory memory;
+    Pic master{0x08, kMasterImrAtBoot};
+    Pic slave{0x70, kSlaveImrAtBoot};
+    Pit pit;
+    Dma dma;
+    Vga vga;
+    Keyboard keyboard;
+    std::function<void(const Frame&)> frame_sink;
+    std::function<void(const AudioChunk&)> audio_sink;
+    std::function<void(std::string_view)> text_sink;
+    std::optional<SoundBlaster> sound_blaster;
+    HandlerTable handlers;
+    ProgramImage image;
+    DosArena arena;
+    std::array<FarPtr, 256> boot_vectors{};
+    uint8_t pending_extended_key = 0;  // the scan code DOS returns after an ascii 0
+
+    Time now = 0;
+    Time next_check = 0;  // the earliest device event, limit or stop: the bus's slow path
+    Time deadline = kNever;
+    bool interrupt_flag = true;
+    bool irq_ready = false;
+    bool stop_requested = false;
+    bool running = false;
+    bool program_ended = false;
+    int nesting = 0;
+};
+
+// The machine running a program on this thread; throws std::logic_error when there is none.
+Machine::Impl& current_machine();
+void bind_current_machine(Machine::Impl* machine);
+
+void install_bios(Machine::Impl& machine);  // boot vectors and the BIOS data area
+
+}  // namespace pc

@@ -1,0 +1,75 @@
+// The memory part of the program interface. Conventional memory is read and written directly;
+// every byte of video memory is a bus access.
+#include "pc/machine_impl.h"
+
+namespace pc {
+namespace {
+
+// True when no byte of [at, at + bytes) is video memory and the offsets do not wrap.
+bool plain_range(FarPtr at, uint32_t bytes) {
+    if (bytes == 0) return true;
+    if (uint32_t(at.offset) + bytes > 0x10000) return false;
+    uint32_t first = at.linear(), last = first + bytes - 1;
+    if (last >= kMemoryBytes) return false;
+    return last < 0xA0000 || first >= 0xC0000 || (first >= 0xB0000 && last < 0xB8000);
+}
+
+}  // namespace
+
+uint8_t peek8(FarPtr at) {
+    Machine::Impl& m = current_machine();
+    uint32_t linear = at.linear();
+    if (is_video_memory(linear)) m.bus(m.costs.video_byte);
+    return m.memory[linear];
+}
+
+void poke8(FarPtr at, uint8_t value) {
+    Machine::Impl& m = current_machine();
+    uint32_t linear = at.linear();
+    if (is_video_memory(linear)) m.bus(m.costs.video_byte);
+    m.memory[linear] = value;
+}
+
+uint16_t peek16(FarPtr at) {
+    return uint16_t(peek8(at) | peek8(at + 1) << 8);
+}
+
+void poke16(FarPtr at, uint16_t value) {
+    poke8(at, uint8_t(value));
+    poke8(at + 1, uint8_t(value >> 8));
+}
+
+void copy(FarPtr dst, FarPtr src, uint32_t bytes) {
+    Machine::Impl& m = current_machine();
+    if (plain_range(dst, bytes) && plain_range(src, bytes)) {
+        uint8_t* d = m.memory.data() + dst.linear();
+        const uint8_t* s = m.memory.data() + src.linear();
+        for (uint32_t i = 0; i < bytes; ++i) d[i] = s[i];  // ascending, as a string move
+        return;
+    }
+    for (uint32_t i = 0; i < bytes; ++i) {
+        FarPtr from = src + uint16_t(i), to = dst + uint16_t(i);
+        poke8(to, peek8(from));
+    }
+}
+
+void fill(FarPtr dst, uint8_t value, uint32_t bytes) {
+    Machine::Impl& m = current_machine();
+    if (plain_range(dst, bytes)) {
+        uint8_t* d = m.memory.data() + dst.linear();
+        for (uint32_t i = 0; i < bytes; ++i) d[i] = value;
+        return;
+    }
+    for (uint32_t i = 0; i < bytes; ++i) poke8(dst + uint16_t(i), value);
+}
+
+uint8_t* host_ptr(FarPtr at) {
+    return current_machine().memory.data() + at.linear();
+}
+
+uint16_t image_area(std::string_view name, uint32_t bytes, std::span<const uint8_t> initial) {
+    Machine::Impl& m = current_machine();
+    return m.image.area(m.memory, name, bytes, initial);
+}
+
+}  // namespace pc
