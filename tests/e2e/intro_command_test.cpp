@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -20,9 +19,7 @@ struct Invocation {
 class IntroCommand : public HeadlessRunTest {
   protected:
     Invocation invoke(const std::string& arguments, const std::string& environment = "") {
-        const char* build = std::getenv("BUILD_DIR");
-        std::string command = environment + " " + (build ? build : "build/default") +
-                              "/host/intro " + arguments + " 2>&1";
+        std::string command = environment + " " INTRO_EXECUTABLE " " + arguments + " 2>&1";
         Invocation result;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return result;

@@ -53,10 +53,12 @@ TEST_F(ToneProgram, TheScreenshotShowsTheBarsTheChangedDacAndOneMarker) {
     EXPECT_EQ(at(*image, 50, 50), (Rgb{0, 170, 0}));
     EXPECT_EQ(at(*image, 90, 99), (Rgb{170, 0, 0}));
     EXPECT_EQ(at(*image, 319, 0), (Rgb{255, 255, 255}));
-    // The ramp loaded as one block.
+    // The ramp loaded as one block; a 6-bit level may round either way to 8 bits.
     for (int i = 0; i < tone::kRampEntries; ++i) {
-        uint8_t level = eight_bit(i * tone::kRampStep), blue = eight_bit(63 - i * tone::kRampStep);
-        EXPECT_EQ(at(*image, i * tone::kRampBarWidth + 20, 120), (Rgb{level, level, blue})) << i;
+        Rgb shown = at(*image, i * tone::kRampBarWidth + 20, 120);
+        EXPECT_NEAR(shown.r, eight_bit(i * tone::kRampStep), 1) << i;
+        EXPECT_EQ(shown.g, shown.r) << i;
+        EXPECT_NEAR(shown.b, eight_bit(63 - i * tone::kRampStep), 1) << i;
     }
     // One marker pixel on the bottom row, the rest of the row black.
     int marker = 0;
