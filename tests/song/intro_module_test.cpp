@@ -1,0 +1,47 @@
+// The committed module is what the committed song source compiles to, and it has the shape the
+// intro's song is meant to have.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "tools/song/module_writer.h"
+#include "tools/song/song_compiler.h"
+#include "tools/song/song_parser.h"
+
+namespace {
+
+std::string source_file(const std::string& relative) {
+    const char* root = std::getenv("SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
+    EXPECT_TRUE(in) << relative;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(IntroModule, RebuildsByteForByteFromItsSource) {
+    const std::vector<uint8_t> built = compile_song(source_file("tools/song/intro.song"));
+    const std::string committed = source_file("intro/assets/intro_module.dsm");
+    ASSERT_EQ(built.size(), committed.size())
+        << "run: cmake --build --preset default --target intro_module";
+    EXPECT_TRUE(std::equal(built.begin(), built.end(), committed.begin(), [](uint8_t a, char b) {
+        return a == uint8_t(b);
+    })) << "run: cmake --build --preset default --target intro_module";
+}
+
+TEST(IntroModule, HasTheIntendedShape) {
+    const Song song = parse_song(source_file("tools/song/intro.song"));
+    EXPECT_EQ(song.channels, 4);
+    EXPECT_EQ(song.speed, 6);
+    EXPECT_EQ(song.tempo, 125);
+    EXPECT_EQ(song.global_volume, 64);
+    EXPECT_GE(song.patterns.size(), 12u);
+    EXPECT_FALSE(song.title.empty());
+    EXPECT_LE(source_file("intro/assets/intro_module.dsm").size(), kMaxModuleBytes);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "tools/song/instrument_synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/song/noise_source.h"
+#include "tools/song/synth_math.h"
+
+namespace {
+
+constexpr int kMaxHarmonics = 64;
+
+// Curves ease out with a cube: fast at first, settling gently, like a struck string's decay.
+double ease_out(double u) {
+    return (1 - u) * (1 - u) * (1 - u);
+}
+
+double envelope_at(const Envelope& env, double ms) {
+    if (ms < env.attack_ms) return ms / env.attack_ms;
+    const double u = env.decay_ms > 0 ? (ms - env.attack_ms) / env.decay_ms : 1;
+    if (u >= 1) return env.sustain;
+    return env.sustain + (1 - env.sustain) * ease_out(u);
+}
+
+double sweep_at(const Sweep& sweep, double ms) {
+    if (sweep.ms <= 0 || ms >= sweep.ms) return sweep.to;
+    return sweep.to + (sweep.from - sweep.to) * ease_out(ms / sweep.ms);
+}
+
+double settle_ms(const Envelope& env) {
+    return env.attack_ms + env.decay_ms;
+}
+
+// One period of the wave at phase 0 to 1, built from its harmonics up to `harmonics`, each
+// weighted by a fourth-order low-pass with its corner at harmonic `corner`.
+double wave_at(Wave wave, double phase, int harmonics, double corner, double duty) {
+    const double theta = 2 * kPi * phase;
+    if (wave == Wave::sine) return synth_sin(theta);
+    double sum = 0;
+    for (int k = 1; k <= harmonics; ++k) {
+        const double ratio = k / corner;
+        const double weight = 1 / (1 + ratio * ratio * ratio * ratio);
+        switch (wave) {
+            case Wave::saw:
+                sum += weight * (2 / kPi) * synth_sin(k * theta) / k;
+                break;
+            case Wave::square:
+                if (k % 2 == 1) sum += weight * (4 / kPi) * synth_sin(k * theta) / k;
+                break;
+            case Wave::triangle:
+                if (k % 2 == 1) {
+                    const double sign = (k / 2) % 2 == 0 ? 1 : -1;
+                    sum += weight * sign * (8 / (kPi * kPi)) * synth_sin(k * theta) / (k * k);
+                }
+                break;
+            case Wave::pulse:
+                sum += weight * (4 / (k * kPi)) * synth_sin(k * kPi * duty) *
+                       synth_sin(k * (theta - kPi * duty) + kPi / 2);
+                break;
+            case Wave::sine:
+                break;
+        }
+    }
+    return sum;
+}
+
+// Two one-pole low-pass stages; the gain per sample comes from the corner frequency.
+class LowPass {
+  public:
+    LowPass(double corner_hz, double rate_hz) {
+        const double omega = 2 * kPi * corner_hz;
+        gain_ = omega / (rate_hz + omega);
+    }
+    double operator()(double x) {
+        first_ += gain_ * (x - first_);
+        second_ += gain_ * (first_ - second_);
+        return second_;
+    }
+
+  private:
+    double gain_ = 1;
+    double first_ = 0;
+    double second_ = 0;
+};
+
+int8_t quantise(double x) {
+    const double rounded = std::floor(x + 0.5);
+    return int8_t(std::clamp(rounded, -128.0, 127.0));
+}
+
+}  // namespace
+
+SampleData synthesise(const Instrument& in) {
+    const double rate_hz = in.rate_hz;
+    const bool looped = in.loop_cycles > 0;
+    const int loop_samples = in.loop_cycles * in.cycle_samples;
+
+    int total = 0;
+    if (looped) {
+        const double settle =
+            std::max({settle_ms(in.tone_env), settle_ms(in.noise_env), in.brightness.ms});
+        const int settle_samples = int(std::ceil(settle * rate_hz / 1000));
+        const int attack_cycles = (settle_samples + in.cycle_samples - 1) / in.cycle_samples;
+        total = attack_cycles * in.cycle_samples + loop_samples;
+    } else {
+        total = int(std::floor(in.length_ms * rate_hz / 1000 + 0.5));
+    }
+
+    NoiseSource noise(in.noise_seed);
+    LowPass noise_lowpass(in.noise_lowpass_hz, rate_hz);
+    LowPass noise_highpass_body(in.noise_highpass_hz, rate_hz);
+    double sweep_phase = 0;
+
+    std::vector<double> signal(size_t(total), 0.0);
+    for (int i = 0; i < total; ++i) {
+        const double ms = i * 1000 / rate_hz;
+        double value = 0;
+
+        if (in.tone_level > 0) {
+            double phase = 0;
+            double frequency_hz = 0;
+            if (in.cycle_samples > 0) {
+                // Integer phase keeps every cycle identical, so a loop of whole cycles is exact.
+                phase = double(i % in.cycle_samples) / in.cycle_samples;
+                frequency_hz = rate_hz / in.cycle_samples;
+            } else {
+                frequency_hz = sweep_at(in.pitch_hz, ms);
+                phase = sweep_phase;
+                sweep_phase += frequency_hz / rate_hz;
+                sweep_phase -= std::floor(sweep_phase);
+            }
+            const int harmonics =
+                std::clamp(int(rate_hz / (2 * frequency_hz) - 0.5), 1, kMaxHarmonics);
+            const double corner = sweep_at(in.brightness, ms);
+            double duty = in.duty;
+            if (looped && in.pwm_depth > 0) {
+                duty += in.pwm_depth * synth_sin(2 * kPi * double(i % loop_samples) / loop_samples);
+            }
+            double tone = wave_at(in.wave, phase, harmonics, corner, duty);
+            if (looped && in.chorus_level > 0) {
+                // The second oscillator gains chorus_cycles whole cycles over one loop, so it
+                // too is back in phase when the loop starts again.
+                const int64_t turns = int64_t(i) * (in.loop_cycles + in.chorus_cycles);
+                const double chorus_phase = double(turns % loop_samples) / loop_samples;
+                tone += in.chorus_level * wave_at(in.wave, chorus_phase, harmonics, corner, duty);
+            }
+            value += in.tone_level * envelope_at(in.tone_env, ms) * tone;
+        }
+
+        if (in.noise_level > 0) {
+            double n = noise.next();
+            if (in.noise_lowpass_hz > 0) n = noise_lowpass(n);
+            if (in.noise_highpass_hz > 0) n -= noise_highpass_body(n);
+            value += in.noise_level * envelope_at(in.noise_env, ms) * n;
+        }
+
+        if (in.drive > 0) value = synth_soft_clip(in.drive * value) / synth_soft_clip(in.drive);
+        signal[size_t(i)] = value;
+    }
+
+    if (!looped) {
+        // A short linear fade so that the sample ends at silence instead of with a click.
+        const int fade = std::min(total / 4, int(rate_hz * 0.004));
+        for (int j = 0; j < fade; ++j) signal[size_t(total - 1 - j)] *= double(j) / fade;
+    }
+
+    double peak = 0;
+    for (double v : signal) peak = std::max(peak, std::abs(v));
+    const double scale = peak > 0 ? 127 / peak : 0;
+
+    SampleData out;
+    out.bytes.reserve(size_t(total));
+    for (double v : signal) out.bytes.push_back(quantise(v * scale));
+    if (looped) {
+        out.loop_start = uint16_t(total - loop_samples);
+        out.loop_end = uint16_t(total);
+    }
+    return out;
+}

@@ -1,0 +1,50 @@
+// The song as the compiler holds it between reading the text and writing the module.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/song/instrument.h"
+
+// Limits of the module format that the song must keep to.
+inline constexpr int kRowsPerPattern = 64;
+inline constexpr int kSampleSlots = 31;
+inline constexpr int kMaxChannels = 16;
+inline constexpr int kMaxOrders = 128;
+inline constexpr int kMaxPatterns = 128;
+inline constexpr size_t kTitleBytes = 32;
+inline constexpr size_t kSampleNameBytes = 36;
+
+// One channel's event in one row; zero fields are absent, as the format reads them.
+struct Cell {
+    uint8_t note = 0;        // 1 to 72, 0 = none
+    uint8_t instrument = 0;  // 1 to 31, 0 = none
+    bool has_volume = false;
+    uint8_t volume = 0;  // 0 to 64 when has_volume
+    bool has_effect = false;
+    uint8_t command = 0;    // 0 to 0Fh when has_effect
+    uint8_t parameter = 0;  // 0 to FFh when has_effect
+
+    bool empty() const { return note == 0 && instrument == 0 && !has_volume && !has_effect; }
+};
+
+struct Pattern {
+    std::string name;
+    // rows[r][c]: row r, channel c.
+    std::vector<std::vector<Cell>> rows;
+};
+
+struct Song {
+    std::string title;
+    uint8_t channels = 4;
+    uint8_t speed = 6;
+    uint8_t tempo = 125;
+    uint8_t global_volume = 64;
+    uint8_t amplification = 64;
+    // Instrument n lives in slot n - 1; a slot without a definition is an unused sample.
+    std::array<Instrument, kSampleSlots> instruments{};
+    std::vector<Pattern> patterns;
+    std::vector<uint8_t> order;
+};
