@@ -1,6 +1,9 @@
 // Finding the card: base port, version, and the DMA/IRQ pair, in the probe order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "player/sb_driver.h"
 #include "tests/player/sb_port_log.h"
 
@@ -12,6 +15,13 @@ struct CardCase {
     uint8_t dma;
     uint16_t version;
 };
+
+std::string card_name(const testing::TestParamInfo<CardCase>& info) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Port%XIrq%dDma%dDsp%04X", info.param.port, info.param.irq,
+                  info.param.dma, info.param.version);
+    return name;
+}
 
 class SbDetectFindsCard : public testing::TestWithParam<CardCase> {};
 
@@ -42,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     BasePorts, SbDetectFindsCard,
     testing::Values(CardCase{0x210, 7, 1, 0x0201}, CardCase{0x220, 7, 1, 0x0201},
                     CardCase{0x230, 7, 1, 0x0201}, CardCase{0x240, 7, 1, 0x0201},
-                    CardCase{0x250, 7, 1, 0x0201}, CardCase{0x260, 7, 1, 0x0201}));
+                    CardCase{0x250, 7, 1, 0x0201}, CardCase{0x260, 7, 1, 0x0201}),
+    card_name);
 
 INSTANTIATE_TEST_SUITE_P(
     DmaIrqPairs, SbDetectFindsCard,
@@ -51,14 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CardCase{0x220, 7, 3, 0x0201}, CardCase{0x220, 5, 3, 0x0201},
                     CardCase{0x220, 3, 3, 0x0201}, CardCase{0x220, 2, 3, 0x0201},
                     CardCase{0x220, 7, 0, 0x0201}, CardCase{0x220, 5, 0, 0x0201},
-                    CardCase{0x220, 3, 0, 0x0201}, CardCase{0x220, 2, 0, 0x0201}));
+                    CardCase{0x220, 3, 0, 0x0201}, CardCase{0x220, 2, 0, 0x0201}),
+    card_name);
 
 INSTANTIATE_TEST_SUITE_P(DspVersions, SbDetectFindsCard,
                          testing::Values(CardCase{0x220, 5, 1, 0x0105},
                                          CardCase{0x220, 5, 1, 0x0200},
                                          CardCase{0x220, 5, 1, 0x0201},
                                          CardCase{0x220, 5, 1, 0x0302},
-                                         CardCase{0x220, 5, 1, 0x0405}));
+                                         CardCase{0x220, 5, 1, 0x0405}),
+                         card_name);
 
 // A port with nothing behind it reads FFh: its status shows a byte waiting at once, and the
 // byte is not the reset's AAh.

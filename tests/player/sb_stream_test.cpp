@@ -2,6 +2,9 @@
 // re-armed blocks, and everything put back by the stop.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "player/sb_driver.h"
 #include "tests/player/sb_port_log.h"
 
@@ -80,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Versions, SbStream,
                                          VersionCase{0x0200, kSingleCycleStart, kSingleCycleRearm},
                                          VersionCase{0x0201, kHighSpeedStart, kHighSpeedRearm},
                                          VersionCase{0x0302, kHighSpeedStart, kHighSpeedRearm},
-                                         VersionCase{0x0405, kHighSpeedStart, kHighSpeedRearm}));
+                                         VersionCase{0x0405, kHighSpeedStart, kHighSpeedRearm}),
+                         [](const testing::TestParamInfo<VersionCase>& version_case) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Dsp%04X",
+                                           version_case.param.version);
+                             return std::string(name);
+                         });
 
 struct RateCase {
     uint16_t rate;
