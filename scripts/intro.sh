@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target intro
+cmake --build --preset default --target intro_executable
 exec build/default/host/intro "$@"

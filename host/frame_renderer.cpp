@@ -1,0 +1,81 @@
+#include "host/frame_renderer.h"
+
+#include <array>
+
+#include "host/text_font.h"
+
+namespace host {
+namespace {
+
+constexpr int kColumns = 80, kRows = 25;
+// The cursor is lit for 8 retraces and dark for 8, on its cell's two bottom rows.
+constexpr uint64_t kCursorHalfPeriodFrames = 8;
+constexpr int kCursorFirstRow = 14;
+
+// The 16 colours of text mode, as 6-bit components (the DAC entries the attributes select).
+constexpr std::array<std::array<uint8_t, 3>, 16> kTextColours{{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0x2A},
+    {0x00, 0x2A, 0x00},
+    {0x00, 0x2A, 0x2A},
+    {0x2A, 0x00, 0x00},
+    {0x2A, 0x00, 0x2A},
+    {0x2A, 0x15, 0x00},
+    {0x2A, 0x2A, 0x2A},
+    {0x15, 0x15, 0x15},
+    {0x15, 0x15, 0x3F},
+    {0x15, 0x3F, 0x15},
+    {0x15, 0x3F, 0x3F},
+    {0x3F, 0x15, 0x15},
+    {0x3F, 0x15, 0x3F},
+    {0x3F, 0x3F, 0x15},
+    {0x3F, 0x3F, 0x3F},
+}};
+
+void put(uint8_t* rgb, const std::array<uint8_t, 3>& six_bit) {
+    for (int c = 0; c < 3; ++c) rgb[c] = dac_to_8bit(six_bit[size_t(c)]);
+}
+
+RgbImage render_graphics(const pc::Frame& frame) {
+    RgbImage image(kGraphicsWidth, kGraphicsHeight);
+    for (size_t i = 0; i < size_t(kGraphicsWidth * kGraphicsHeight); ++i) {
+        const uint8_t* entry = &frame.dac[size_t(frame.pixels[i]) * 3];
+        put(&image.rgb[i * 3], {entry[0], entry[1], entry[2]});
+    }
+    return image;
+}
+
+RgbImage render_text(const pc::Frame& frame) {
+    RgbImage image(kTextWidth, kTextHeight);
+    bool cursor_lit = frame.number / kCursorHalfPeriodFrames % 2 == 0;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            size_t cell = size_t(row * kColumns + column) * 2;
+            const Glyph& shape = glyph(frame.text[cell]);
+            uint8_t attribute = frame.text[cell + 1];
+            // Bit 7 selects blinking on a VGA, so only bits 4 to 6 give the background.
+            const auto& ink = kTextColours[attribute & 0x0F];
+            const auto& paper = kTextColours[attribute >> 4 & 0x07];
+            bool cursor_here =
+                cursor_lit && row == frame.cursor_row && column == frame.cursor_column;
+            for (int y = 0; y < kGlyphHeight; ++y) {
+                uint8_t bits = shape[size_t(y)];
+                if (cursor_here && y >= kCursorFirstRow) bits = 0xFF;
+                for (int x = 0; x < kGlyphWidth; ++x) {
+                    bool lit = (bits << x & 0x80) != 0;
+                    put(image.pixel(column * kGlyphWidth + x, row * kGlyphHeight + y),
+                        lit ? ink : paper);
+                }
+            }
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+RgbImage render_frame(const pc::Frame& frame) {
+    return frame.mode == 0x13 ? render_graphics(frame) : render_text(frame);
+}
+
+}  // namespace host

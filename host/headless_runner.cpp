@@ -1,0 +1,26 @@
+#include "host/headless_runner.h"
+
+#include "host/capture.h"
+#include "host/text_echo.h"
+
+namespace host {
+
+RunOutcome run_headless(const Options& options, const std::function<void()>& program,
+                        std::ostream& text_out, std::ostream& err) {
+    Capture capture(options);
+    if (!capture.start_error().empty()) {
+        err << "intro: " << capture.start_error() << '\n';
+        return {1, {}, {}};
+    }
+    pc::Machine machine(options.machine);
+    TextEcho echo(text_out);
+    machine.on_text_output([&](std::string_view text) { echo.write(text); });
+    machine.on_frame([&](const pc::Frame& frame) { capture.frame(frame); });
+    machine.on_audio([&](const pc::AudioChunk& chunk) { capture.audio(chunk); });
+    schedule_keys(machine, options);
+    pc::Time limit = options.seconds ? pc::from_seconds(*options.seconds) : pc::kNever;
+    pc::RunResult run = machine.run(program, limit);
+    return conclude_run(machine, run, capture, options, err);
+}
+
+}  // namespace host

@@ -1,0 +1,15 @@
+// Where the picture goes in a window of any size: the largest 4:3 rectangle that fits, centred,
+// with black bars on the other sides.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+struct Rectangle {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const Rectangle&, const Rectangle&) = default;
+};
+
+Rectangle letterbox(int window_width, int window_height);
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// The command line of `intro`: what a run should do, parsed and checked before anything starts.
+//
+//     ParsedOptions parsed = parse_options(args);
+//     if (!parsed.error.empty()) { std::cerr << parsed.error; return 2; }
+//     if (parsed.options.help) { std::cout << usage_text(); return 0; }
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace host {
+
+struct ScreenshotRequest {
+    double at_seconds = 0;  // virtual time
+    std::string path;
+};
+
+// How captured pictures are shaped: at the screen's own size, or stretched to 4:3 as a monitor
+// shows them.
+enum class Aspect { kNative, kFourThree };
+
+struct Options {
+    bool help = false;
+    std::string dump_module_path;  // non-empty: write the built-in song there and exit
+
+    bool headless = false;
+    std::optional<double> seconds;  // run length in virtual seconds; none: until the program ends
+    std::vector<double> key_times;  // virtual seconds at which a key is pressed
+    std::vector<ScreenshotRequest> screenshots;
+    Aspect screenshot_aspect = Aspect::kNative;
+    std::string wav_path;
+    std::string video_path;
+    std::string report_path;
+
+    pc::MachineConfig machine;
+
+    int scale = 3;  // initial window size: 320 x 240 times this
+    bool fullscreen = false;
+    bool no_audio = false;
+    std::string present_log_path;  // one line per presented frame: host time, frame, virtual time
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // non-empty: the reason the command line was refused
+};
+
+// `args` excludes the program name.
+ParsedOptions parse_options(std::span<const std::string_view> args);
+
+std::string usage_text();
+
+}  // namespace host

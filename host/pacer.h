@@ -1,0 +1,31 @@
+// Keeps the machine's virtual clock in step with the real world. While sound flows, the audio
+// device is the clock: the machine may run ahead of what the device has played by no more than
+// the latency target, so picture and sound cannot drift apart. Without sound (no card, speaker
+// silent, no audio device) the host's clock takes over, continuing from where the audio left it.
+//
+//     double wait = pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds);
+//     sleep(wait);
+#pragma once
+#include <optional>
+
+#include "pc/time.h"
+
+namespace host {
+
+class Pacer {
+  public:
+    explicit Pacer(double audio_target_seconds) : audio_target_seconds_(audio_target_seconds) {}
+
+    // `queued_audio_seconds`: sound handed to the device and not yet played, or nothing when
+    // there is no device. Returns how long the host should wait before the machine goes on.
+    double wait_seconds(pc::Time virtual_now, double host_now,
+                        std::optional<double> queued_audio_seconds);
+
+  private:
+    double audio_target_seconds_;
+    bool anchored_ = false;
+    double anchor_host_ = 0;       // host time at which...
+    pc::Time anchor_virtual_ = 0;  // ...the machine should be at this virtual time
+};
+
+}  // namespace host

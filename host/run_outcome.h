@@ -1,0 +1,24 @@
+// The end of a run, common to every front end: write the captured files and the report, say
+// what went wrong, and choose the exit status.
+#pragma once
+#include <ostream>
+
+#include "host/capture.h"
+#include "host/options.h"
+#include "pc/machine.h"
+
+namespace host {
+
+struct RunOutcome {
+    int exit_status = 0;  // 0 success, 1 a fault or a file that could not be written
+    pc::RunResult run;
+    pc::StateReport report;
+};
+
+RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Capture& capture,
+                        const Options& options, std::ostream& err);
+
+// Applies what the options say about the run to a fresh machine: the keys to press.
+void schedule_keys(pc::Machine& machine, const Options& options);
+
+}  // namespace host

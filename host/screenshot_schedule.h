@@ -1,0 +1,37 @@
+// Screenshots at given virtual times: each is the latest complete frame at or before its time.
+// A shot is written when the first frame after its time arrives, or when the run ends.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/frame_snapshot.h"
+#include "host/options.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class ScreenshotSchedule {
+  public:
+    ScreenshotSchedule(std::vector<ScreenshotRequest> requests, Aspect aspect);
+
+    void frame(const pc::Frame& frame);
+    void finish();  // writes the shots still due with the last frame of the run
+
+    // What went wrong, one message per shot that could not be written.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+  private:
+    void write(const ScreenshotRequest& request);
+
+    std::deque<ScreenshotRequest> pending_;  // by time
+    Aspect aspect_;
+    FrameSnapshot latest_;
+    bool have_frame_ = false;
+    std::vector<std::string> errors_;
+};
+
+// Writes `frame` as a PNG of the given shape; returns "" or what went wrong.
+std::string write_screenshot(const pc::Frame& frame, Aspect aspect, const std::string& path);
+
+}  // namespace host

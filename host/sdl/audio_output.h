@@ -1,0 +1,38 @@
+// Plays the sound card's output on the host's audio device through SDL: the card's bytes at
+// the card's real rate, resampled by SDL to the device's. Nothing queued means silence.
+//
+//     AudioOutput audio;
+//     if (!audio.error().empty()) { say so; carry on without sound }
+//     machine.on_audio([&](const pc::AudioChunk& c) { audio.play(c); });
+//     double behind = audio.queued_seconds();   // what the device has yet to play, for pacing
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "host/sdl/audio_converter.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class AudioOutput {
+  public:
+    AudioOutput();  // opens the default device; see error()
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    const std::string& error() const { return error_; }  // non-empty: no device, no sound
+    void play(const pc::AudioChunk& chunk);
+    double queued_seconds() const;
+    const SDL_AudioSpec& device_spec() const { return spec_; }
+
+  private:
+    std::string error_;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
+    std::unique_ptr<AudioConverter> converter_;
+};
+
+}  // namespace host

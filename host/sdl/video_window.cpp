@@ -1,0 +1,108 @@
+#include "host/sdl/video_window.h"
+
+#include "host/frame_renderer.h"
+
+namespace host {
+namespace {
+
+constexpr int kUnitWidth = 320, kUnitHeight = 240;  // one scale step of the 4:3 window
+constexpr double kAssumedRefreshHz = 60;
+
+}  // namespace
+
+VideoWindow::VideoWindow(int scale, bool fullscreen) : fullscreen_(fullscreen) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display: ") + SDL_GetError();
+        return;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Starfield intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kUnitWidth * scale, kUnitHeight * scale, flags);
+    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+        error_ = std::string("no window: ") + SDL_GetError();
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, kUnitWidth, kUnitHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+VideoWindow::~VideoWindow() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void VideoWindow::show(const pc::Frame& frame) {
+    RgbImage image = render_frame(frame);
+    if (texture_ == nullptr || image.width != texture_width_ || image.height != texture_height_) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     image.width, image.height);
+        if (texture_ == nullptr) return;
+        // Nearest-neighbour scaling: sharp pixels, never a blur.
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        texture_width_ = image.width;
+        texture_height_ = image.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, image.rgb.data(), image.width * 3);
+    draw();
+    SDL_RenderPresent(renderer_);
+}
+
+void VideoWindow::redraw() {
+    draw();
+    SDL_RenderPresent(renderer_);
+}
+
+void VideoWindow::draw() {
+    SDL_RenderClear(renderer_);
+    if (texture_ == nullptr) return;
+    Rectangle drawable = size();
+    Rectangle picture = letterbox(drawable.width, drawable.height);
+    SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+}
+
+void VideoWindow::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void VideoWindow::hide() {
+    SDL_HideWindow(window_);
+}
+
+uint32_t VideoWindow::id() const {
+    return SDL_GetWindowID(window_);
+}
+
+Rectangle VideoWindow::size() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return {0, 0, width, height};
+}
+
+double VideoWindow::refresh_seconds() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 1 / kAssumedRefreshHz;
+    return 1.0 / mode.refresh_rate;
+}
+
+RgbImage VideoWindow::read_back() {
+    // What a presented buffer holds is undefined, so the frame is drawn again and read unshown.
+    draw();
+    Rectangle drawable = size();
+    RgbImage image(drawable.width, drawable.height);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image.rgb.data(),
+                         drawable.width * 3);
+    return image;
+}
+
+}  // namespace host

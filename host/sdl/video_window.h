@@ -1,0 +1,48 @@
+// The window that shows the machine's screen: 4:3 with black bars in a window of any size,
+// scaled without blur, optionally fullscreen, presented in step with the display's refresh.
+//
+//     VideoWindow window(3, false);          // 960 x 720
+//     if (!window.error().empty()) ...       // no display
+//     window.show(frame);                    // returns after the next vertical blank
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+#include "host/letterbox.h"
+#include "host/rgb_image.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class VideoWindow {
+  public:
+    VideoWindow(int scale, bool fullscreen);
+    ~VideoWindow();
+    VideoWindow(const VideoWindow&) = delete;
+    VideoWindow& operator=(const VideoWindow&) = delete;
+
+    const std::string& error() const { return error_; }  // non-empty: no window could open
+
+    void show(const pc::Frame& frame);
+    void redraw();  // the last frame again, after a resize
+    void toggle_fullscreen();
+    void hide();
+
+    uint32_t id() const;
+    Rectangle size() const;          // the window's drawable size
+    double refresh_seconds() const;  // the display's refresh period
+    RgbImage read_back();            // the last frame as drawn, at the drawable size
+
+  private:
+    void draw();
+
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0, texture_height_ = 0;
+    bool fullscreen_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,143 @@
+#include "host/sdl/window_front_end.h"
+
+#include <chrono>
+#include <fstream>
+
+#include "host/atomic_file.h"
+#include "host/capture.h"
+#include "host/screenshot_schedule.h"
+#include "host/sdl/key_mapping.h"
+#include "host/text_echo.h"
+#include "host/timestamped_name.h"
+
+namespace host {
+namespace {
+
+// Sound handed to the device ahead of the speaker; with SDL's own buffer and the machine's
+// step from one retrace to the next, the card's bytes reach the speaker within about 60 ms.
+constexpr double kAudioTargetSeconds = 0.030;
+// After the window is closed the program gets this long to shut down on the key it was sent.
+constexpr pc::Time kShutdownGrace = 5 * pc::kSecond;
+// A present is due when the display's refresh period has nearly passed since the last one.
+constexpr double kPresentMarginSeconds = 0.002;
+
+double host_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd(const Options& options, std::ostream& err)
+    : options_(options),
+      err_(err),
+      window_(options.scale, options.fullscreen),
+      pacer_(kAudioTargetSeconds) {
+    if (!window_.error().empty() || options.no_audio) return;
+    audio_ = std::make_unique<AudioOutput>();
+    if (!audio_->error().empty()) {
+        err_ << "intro: " << audio_->error() << "; running without sound\n";
+        audio_.reset();
+    }
+}
+
+RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostream& text_out) {
+    Capture capture(options_);
+    if (!capture.start_error().empty()) {
+        err_ << "intro: " << capture.start_error() << '\n';
+        return {1, {}, {}};
+    }
+    if (!options_.present_log_path.empty())
+        present_log_ = std::make_unique<std::ofstream>(options_.present_log_path);
+    pc::Machine machine(options_.machine);
+    TextEcho echo(text_out);
+    machine.on_text_output([&](std::string_view text) { echo.write(text); });
+    machine.on_audio([&](const pc::AudioChunk& chunk) {
+        capture.audio(chunk);
+        if (audio_) audio_->play(chunk);
+        if (recording_) recording_->add(chunk);
+    });
+    machine.on_frame([&](const pc::Frame& frame) {
+        capture.frame(frame);
+        retrace(machine, frame);
+    });
+    schedule_keys(machine, options_);
+    pc::Time limit = options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever;
+    pc::RunResult result = machine.run(program, limit);
+    if (recording_) toggle_recording();
+    return conclude_run(machine, result, capture, options_, err_);
+}
+
+void WindowFrontEnd::retrace(pc::Machine& machine, const pc::Frame& frame) {
+    handle_events(machine, frame);
+    if (observer_) observer_(machine, frame);
+    if (closed_at_) {
+        if (machine.now() - *closed_at_ > kShutdownGrace) machine.request_stop();
+        return;
+    }
+    pace(machine);
+    double now = host_seconds();
+    if (now - last_present_seconds_ < window_.refresh_seconds() - kPresentMarginSeconds) return;
+    window_.show(frame);
+    last_present_seconds_ = host_seconds();
+    if (present_log_)
+        *present_log_ << last_present_seconds_ << '\t' << frame.number << '\t' << machine.now()
+                      << '\n';
+}
+
+void WindowFrontEnd::pace(pc::Machine& machine) {
+    std::optional<double> queued;
+    if (audio_) queued = audio_->queued_seconds();
+    double wait = pacer_.wait_seconds(machine.now(), host_seconds(), queued);
+    if (wait > 0) SDL_Delay(uint32_t(wait * 1000));
+}
+
+void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT && !closed_at_) {
+            // Closing counts as a key: the program shuts down as it would and puts all back.
+            closed_at_ = machine.now();
+            window_.hide();
+            machine.press_key(pc::keys::kEscape);
+        } else if (event.type == SDL_KEYDOWN && !closed_at_) {
+            handle_key(machine, frame, event.key);
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+            window_.redraw();
+        }
+    }
+}
+
+void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,
+                                const SDL_KeyboardEvent& key) {
+    SDL_Keycode sym = key.keysym.sym;
+    if (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
+        if (key.repeat == 0) window_.toggle_fullscreen();
+    } else if (sym == SDLK_F12) {
+        if (key.repeat != 0) return;
+        std::string path = timestamped_name(std::chrono::system_clock::now(), ".png");
+        std::string error = write_screenshot(frame, options_.screenshot_aspect, path);
+        err_ << "intro: " << (error.empty() ? "screenshot saved to " + path : error) << '\n';
+    } else if (sym == SDLK_F11) {
+        if (key.repeat == 0) toggle_recording();
+    } else if (auto pc_key_press = pc_key(key.keysym)) {
+        machine.press_key(*pc_key_press);
+    }
+}
+
+void WindowFrontEnd::toggle_recording() {
+    if (!recording_) {
+        recording_.emplace();
+        recording_path_ = timestamped_name(std::chrono::system_clock::now(), ".wav");
+        err_ << "intro: recording the sound card to " << recording_path_ << " (F11 stops)\n";
+        return;
+    }
+    std::vector<uint8_t> wav = recording_->wav();
+    recording_.reset();
+    std::string error = write_file_atomically(recording_path_, wav);
+    err_ << "intro: " << (error.empty() ? "recording saved to " + recording_path_ : error) << '\n';
+}
+
+}  // namespace host

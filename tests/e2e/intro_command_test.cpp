@@ -1,0 +1,75 @@
+// The `intro` executable as a user meets it: exit statuses, messages and files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/e2e/e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+struct Invocation {
+    int exit_status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+class IntroCommand : public HeadlessRunTest {
+  protected:
+    Invocation invoke(const std::string& arguments, const std::string& environment = "") {
+        std::string command = environment + " " INTRO_EXECUTABLE " " + arguments + " 2>&1";
+        Invocation result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return result;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, got);
+        int status = pclose(pipe);
+        result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+};
+
+TEST_F(IntroCommand, BadUsageExitsWithStatusTwoAndAMessage) {
+    for (const char* arguments : {"--seconds", "--seconds -3", "--bogus", "--sb 220,7,1",
+                                  "--memory lots", "--clock 2027-02-30T00:00:00"}) {
+        Invocation result = invoke(arguments);
+        EXPECT_EQ(result.exit_status, 2) << arguments;
+        EXPECT_NE(result.output.find("intro: "), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("--help"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(IntroCommand, HelpListsTheOptions) {
+    Invocation result = invoke("--help");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.output.find("--screenshot S:FILE.png"), std::string::npos) << result.output;
+}
+
+TEST_F(IntroCommand, AHeadlessRunWritesItsReport) {
+    Invocation result = invoke("--headless --seconds 0.5 --report " + path("r.json"));
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_FALSE(file_bytes("r.json").empty());
+}
+
+TEST_F(IntroCommand, AVideoWithoutFfmpegIsRefusedClearlyAndLeavesNoFile) {
+    Invocation result =
+        invoke("--headless --seconds 0.5 --video " + path("v.mp4"), "PATH=/nonexistent");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.output.find("ffmpeg"), std::string::npos) << result.output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(IntroCommand, AnUnwritableOutputFailsWithoutAPartialFile) {
+    Invocation result = invoke("--headless --seconds 0.5 --wav " + path("missing/x.wav") +
+                               " --report " + path("r.json"));
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.output.find("missing/x.wav"), std::string::npos) << result.output;
+    EXPECT_FALSE(file_bytes("r.json").empty());
+}
+
+}  // namespace
+}  // namespace e2e

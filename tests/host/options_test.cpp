@@ -1,0 +1,133 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace host {
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> args) {
+    return parse_options(args);
+}
+
+TEST(Options, DefaultsGiveTheStandardMachineInAWindow) {
+    ParsedOptions parsed = parse({});
+    ASSERT_EQ(parsed.error, "");
+    const Options& o = parsed.options;
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.seconds);
+    EXPECT_TRUE(o.machine.sound_blaster.present);
+    EXPECT_EQ(o.machine.sound_blaster.port, 0x220);
+    EXPECT_EQ(o.machine.memory_kb, 640u);
+    EXPECT_EQ(o.machine.speed, 1.0);
+}
+
+TEST(Options, EveryOptionReachesItsField) {
+    ParsedOptions parsed = parse({"--headless",
+                                  "--seconds",
+                                  "20",
+                                  "--key-at",
+                                  "5",
+                                  "--key-at=7.5",
+                                  "--screenshot",
+                                  "10:a.png",
+                                  "--screenshot",
+                                  "2.5:dir/b:c.png",
+                                  "--aspect",
+                                  "4:3",
+                                  "--wav",
+                                  "s.wav",
+                                  "--video",
+                                  "v.mp4",
+                                  "--report",
+                                  "r.json",
+                                  "--speed",
+                                  "2",
+                                  "--sb",
+                                  "240,5,3,4.05",
+                                  "--memory",
+                                  "128",
+                                  "--clock",
+                                  "2000-02-29T12:34:56",
+                                  "--scale",
+                                  "5",
+                                  "--fullscreen",
+                                  "--no-audio"});
+    ASSERT_EQ(parsed.error, "");
+    const Options& o = parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seconds, 20.0);
+    EXPECT_EQ(o.key_times, (std::vector<double>{5, 7.5}));
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].at_seconds, 10);
+    EXPECT_EQ(o.screenshots[0].path, "a.png");
+    EXPECT_EQ(o.screenshots[1].at_seconds, 2.5);
+    EXPECT_EQ(o.screenshots[1].path, "dir/b:c.png");
+    EXPECT_EQ(o.screenshot_aspect, Aspect::kFourThree);
+    EXPECT_EQ(o.wav_path, "s.wav");
+    EXPECT_EQ(o.video_path, "v.mp4");
+    EXPECT_EQ(o.report_path, "r.json");
+    EXPECT_EQ(o.machine.speed, 2.0);
+    EXPECT_EQ(o.machine.sound_blaster.port, 0x240);
+    EXPECT_EQ(o.machine.sound_blaster.version, 0x0405);
+    EXPECT_EQ(o.machine.memory_kb, 128u);
+    EXPECT_EQ(o.machine.calendar_at_boot, 951827696);
+    EXPECT_EQ(o.scale, 5);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.no_audio);
+}
+
+TEST(Options, NoSoundCardRemovesTheCard) {
+    ParsedOptions parsed = parse({"--no-sound-card"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_FALSE(parsed.options.machine.sound_blaster.present);
+}
+
+TEST(Options, HelpAndDumpModule) {
+    EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_EQ(parse({"--dump-module", "song.dsm"}).options.dump_module_path, "song.dsm");
+    for (const char* option : {"--headless", "--seconds", "--screenshot", "--sb", "--clock",
+                               "--dump-module", "--no-audio", "--aspect"})
+        EXPECT_NE(usage_text().find(option), std::string::npos) << option;
+}
+
+TEST(Options, RefusesBadUsageNamingTheProblem) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* message_part;
+    };
+    std::vector<Case> cases{
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"file.dsm"}, "unexpected argument 'file.dsm'"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "0"}, "--seconds: '0'"},
+        {{"--seconds", "ten"}, "--seconds: 'ten'"},
+        {{"--key-at", "-1"}, "--key-at: '-1'"},
+        {{"--screenshot", "shot.png"}, "--screenshot: 'shot.png'"},
+        {{"--screenshot", "5:"}, "--screenshot: the file name is empty"},
+        {{"--screenshot", "x:shot.png"}, "--screenshot: 'x:shot.png'"},
+        {{"--wav", ""}, "--wav: the file name is empty"},
+        {{"--speed", "0"}, "--speed: '0'"},
+        {{"--speed", "1000"}, "--speed: '1000'"},
+        {{"--sb", "220,9,1,2.01"}, "--sb: '220,9,1,2.01'"},
+        {{"--memory", "32"}, "--memory: '32'"},
+        {{"--memory", "641"}, "--memory: '641'"},
+        {{"--clock", "yesterday"}, "--clock: 'yesterday'"},
+        {{"--scale", "0"}, "--scale: '0'"},
+        {{"--scale", "9"}, "--scale: '9'"},
+        {{"--aspect", "16:9"}, "--aspect: '16:9'"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--sb", "220,7,1,2.01", "--no-sound-card"}, "contradict"},
+        {{"--seconds", "5", "--key-at", "6"}, "--key-at: a key time lies after the end"},
+        {{"--seconds", "5", "--screenshot", "5.5:a.png"}, "--screenshot: a screenshot time lies"},
+    };
+    for (const auto& c : cases) {
+        std::string error = parse(c.args).error;
+        EXPECT_NE(error.find(c.message_part), std::string::npos)
+            << "args[0] " << c.args[0] << ": got '" << error << "'";
+    }
+}
+
+}  // namespace
+}  // namespace host
