@@ -71,6 +71,10 @@ void Machine::on_text_output(std::function<void(std::string_view)> sink) {
     impl_->text_sink = std::move(sink);
 }
 
+void Machine::on_port_access(std::function<void(const PortAccess&)> sink) {
+    impl_->port_sink = std::move(sink);
+}
+
 StateReport Machine::report() const {
     return impl_->report();
 }

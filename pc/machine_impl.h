@@ -72,6 +72,7 @@ struct Machine::Impl {
     std::function<void(const Frame&)> frame_sink;
     std::function<void(const AudioChunk&)> audio_sink;
     std::function<void(std::string_view)> text_sink;
+    std::function<void(const PortAccess&)> port_sink;
     std::optional<SoundBlaster> sound_blaster;
     HandlerTable handlers;
     ProgramImage image;

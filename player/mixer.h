@@ -1,0 +1,69 @@
+// The mixer and the output ring. The channels are resampled, scaled through the volume table,
+// summed into 16-bit words in the mix buffer and converted through the clip table into the
+// 1024-byte ring of unsigned 8-bit samples that the card plays.
+//
+//     mix_build_volume_table();
+//     mix_build_clip_table(mix.amplification);
+//     mix_reset_ring();
+//     mix.play_position = sb_dma_position;
+//     mix_refill();            // from the timer interrupt: tops the ring up behind the card
+//
+// Tables, ring and buffer live in the player's 64 KiB data area (`mix_data_segment()`), at
+// 16-bit offsets; the state is the one instance `mix`, reset with `mix_reset()`.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "player/channel.h"
+
+inline constexpr uint16_t kMixVolumeTable = 0x0000;  // 64 rows x 256 signed 16-bit entries
+inline constexpr uint16_t kMixClipTable = 0x8000;    // 4096 unsigned bytes
+inline constexpr uint16_t kMixStretch = 0x9000;      // 3072 bytes: the ring and the mix buffer
+inline constexpr uint16_t kMixRingLength = 1024;
+inline constexpr uint16_t kMixBufferLength = 2048;  // room for 1024 words
+inline constexpr uint16_t kMixMaxChunk = 1022;      // samples one refill makes at most
+
+struct MixState {
+    uint16_t ring = kMixStretch;  // data-area offsets of the ring and the mix buffer
+    uint16_t buffer = kMixStretch + kMixRingLength;
+    uint16_t write_pos = 0;     // ring offset of the next byte the refill writes
+    uint16_t tick_left = 0;     // output samples before the next sequencer tick
+    uint16_t refill_left = 0;   // samples of the current refill still to mix
+    uint8_t global_volume = 0;  // factor 0 to 255
+    uint8_t amplification = 0;
+    uint16_t (*play_position)() = nullptr;  // the ring offset the card reads next
+};
+
+extern MixState mix;
+
+void mix_reset();
+
+// The player's data area: its segment, and a host pointer to its first byte.
+uint16_t mix_data_segment();
+uint8_t* mix_data();
+
+void mix_build_volume_table();
+void mix_build_clip_table(uint16_t amplification);
+
+// Mixes `count` samples of channels 0 to seq.channel_count - 1 into the words of the mix
+// buffer from byte offset `out` on.
+void mix_channels(uint16_t out, uint16_t count);
+void mix_channel(Channel& channel, uint16_t out, uint16_t count);
+
+struct MixOffsets {
+    uint16_t src;  // byte offset in the mix buffer
+    uint16_t dst;  // byte offset in the ring
+};
+MixOffsets mix_convert(uint16_t src, uint16_t dst, uint16_t count);
+
+// The ring at song start: all silence, write position 0, a tick due before the first sample.
+void mix_reset_ring();
+void mix_refill();
+
+// Runs the sequencer tick if the current one has used up its samples, as the refill does
+// before each chunk.
+void mix_tick_if_due();
+
+// Fills `out` with the next output samples exactly as successive refills would put them in the
+// ring (the ring is used as the conversion target, so this is for offline use only).
+void mix_render(std::span<uint8_t> out);

@@ -1,0 +1,41 @@
+// Byte offsets of the DSM module's header fields and of the fields of a sample header.
+#pragma once
+#include <array>
+#include <cstdint>
+
+inline constexpr std::array<uint8_t, 4> kDsmSignature{0x44, 0x53, 0x4D, 0x10};  // "DSM", 10h
+inline constexpr uint16_t kDsmTitle = 4;
+inline constexpr uint16_t kDsmTitleLength = 32;
+inline constexpr uint16_t kDsmChannelCount = 37;
+inline constexpr uint16_t kDsmSongLength = 38;
+inline constexpr uint16_t kDsmSampleCount = 39;
+inline constexpr uint16_t kDsmPatternCount = 40;
+inline constexpr uint16_t kDsmSpeed = 41;
+inline constexpr uint16_t kDsmTempo = 42;
+inline constexpr uint16_t kDsmGlobalVolume = 43;
+inline constexpr uint16_t kDsmAmplification = 44;
+inline constexpr uint16_t kDsmOrderList = 48;
+inline constexpr uint16_t kDsmOrderListLength = 128;
+inline constexpr uint16_t kDsmTables = 176;  // sample table, then pattern table
+
+// Within a sample header.
+inline constexpr uint16_t kSampleName = 0;
+inline constexpr uint16_t kSampleNameLength = 36;
+inline constexpr uint16_t kSampleDataOffset = 36;
+inline constexpr uint16_t kSampleLength = 38;
+inline constexpr uint16_t kSampleLoopStart = 40;
+inline constexpr uint16_t kSampleLoopEnd = 42;
+inline constexpr uint16_t kSampleBaseRate = 44;
+inline constexpr uint16_t kSampleVolume = 46;
+inline constexpr uint16_t kSampleHeaderRead = 47;  // bytes of a header the player reads
+
+// Within a pattern: the size word, then 64 packed rows.
+inline constexpr uint16_t kPatternRows = 2;
+inline constexpr int kRowsPerPattern = 64;
+
+// Flag byte of a packed event.
+inline constexpr uint8_t kEventNote = 0x80;
+inline constexpr uint8_t kEventInstrument = 0x40;
+inline constexpr uint8_t kEventVolume = 0x20;
+inline constexpr uint8_t kEventEffect = 0x10;
+inline constexpr uint8_t kEventChannel = 0x0F;

@@ -1,0 +1,89 @@
+// The tick: effect ticks advance the effects, row ticks move through the order list and read
+// the next packed row of the pattern.
+#include "player/sequencer.h"
+#include "pc/program.h"
+#include "player/module_format.h"
+
+namespace {
+
+uint8_t read_byte(SeqReadPos& pos) {
+    return pc::peek8({pos.offset++, pos.segment});
+}
+
+// The bytes that follow a flag byte: one each for note, instrument and volume, two for an effect.
+uint16_t event_field_bytes(uint8_t flag) {
+    return uint16_t(((flag & kEventNote) ? 1 : 0) + ((flag & kEventInstrument) ? 1 : 0) +
+                    ((flag & kEventVolume) ? 1 : 0) + ((flag & kEventEffect) ? 2 : 0));
+}
+
+// A break row above 63 names no row of the pattern; the next entry then starts at row 0.
+uint8_t playable_break_row(uint8_t row) {
+    return row < kRowsPerPattern ? row : 0;
+}
+
+}  // namespace
+
+void seq_tick() {
+    const uint8_t held = seq.tick_count;
+    seq.tick_count = uint8_t(held - 1);
+    if (held >= 2 && held <= 127) {
+        for (uint16_t c = 0; c < seq.channel_count; ++c) seq_tick_effects(uint8_t(c));
+        return;
+    }
+
+    seq.tick_count = seq.speed;
+    seq.row = uint8_t(seq.row + 1);
+    bool locate = false;
+    if (seq.pattern_delay != 0 && --seq.pattern_delay != 0) {
+        seq.row = uint8_t(seq.row - 1);
+        locate = true;
+    }
+    if (seq.row >= kRowsPerPattern) {
+        do {
+            seq.order = uint8_t(seq.order + 1);
+            if (seq.order >= seq.song_length) seq.order = 0;
+        } while (seq.order_list[seq.order] & 0x80);
+        seq.pattern = seq.order_list[seq.order];
+        seq.row = playable_break_row(seq.break_row);
+        seq.break_row = 0;
+        locate = true;
+    }
+    if (locate) seq.read_pos = seq_seek_row(seq.pattern, seq.row);
+
+    for (uint16_t c = 0; c < seq.channel_count; ++c) seq.channels[c].effect = 0;
+    while (const auto channel = seq_decode_event(seq.read_pos)) seq_row_effects(*channel);
+}
+
+SeqReadPos seq_seek_row(uint8_t pattern, uint8_t row) {
+    SeqReadPos pos{seq.pattern_table[pattern & 0x7F], kPatternRows};
+    for (uint8_t r = 0; r < row; ++r) {
+        while (const uint8_t flag = read_byte(pos))
+            pos.offset = uint16_t(pos.offset + event_field_bytes(flag));
+    }
+    return pos;
+}
+
+std::optional<uint8_t> seq_decode_event(SeqReadPos& pos) {
+    const uint8_t flag = read_byte(pos);
+    if (flag == 0) return std::nullopt;
+    Channel& channel = seq.channels[flag & kEventChannel];
+    channel.event_note = (flag & kEventNote) ? read_byte(pos) : 0;
+    channel.event_instrument = (flag & kEventInstrument) ? read_byte(pos) : 0;
+    channel.event_volume = (flag & kEventVolume) ? read_byte(pos) : 0xFF;
+    channel.effect = 0;
+    if (flag & kEventEffect) {
+        const uint8_t command = read_byte(pos);
+        channel.effect = uint16_t(read_byte(pos) << 8 | command);
+    }
+    return uint8_t(flag & kEventChannel);
+}
+
+void seq_set_speed(uint8_t speed) {
+    seq.speed = speed;
+    seq.tick_count = speed;
+}
+
+void seq_set_tempo(uint8_t tempo) {
+    seq.tempo = tempo;
+    seq.samples_per_tick = uint16_t((uint32_t(seq.mixing_rate) * 640) / (uint32_t(tempo) * 256));
+}

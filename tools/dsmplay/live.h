@@ -1,0 +1,17 @@
+// Live playback of a module through the player on the virtual PC, with a status line and keys.
+// dsmplay calls it for `dsmplay FILE.dsm` after the module has passed validation.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+struct LiveOptions {
+    std::string file_name;            // for messages and the status line
+    std::span<const uint8_t> module;  // the file's bytes, already validated
+    uint16_t mixing_rate_hz = 22050;
+    std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
+};
+
+// The process's exit status: 0 after a normal end or quit, 1 when playback could not start.
+int dsmplay_live(const LiveOptions& options);
