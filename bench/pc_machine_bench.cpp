@@ -90,8 +90,8 @@ void frame_loop() {
     }
 }
 
-// The argument is the speed factor in percent: at 100 (the default costs) a pass takes about a
-// fifth of a frame; at 20 one pass takes about one frame, a few thousand accesses per frame.
+// With the default costs a pass takes about one frame, so the program does a few thousand bus
+// accesses per frame; the argument is the speed factor in percent.
 void BM_FrameLoop(benchmark::State& state) {
     constexpr double kVirtualSeconds = 10;
     pc::MachineConfig config;
@@ -104,7 +104,7 @@ void BM_FrameLoop(benchmark::State& state) {
     state.counters["virtual_s_per_host_s"] = benchmark::Counter(
         double(state.iterations()) * kVirtualSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FrameLoop)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLoop)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
