@@ -14,7 +14,7 @@ namespace pc {
 template <int64_t Hz>
 struct DeviceClock {
     static constexpr int64_t kGcd = std::gcd(Hz, kSecond);
-    static constexpr int64_t kTicksPer = Hz / kGcd;        // ticks in kPer picoseconds
+    static constexpr int64_t kTicksPer = Hz / kGcd;  // ticks in kPer picoseconds
     static constexpr int64_t kPer = kSecond / kGcd;
     static constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 

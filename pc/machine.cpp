@@ -15,8 +15,7 @@ const MachineConfig& checked(const MachineConfig& config) {
         throw std::invalid_argument("machine speed must be a positive number");
     if (config.sound_blaster.dma > 3)
         throw std::invalid_argument("sound card DMA channel must be 0 to 3");
-    if (config.sound_blaster.irq > 7)
-        throw std::invalid_argument("sound card IRQ must be 2 to 7");
+    if (config.sound_blaster.irq > 7) throw std::invalid_argument("sound card IRQ must be 2 to 7");
     return config;
 }
 

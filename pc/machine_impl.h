@@ -57,7 +57,6 @@ struct Machine::Impl {
     uint8_t port_in(uint16_t port);
     void port_out(uint16_t port, uint8_t value);
 
-    void load_standard_palette();
     StateReport report() const;
 
     MachineConfig config;
