@@ -31,7 +31,9 @@ std::vector<uint8_t> render_until_loop(const std::vector<uint8_t>& module) {
         int last_order = -1;
         while (out.size() < size_t(kRateHz) * 600) {
             mix_render(tick);
-            if (seq.order < last_order) return;
+            if (seq.order < last_order) {
+                return;
+            }
             last_order = seq.order;
             out.insert(out.end(), tick.begin(), tick.end());
         }
