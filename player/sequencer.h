@@ -55,6 +55,7 @@ void seq_setup_song(uint16_t mixing_rate);
 
 // The tick and what it is made of.
 void seq_tick();
+bool seq_next_tick_is_row_tick();
 SeqReadPos seq_seek_row(uint8_t pattern, uint8_t row);
 std::optional<uint8_t> seq_decode_event(SeqReadPos& pos);  // nullopt: end of the row
 void seq_trigger(uint8_t channel);
