@@ -54,6 +54,7 @@ void seq_tick() {
         locate = true;
     }
     if (locate) seq.read_pos = seq_seek_row(seq.pattern, seq.row);
+    seq.order_played = seq.order;
 
     for (uint16_t c = 0; c < seq.channel_count; ++c) seq.channels[c].effect = 0;
     while (const auto channel = seq_decode_event(seq.read_pos)) seq_row_effects(*channel);

@@ -35,6 +35,7 @@ struct SeqState {
     uint32_t period_constant = 0;  // 3,579,364 / mixing rate as 16.16
 
     uint8_t order = 0;
+    uint8_t order_played = 0;  // the entry whose row the last row tick read; a jump changes `order`
     uint8_t pattern = 0;
     uint8_t row = 0;  // bit 40h: a jump is pending
     uint8_t break_row = 0;

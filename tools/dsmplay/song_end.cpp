@@ -15,10 +15,10 @@ SongEnd find_song_end(int times) {
         const bool delay_repeat = row_tick && seq.pattern_delay >= 2;
         seq_tick();
         if (row_tick) {
-            const int position = seq.order * 64 + (seq.row & 63);
+            const int position = seq.order_played * 64 + (seq.row & 63);
             if (!(delay_repeat && position == last)) {
                 if (played[position]) {
-                    if (++ends == times) return {samples, seq.order, uint8_t(seq.row & 63)};
+                    if (++ends == times) return {samples, seq.order_played, uint8_t(seq.row & 63)};
                     played.reset();
                 }
                 played[position] = true;
