@@ -89,6 +89,14 @@ struct StateReport {
     std::string to_json() const;
 };
 
+// One port access of the program, for tests that check what a driver wrote and read.
+struct PortAccess {
+    Time time = 0;
+    uint16_t port = 0;
+    uint8_t value = 0;  // the byte written, or the byte the read returned
+    bool is_write = false;
+};
+
 struct RunResult {
     bool program_ended = false;  // the program returned to DOS
     Time virtual_time = 0;
@@ -113,7 +121,8 @@ class Machine {
 
     void on_frame(std::function<void(const Frame&)> sink);
     void on_audio(std::function<void(const AudioChunk&)> sink);
-    void on_text_output(std::function<void(std::string_view)> sink);  // DOS standard output
+    void on_text_output(std::function<void(std::string_view)> sink);   // DOS standard output
+    void on_port_access(std::function<void(const PortAccess&)> sink);  // every IN and OUT
 
     StateReport report() const;
 

@@ -14,6 +14,7 @@ uint8_t inb(uint16_t port) {
     Machine::Impl& m = current_machine();
     m.bus(m.costs.port);
     uint8_t value = m.port_in(port);
+    if (m.port_sink) m.port_sink({m.now, port, value, false});
     m.refresh_irq();
     m.deliver_pending();
     return value;
@@ -23,6 +24,7 @@ void outb(uint16_t port, uint8_t value) {
     Machine::Impl& m = current_machine();
     m.bus(m.costs.port);
     m.port_out(port, value);
+    if (m.port_sink) m.port_sink({m.now, port, value, true});
     m.refresh_irq();
     m.deliver_pending();
 }

@@ -3,7 +3,7 @@
 //
 //     AudioOutput audio;
 //     if (!audio.error().empty()) { say so; carry on without sound }
-//     machine.on_audio([&](const pc::AudioChunk& c) { audio.play(c); });
+//     machine.on_audio([&](const pc::AudioChunk& c) { audio.play(c, speaker_on); });
 //     double behind = audio.queued_seconds();   // what the device has yet to play, for pacing
 #pragma once
 #include <SDL.h>
@@ -24,7 +24,8 @@ class AudioOutput {
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     const std::string& error() const { return error_; }  // non-empty: no device, no sound
-    void play(const pc::AudioChunk& chunk);
+    // Plays `chunk`; while the card's speaker is off its bytes are played as silence.
+    void play(const pc::AudioChunk& chunk, bool speaker_on = true);
     double queued_seconds() const;
     const SDL_AudioSpec& device_spec() const { return spec_; }
 

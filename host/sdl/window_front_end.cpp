@@ -54,7 +54,7 @@ RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostrea
     machine.on_text_output([&](std::string_view text) { echo.write(text); });
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         capture.audio(chunk);
-        if (audio_) audio_->play(chunk);
+        if (audio_) audio_->play(chunk, machine.report().speaker_on);
         if (recording_) recording_->add(chunk);
     });
     machine.on_frame([&](const pc::Frame& frame) {

@@ -49,7 +49,7 @@ class WindowFrontEnd {
     void toggle_recording();
     void pace(pc::Machine& machine);
 
-    const Options& options_;
+    Options options_;
     std::ostream& err_;
     VideoWindow window_;
     std::unique_ptr<AudioOutput> audio_;

@@ -1,0 +1,57 @@
+// Finding the card without configuration: the base port by its reset answer, then the DMA
+// channel and IRQ line by a two-byte test sound that must raise the card's interrupt.
+#include "player/sb_driver.h"
+
+namespace {
+
+constexpr uint8_t kGetVersion = 0xE1;
+constexpr uint16_t kTestRate = 8000;
+constexpr uint16_t kTestLength = 2;
+
+// The test sound: two zero bytes in the program's own data, where the DMA controller reads.
+pc::FarPtr test_buffer() {
+    return {0, pc::image_area("sb.test_buffer", kTestLength)};
+}
+
+bool find_base_port() {
+    for (uint16_t port : sb_base_ports) {
+        sb.port = port;
+        if (sb_reset_dsp()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool sb_test_transfer() {
+    sb.dma_address_port = sb_dma_address_ports[sb.dma_channel];
+    sb.dma_page_port = sb_dma_page_ports[sb.dma_channel];
+    sb_set_buffer(test_buffer(), kTestLength);
+    sb.irq_count = 0;
+    sb.sample_rate = kTestRate;
+    sb_reset_dsp();
+    sb_program_dma();
+    sb_hook_irq();
+    sb_start_dsp();
+    for (uint32_t poll = 0; poll < sb_poll_limit && sb.irq_count == 0; ++poll) pc::spin();
+    sb_unhook_irq();
+    sb_mask_dma();
+    sb_halt_dsp();
+    return sb.irq_count != 0;
+}
+
+bool sb_detect() {
+    if (!find_base_port()) return false;
+    sb_write_dsp(kGetVersion);
+    const uint8_t major = sb_read_dsp();
+    const uint8_t minor = sb_read_dsp();
+    sb.dsp_version = uint16_t(major << 8 | minor);
+    for (uint8_t dma_channel : sb_dma_candidates) {
+        for (uint8_t irq : sb_irq_candidates) {
+            sb.dma_channel = dma_channel;
+            sb.irq = irq;
+            if (sb_test_transfer()) return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,23 @@
+// The driver's state and its streaming operations.
+#include "player/sb_driver.h"
+
+SbDriver sb;
+
+void sb_set_buffer(pc::FarPtr buffer, uint16_t buffer_length) {
+    sb.buffer = buffer;
+    sb.buffer_length = buffer_length;
+}
+
+void sb_start(uint16_t rate) {
+    sb.sample_rate = rate;
+    sb_reset_dsp();
+    sb_program_dma();
+    sb_hook_irq();
+    sb_start_dsp();
+}
+
+void sb_stop() {
+    sb_unhook_irq();
+    sb_mask_dma();
+    sb_halt_dsp();
+}
