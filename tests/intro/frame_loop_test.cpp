@@ -66,7 +66,8 @@ TEST(ColourCycle, SetsEntry3FromTheTableEntryOfTheCycleIndexModulo24) {
                                                                  {23, {46, 12, 51}},
                                                                  {24, {46, 12, 51}},
                                                                  {28, {51, 12, 12}}};
-    for (auto [index, expected] : cases) {
+    for (const auto& [cycle_index, expected] : cases) {
+        const uint16_t index = cycle_index;
         IntroMachine m;
         std::array<uint8_t, 3> entry3{};
         m.run([&] {
