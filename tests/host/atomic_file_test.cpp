@@ -55,5 +55,10 @@ TEST_F(AtomicFileTest, AFailedWriteNamesTheFileAndLeavesNone) {
     EXPECT_EQ(entries(), 0u);
 }
 
+TEST_F(AtomicFileTest, ADeviceIsWrittenDirectlyAndKept) {
+    EXPECT_EQ(write_file_atomically("/dev/null", std::vector<uint8_t>{1, 2}), "");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 }  // namespace
 }  // namespace host
