@@ -1,13 +1,12 @@
 // The bus's slow path: device events in time order, interrupt delivery, and the port map.
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "pc/machine_impl.h"
 
 namespace pc {
 namespace {
-
-thread_local Machine::Impl* t_current = nullptr;
 
 int sound_blaster_line(const SoundBlasterConfig& config) {
     return config.irq == 2 ? 1 : config.irq;
@@ -15,13 +14,8 @@ int sound_blaster_line(const SoundBlasterConfig& config) {
 
 }  // namespace
 
-Machine::Impl& current_machine() {
-    if (!t_current) throw std::logic_error("no virtual PC is running a program on this thread");
-    return *t_current;
-}
-
-void bind_current_machine(Machine::Impl* machine) {
-    t_current = machine;
+void no_machine_running() {
+    throw std::logic_error("no virtual PC is running a program on this thread");
 }
 
 Machine::Impl::Impl(const MachineConfig& configuration)
@@ -134,8 +128,15 @@ void Machine::Impl::emit_frame() {
     frame_sink(frame);
 }
 
+// Ports of the interrupt controllers, the keyboard and the card can change what is pending;
+// those accesses refresh the interrupt state for the delivery that follows.
 uint8_t Machine::Impl::port_in(uint16_t port) {
-    if (sound_blaster && sound_blaster->owns(port)) return sound_blaster->read(now, port);
+    if (port == 0x3DA) return vga.input_status(now);  // the most polled port first
+    if (sound_blaster && sound_blaster->owns(port)) {
+        uint8_t value = sound_blaster->read(now, port);
+        refresh_irq();
+        return value;
+    }
     if (Dma::owns(port)) return dma.read(port);
     switch (port) {
         case 0x20:
@@ -146,16 +147,17 @@ uint8_t Machine::Impl::port_in(uint16_t port) {
             return slave.read(port & 1);
         case 0x40:
             return pit.read_count(now);
-        case 0x60:
-            return keyboard.read_data(master);
+        case 0x60: {
+            uint8_t value = keyboard.read_data(master);
+            refresh_irq();
+            return value;
+        }
         case 0x64:
             return keyboard.read_status();
         case 0x3C8:
             return vga.read_dac_write_index();
         case 0x3C9:
             return vga.read_dac_data();
-        case 0x3DA:
-            return vga.input_status(now);
         default:
             return 0xFF;  // no device answers
     }
@@ -165,16 +167,19 @@ void Machine::Impl::port_out(uint16_t port, uint8_t value) {
     if (sound_blaster && sound_blaster->owns(port)) {
         sound_blaster->write(now, port, value);
         next_check = std::min(next_check, sound_blaster->next_event());
+        refresh_irq();
         return;
     }
     if (Dma::owns(port)) return dma.write(port, value);
     switch (port) {
         case 0x20:
         case 0x21:
-            return master.write(port & 1, value);
+            master.write(port & 1, value);
+            return refresh_irq();
         case 0xA0:
         case 0xA1:
-            return slave.write(port & 1, value);
+            slave.write(port & 1, value);
+            return refresh_irq();
         case 0x40:
             pit.write_count(now, value);
             next_check = std::min(next_check, pit.next_interrupt());

@@ -7,11 +7,11 @@
 namespace pc {
 
 struct BusCosts {
-    Time port = 1 * kMicrosecond;        // one IN or OUT, as on the ISA bus
-    Time video_byte = 1 * kMicrosecond;  // one byte read or written in video memory
-    Time bios_call = 10 * kMicrosecond;  // entry and exit of an int 10h service
-    Time dos_call = 10 * kMicrosecond;   // entry and exit of an int 21h service
-    Time spin = 200 * kNanosecond;       // one pass of a poll loop over a memory variable
+    Time port = 1 * kMicrosecond;           // one IN or OUT, as on the ISA bus
+    Time video_byte = 5'250 * kNanosecond;  // one byte read or written in video memory
+    Time bios_call = 10 * kMicrosecond;     // entry and exit of an int 10h service
+    Time dos_call = 10 * kMicrosecond;      // entry and exit of an int 21h service
+    Time spin = 200 * kNanosecond;          // one pass of a poll loop over a memory variable
 
     // Every cost divided by the speed factor: 2 runs the program twice as fast.
     BusCosts scaled(double speed) const {

@@ -1,12 +1,27 @@
 #include "pc/machine.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "pc/machine_impl.h"
 
 namespace pc {
 
-Machine::Machine(const MachineConfig& config) : impl_(std::make_unique<Impl>(config)) {}
+namespace {
+
+// Settings that the machine could not model without undefined behaviour are refused outright.
+const MachineConfig& checked(const MachineConfig& config) {
+    if (!(config.speed > 0) || !std::isfinite(config.speed))
+        throw std::invalid_argument("machine speed must be a positive number");
+    if (config.sound_blaster.dma > 3)
+        throw std::invalid_argument("sound card DMA channel must be 0 to 3");
+    if (config.sound_blaster.irq > 7) throw std::invalid_argument("sound card IRQ must be 2 to 7");
+    return config;
+}
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config) : impl_(std::make_unique<Impl>(checked(config))) {}
 Machine::~Machine() = default;
 
 RunResult Machine::run(const std::function<void()>& program, Time limit) {
@@ -16,10 +31,10 @@ RunResult Machine::run(const std::function<void()>& program, Time limit) {
         Impl& m;
         explicit Binding(Impl& machine) : m(machine) {
             m.running = true;
-            bind_current_machine(&m);
+            t_current_machine = &m;
         }
         ~Binding() {
-            bind_current_machine(nullptr);
+            t_current_machine = nullptr;
             m.running = false;
         }
     } binding(m);

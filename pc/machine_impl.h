@@ -57,7 +57,6 @@ struct Machine::Impl {
     uint8_t port_in(uint16_t port);
     void port_out(uint16_t port, uint8_t value);
 
-    void load_standard_palette();
     StateReport report() const;
 
     MachineConfig config;
@@ -91,9 +90,16 @@ struct Machine::Impl {
     int nesting = 0;
 };
 
-// The machine running a program on this thread; throws std::logic_error when there is none.
-Machine::Impl& current_machine();
-void bind_current_machine(Machine::Impl* machine);
+// The machine running a program on this thread (set by Machine::run).
+inline constinit thread_local Machine::Impl* t_current_machine = nullptr;
+
+[[noreturn]] void no_machine_running();  // throws std::logic_error
+
+inline Machine::Impl& current_machine() {
+    if (!t_current_machine) [[unlikely]]
+        no_machine_running();
+    return *t_current_machine;
+}
 
 void install_bios(Machine::Impl& machine);  // boot vectors and the BIOS data area
 

@@ -1,5 +1,7 @@
 #include "pc/pic.h"
 
+#include <bit>
+
 namespace pc {
 
 void Pic::raise(int line) {
@@ -19,13 +21,11 @@ void Pic::pulse(int line) {
 }
 
 int Pic::pending(uint8_t cascade) const {
-    uint8_t requests = uint8_t((irr_ | cascade) & ~imr_);
-    for (int line = 0; line < 8; ++line) {
-        uint8_t bit = uint8_t(1u << line);
-        if (isr_ & bit) return -1;
-        if (requests & bit) return line;
-    }
-    return -1;
+    const uint8_t requests = uint8_t((irr_ | cascade) & ~imr_);
+    if (!requests) return -1;
+    const int line = std::countr_zero(requests);
+    if (isr_ && std::countr_zero(isr_) <= line) return -1;
+    return line;
 }
 
 void Pic::acknowledge(int line) {

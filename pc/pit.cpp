@@ -3,9 +3,14 @@
 #include "pc/clock_math.h"
 
 namespace pc {
+namespace {
+
+using InputClock = DeviceClock<Pit::kInputHz>;
+
+}  // namespace
 
 Pit::Pit() {
-    next_interrupt_ = tick_time(reload_, kInputHz);
+    next_interrupt_ = InputClock::tick_time(reload_);
 }
 
 void Pit::write_control(Time now, uint8_t value) {
@@ -45,19 +50,19 @@ void Pit::write_count(Time now, uint8_t value) {
 
 void Pit::start(Time now, uint16_t count) {
     reload_ = count == 0 ? 65536u : count;
-    origin_tick_ = ticks_at(now, kInputHz);
+    origin_tick_ = InputClock::ticks_at(now);
     periods_ = 1;
-    next_interrupt_ = tick_time(origin_tick_ + reload_, kInputHz);
+    next_interrupt_ = InputClock::tick_time(origin_tick_ + reload_);
 }
 
 void Pit::interrupt_passed() {
     ++periods_;
-    next_interrupt_ = tick_time(origin_tick_ + periods_ * int64_t(reload_), kInputHz);
+    next_interrupt_ = InputClock::tick_time(origin_tick_ + periods_ * int64_t(reload_));
 }
 
 uint16_t Pit::current_count(Time now) const {
     if (next_interrupt_ == kNever) return uint16_t(reload_);
-    int64_t elapsed = ticks_at(now, kInputHz) - origin_tick_;
+    int64_t elapsed = InputClock::ticks_at(now) - origin_tick_;
     return uint16_t(reload_ - uint32_t(elapsed % reload_));  // 65,536 reads as 0
 }
 

@@ -5,9 +5,11 @@
 namespace pc {
 namespace {
 
+using DotClock = DeviceClock<Vga::kDotHz>;
+
 Time retrace_time(uint64_t frame) {
-    return tick_time(int64_t(frame) * Vga::kDotsPerFrame + Vga::kDisplayLines * Vga::kDotsPerLine,
-                     Vga::kDotHz);
+    return DotClock::tick_time(int64_t(frame) * Vga::kDotsPerFrame +
+                               Vga::kDisplayLines * Vga::kDotsPerLine);
 }
 
 }  // namespace
@@ -17,7 +19,7 @@ Vga::Vga() {
 }
 
 uint8_t Vga::input_status(Time now) const {
-    int64_t dot = ticks_at(now, kDotHz) % kDotsPerFrame;
+    int64_t dot = DotClock::ticks_at(now) % kDotsPerFrame;
     int64_t line = dot / kDotsPerLine, column = dot % kDotsPerLine;
     uint8_t status = 0;
     if (line >= kDisplayLines || column >= kDisplayDots) status |= 0x01;

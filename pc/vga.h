@@ -21,6 +21,8 @@ class Vga {
     static constexpr int64_t kDisplayLines = 400;
     static constexpr int64_t kSyncFirstLine = 412, kSyncLastLine = 413;
 
+    Vga();  // mode 03h, the beam at the top of frame 0
+
     uint8_t input_status(Time now) const;  // bit 0: not in the display area; bit 3: sync
 
     // The next time the beam reaches line 400 (the frame is complete), and its frame number.
@@ -40,8 +42,6 @@ class Vga {
     uint8_t read_dac_write_index() const { return write_index_; }
     void write_dac_data(uint8_t value);  // 3C9h
     uint8_t read_dac_data();
-
-    Vga();
 
   private:
     uint8_t mode_ = 0x03;

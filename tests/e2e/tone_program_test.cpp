@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "pc/bus_costs.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/host/png_reader.h"
 
@@ -23,6 +24,10 @@ Rgb at(const host::RgbImage& image, int x, int y) {
 }
 uint8_t eight_bit(int six_bit) {
     return uint8_t(six_bit * 255 / 63);
+}
+// The program draws its picture before the card starts, at the default cost of a video byte.
+double picture_seconds() {
+    return pc::to_seconds((tone::kBarRows + tone::kRampRows) * 320 * pc::BusCosts{}.video_byte);
 }
 
 struct Wav {
@@ -73,7 +78,7 @@ TEST_F(ToneProgram, TheWavHoldsTheToneBufferAtTheCardsRate) {
     Wav wav = parse_wav(file_bytes("tone.wav"));
     EXPECT_EQ(wav.rate_hz, 22222u);
     EXPECT_EQ(wav.samples.size(), outcome.report.card_bytes_played);
-    ASSERT_GT(wav.samples.size(), size_t(1.9 * 22222));
+    ASSERT_GT(wav.samples.size(), size_t((1.9 - picture_seconds()) * 22222));
     // Block after block, the card takes the buffer's bytes in order without a gap.
     for (size_t i = 0; i < wav.samples.size(); ++i)
         ASSERT_EQ(wav.samples[i], tone::tone_sample(uint32_t(i))) << "byte " << i;
@@ -98,7 +103,7 @@ TEST_F(ToneProgram, AKeyEndsItWithEverythingPutBack) {
     EXPECT_TRUE(report.dma_masked[tone::kCardDma]);
     EXPECT_FALSE(report.speaker_on);
     EXPECT_EQ(report.blocks_allocated, 0u);
-    EXPECT_GT(report.card_bytes_played, 10'000u);
+    EXPECT_GT(report.card_bytes_played, uint64_t((0.4 - picture_seconds()) * 22222));
     std::vector<uint8_t> json = file_bytes("state.json");
     EXPECT_EQ(std::string(json.begin(), json.end()), report.to_json());
     EXPECT_NE(text_out_.str().find("Tone test finished.\n"), std::string::npos) << text_out_.str();

@@ -168,4 +168,16 @@ TEST(StateReport, JsonHasTheReportsMembers) {
         EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
 }
 
+TEST(MachineConfig, SettingsOutsideTheModelAreRefused) {
+    pc::MachineConfig stopped;
+    stopped.speed = 0;
+    EXPECT_THROW(pc::Machine{stopped}, std::invalid_argument);
+    pc::MachineConfig channel;
+    channel.sound_blaster.dma = 5;
+    EXPECT_THROW(pc::Machine{channel}, std::invalid_argument);
+    pc::MachineConfig line;
+    line.sound_blaster.irq = 10;
+    EXPECT_THROW(pc::Machine{line}, std::invalid_argument);
+}
+
 }  // namespace

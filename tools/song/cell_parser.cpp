@@ -61,10 +61,12 @@ Cell parse_cell(std::string_view text, const Song& song, int line) {
     Cell cell;
     if (tokens.words.empty()) return cell;
     if (tokens.words.size() != 4) {
+        std::string words;
+        for (const std::string& word : tokens.words) words += (words.empty() ? "" : " ") + word;
         throw SongError(line,
                         "a cell is note, instrument, volume and effect (such as "
                         "'A-2 03 .. ...'), not '" +
-                            std::string(text) + "'");
+                            words + "'");
     }
     cell.note = parse_note(tokens.words[0], line);
     if (tokens.words[1] != "..") {

@@ -154,7 +154,11 @@ class SongReader {
         }
         std::vector<Cell>& cells = song_.patterns.back().rows[size_t(row)];
         for (size_t c = 0; c + 1 < parts.size(); ++c) {
-            cells[c] = parse_cell(parts[c + 1], song_, line_);
+            try {
+                cells[c] = parse_cell(parts[c + 1], song_, line_);
+            } catch (const SongError& error) {
+                throw SongError(line_, "channel " + std::to_string(c + 1) + ": " + error.what());
+            }
         }
     }
 

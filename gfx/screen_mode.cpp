@@ -1,0 +1,28 @@
+#include "gfx/gfx.h"
+#include "gfx/gfx_state.h"
+
+namespace {
+constexpr uint8_t kMode13h = 0x13;
+constexpr uint8_t kTextMode = 0x03;
+}  // namespace
+
+uint16_t gfx_init() {
+    if (gfx.initialised) {
+        pc::bios_set_mode(kMode13h);
+        pc::bios_set_dac_block(0, 256, gfx_saved_palette());
+        return 1;
+    }
+    gfx.initialised = true;
+    // An earlier program may have switched default palette loading off; the mode set below
+    // should load the standard palette whatever it found.
+    pc::bios_default_palette_loading(true);
+    pc::bios_set_mode(kMode13h);
+    for (uint16_t y = 0; y < gfx.row_offset.size(); ++y) {
+        gfx.row_offset[y] = uint16_t(y * 320u);
+    }
+    return 1;
+}
+
+void gfx_text_mode() {
+    pc::bios_set_mode(kTextMode);
+}

@@ -1,0 +1,39 @@
+#include "gfx/gfx.h"
+#include "gfx/gfx_state.h"
+#include "intro/assets.h"
+#include "intro/frame_loop.h"
+#include "intro/intro.h"
+#include "intro/intro_state.h"
+#include "intro/starfield.h"
+#include "intro/typewriter.h"
+#include "pc/program.h"
+
+void intro_main() {
+    // Every run begins from the values a freshly loaded program has.
+    intro_reset();
+    text_reset();
+    stars_reset();
+    gfx_reset();
+
+    // The first text has no line end, so ".. Bullshit!" follows it on the same line.
+    pc::dos_write("This program requires Microsoft Windows.");
+    intro_pause();
+    pc::dos_write(".. Bullshit!\r\n");
+    intro_pause();
+
+    gfx_init();
+    intro.frame = 0;
+    gfx_set_palette(0, 255, intro_palette());  // entry 255 keeps what the mode set loaded
+    // The music starts here, between the palette and the pictures: intro_music_start().
+    gfx_blit(0, 0, intro_logo());
+    gfx_blit(0, 154, intro_panel());
+    stars_seed(intro.stars_x.data(), intro.stars_y.data(), intro.stars_colour.data(), kStarCount);
+
+    while (!pc::dos_key_waiting()) {
+        intro_frame_pass();
+    }
+
+    pc::dos_read_key();
+    // The music stops and its block is released here, after the key: intro_music_stop().
+    gfx_text_mode();
+}

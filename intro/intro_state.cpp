@@ -1,0 +1,7 @@
+#include "intro/intro_state.h"
+
+IntroState intro;
+
+void intro_reset() {
+    intro = IntroState{};
+}

@@ -1,0 +1,65 @@
+#include "intro/starfield.h"
+
+#include "gfx/gfx.h"
+#include "pc/program.h"
+
+namespace {
+
+constexpr int16_t kFastColour = 32;
+constexpr int16_t kMiddleColour = 33;
+constexpr int16_t kSlowColour = 34;
+constexpr int16_t kBandTop = 70;
+constexpr int16_t kBandRows = 90;
+
+bool moves(int16_t colour, int16_t frame) {
+    switch (colour) {
+        case kFastColour:
+            return true;
+        case kMiddleColour:
+            return (frame & 1) == 0;
+        case kSlowColour:
+            return (frame & 7) == 0;
+        default:
+            return false;
+    }
+}
+
+// The pixel the star just left is erased only if it still shows the star's own colour, so a
+// glyph, a wipe line or a border block drawn over it in the meantime is left alone.
+void erase_trail(int16_t x, int16_t y, int16_t colour) {
+    if (gfx_get_pixel(int16_t(x - 1), y) == uint16_t(colour)) {
+        gfx_put_pixel(int16_t(x - 1), y, 0);
+    }
+}
+
+}  // namespace
+
+void stars_seed(int16_t* x, int16_t* y, int16_t* colour, int16_t count) {
+    stars_random_seed(uint16_t(pc::dos_calendar_seconds()));
+    for (int16_t i = 0; i < count; ++i) {
+        x[i] = stars_random(319);
+        y[i] = int16_t(stars_random(kBandRows) + kBandTop);
+        colour[i] = int16_t(stars_random(3) + kFastColour);
+    }
+}
+
+void stars_step(int16_t* x, int16_t* y, int16_t* colour, int16_t count, int16_t frame) {
+    for (int16_t i = 0; i < count; ++i) {
+        if (!moves(colour[i], frame)) {
+            continue;
+        }
+        ++x[i];
+        if (gfx_get_pixel(x[i], y[i]) != 0) {
+            // Taken: the star moves on behind the obstacle and shows at the next free pixel.
+            erase_trail(x[i], y[i], colour[i]);
+            continue;
+        }
+        erase_trail(x[i], y[i], colour[i]);
+        gfx_put_pixel(x[i], y[i], uint8_t(colour[i]));
+        if (x[i] > 318) {
+            gfx_put_pixel(x[i], y[i], 0);
+            x[i] = 0;
+            y[i] = int16_t(stars_random(kBandRows) + kBandTop);
+        }
+    }
+}

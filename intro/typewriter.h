@@ -1,0 +1,31 @@
+// The typewriter panel: writes `text_message` one glyph per pass, 28 glyphs to a line and 6
+// lines to a page, holds a full page for 300 passes, wipes it with a line that sweeps down and
+// back up, then starts the next page; after the last page the text starts again.
+//
+//     text_step();   // once per frame-loop pass
+//
+// The state is the one instance `text`; text_reset() returns it to its program-start values.
+#pragma once
+#include <cstdint>
+
+#include "pc/program.h"
+
+enum TextMode : int16_t { kTextWriting = 0, kTextWipingDown = 1, kTextWipingUp = 2 };
+
+struct TextState {
+    int16_t x = 30;     // x of the next glyph cell
+    int16_t y = 80;     // y of the current line
+    int16_t index = 0;  // index in text_message of the next character
+    int16_t pause = 0;  // end-of-page pause counter, 0 when no pause runs
+    int16_t state = kTextWriting;
+    int16_t wipe_y = 80;  // row of the wipe line
+};
+
+extern TextState text;
+
+void text_reset();
+
+void text_step();
+void text_draw_glyph();
+void text_wipe_step();
+pc::FarPtr text_glyph_for(char character);

@@ -1,0 +1,16 @@
+# Builds the assets into SCRATCH and fails unless each equals the committed one in COMMITTED.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${BUILDER} ${MESSAGE} ${SCRATCH} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_intro_assets failed")
+endif()
+file(GLOB rebuilt RELATIVE ${SCRATCH} ${SCRATCH}/*)
+foreach(name IN LISTS rebuilt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${name} ${COMMITTED}/${name}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "intro/assets/${name} differs from what tools/assets builds; run the intro_assets target")
+  endif()
+endforeach()
+message(STATUS "all assets rebuild byte for byte")
