@@ -4,6 +4,7 @@
 #include "intro/frame_loop.h"
 #include "intro/intro.h"
 #include "intro/intro_state.h"
+#include "intro/music.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"
 #include "pc/program.h"
@@ -14,6 +15,7 @@ void intro_main() {
     text_reset();
     stars_reset();
     gfx_reset();
+    intro_music_reset();
 
     // The first text has no line end, so ".. Bullshit!" follows it on the same line.
     pc::dos_write("This program requires Microsoft Windows.");
@@ -24,7 +26,7 @@ void intro_main() {
     gfx_init();
     intro.frame = 0;
     gfx_set_palette(0, 255, intro_palette());  // entry 255 keeps what the mode set loaded
-    // The music starts here, between the palette and the pictures: intro_music_start().
+    intro_music_start();  // without music the show runs silently, so its status is not needed
     gfx_blit(0, 0, intro_logo());
     gfx_blit(0, 154, intro_panel());
     stars_seed(intro.stars_x.data(), intro.stars_y.data(), intro.stars_colour.data(), kStarCount);
@@ -34,6 +36,6 @@ void intro_main() {
     }
 
     pc::dos_read_key();
-    // The music stops and its block is released here, after the key: intro_music_stop().
+    intro_music_stop();
     gfx_text_mode();
 }

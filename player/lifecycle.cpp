@@ -23,6 +23,14 @@ RingLayout player_ring_layout(uint32_t stretch) {
     return {0, kMixRingLength};
 }
 
+void player_reset() {
+    player = {};
+    sb = {};
+    timer = {};
+    seq_reset();
+    mix_reset();
+}
+
 int16_t player_init() {
     if (!sb_detect()) return -1;
     const RingLayout layout =

@@ -6,7 +6,7 @@
 //     player_stop();           // harmless when nothing plays
 //
 // The module block must stay where it is, unchanged, until player_stop has returned.
-// The state is the one instance `player`; a test resets it with `player = {}`.
+// The state is the one instance `player`; player_reset() clears it and the state beneath it.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +26,9 @@ struct RingLayout {
 // The layout for a stretch at physical address `stretch`: the ring goes behind the mix buffer
 // when it would otherwise cross a 64 KiB page.
 RingLayout player_ring_layout(uint32_t stretch);
+
+// Back to the state of a freshly loaded program: driver, timer, song and mixer included.
+void player_reset();
 
 // 0 when a card was found and the player is ready, -1 otherwise.
 int16_t player_init();

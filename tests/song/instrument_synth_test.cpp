@@ -41,7 +41,7 @@ class SustainingInstruments : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(SustainingInstruments, LoopWholeCyclesAtTheEnd) {
     const Instrument& in = GetParam().instrument;
     const SampleData s = synthesise(in);
-    const size_t loop = size_t(in.loop_cycles * in.cycle_samples);
+    const size_t loop = size_t(in.loop_cycles) * size_t(in.cycle_samples);
     EXPECT_EQ(s.loop_end, s.bytes.size());
     EXPECT_EQ(size_t(s.loop_end - s.loop_start), loop);
     EXPECT_EQ(s.loop_start % in.cycle_samples, 0);
@@ -95,7 +95,9 @@ TEST(InstrumentSynth, ASineOfThirtyTwoSamplesCrossesZeroTwicePerCycle) {
     const SampleData s = synthesise(in);
     int crossings = 0;
     for (size_t i = s.loop_start + 1; i < s.loop_end; ++i) {
-        if ((s.bytes[i - 1] < 0) != (s.bytes[i] < 0)) ++crossings;
+        if ((s.bytes[i - 1] < 0) != (s.bytes[i] < 0)) {
+            ++crossings;
+        }
     }
     EXPECT_NEAR(crossings, 2 * in.loop_cycles, 1);
 }
@@ -111,7 +113,9 @@ TEST(InstrumentSynth, OneShotHasItsLengthUsesFullScaleAndEndsInSilence) {
     ASSERT_EQ(s.bytes.size(), 2000u);
     EXPECT_EQ(s.loop_end, 0);
     int peak = 0;
-    for (int8_t b : s.bytes) peak = std::max(peak, std::abs(int(b)));
+    for (int8_t b : s.bytes) {
+        peak = std::max(peak, std::abs(int(b)));
+    }
     EXPECT_EQ(peak, 127);
     EXPECT_EQ(s.bytes.back(), 0);
 }
@@ -127,7 +131,9 @@ TEST(InstrumentSynth, PitchSweepFallsFromStartToEnd) {
     // (the sweep falls quickly, so fewer), 2 x 50 x 0.05 = 5 at the end.
     auto crossings = [&](size_t from, size_t to) {
         int n = 0;
-        for (size_t i = from + 1; i < to; ++i) n += (s.bytes[i - 1] < 0) != (s.bytes[i] < 0);
+        for (size_t i = from + 1; i < to; ++i) {
+            n += (s.bytes[i - 1] < 0) != (s.bytes[i] < 0);
+        }
         return n;
     };
     const size_t window = 551;

@@ -1,4 +1,5 @@
-// The committed song as the player plays it: valid, long enough, loud and hardly clipped.
+// The committed song as the player plays it: long enough, loud and hardly clipped. (That it
+// passes the player's validation is checked with the other built-in module tests.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "player/mixer.h"
-#include "player/module_validation.h"
 #include "player/sequencer.h"
 #include "tools/dsmplay/offline_song.h"
 
@@ -31,18 +31,15 @@ std::vector<uint8_t> render_until_loop(const std::vector<uint8_t>& module) {
         int last_order = -1;
         while (out.size() < size_t(kRateHz) * 600) {
             mix_render(tick);
-            if (seq.order < last_order) return;
+            if (seq.order < last_order) {
+                return;
+            }
             last_order = seq.order;
             out.insert(out.end(), tick.begin(), tick.end());
         }
     });
     EXPECT_TRUE(ran);
     return out;
-}
-
-TEST(IntroModulePlayback, PassesThePlayersValidation) {
-    const std::optional<std::string> fault = validate_module(committed_module(), kRateHz);
-    EXPECT_FALSE(fault.has_value()) << *fault;
 }
 
 TEST(IntroModulePlayback, PlaysTwoMinutesBeforeItLoopsLoudAndHardlyClipped) {

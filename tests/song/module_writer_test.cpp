@@ -65,13 +65,17 @@ TEST(ModuleWriter, HeaderFieldsAndOrderList) {
     EXPECT_EQ(std::vector<uint8_t>(m.begin(), m.begin() + 4),
               (std::vector<uint8_t>{0x44, 0x53, 0x4D, 0x10}));
     EXPECT_EQ(std::string(m.begin() + 4, m.begin() + 11), "Fixture");
-    for (size_t i = 11; i < 36; ++i) EXPECT_EQ(m[i], 0) << i;
+    for (size_t i = 11; i < 36; ++i) {
+        EXPECT_EQ(m[i], 0) << i;
+    }
     EXPECT_EQ(std::vector<uint8_t>(m.begin() + 36, m.begin() + 48),
               (std::vector<uint8_t>{0x1A, 4, 3, 31, 2, 5, 130, 50, 90, 0x00, 0x20, 0x00}));
     EXPECT_EQ(m[48], 1);
     EXPECT_EQ(m[49], 0);
     EXPECT_EQ(m[50], 1);
-    for (size_t i = 51; i < 176; ++i) EXPECT_EQ(m[i], 0xFF) << i;
+    for (size_t i = 51; i < 176; ++i) {
+        EXPECT_EQ(m[i], 0xFF) << i;
+    }
 }
 
 TEST(ModuleWriter, SampleHeadersLieOnParagraphsSixtyFourBytesApart) {
@@ -118,7 +122,9 @@ TEST(ModuleWriter, UsedAndUnusedSampleHeaders) {
     }
     for (size_t s = 0; s < kSampleSlots; ++s) {
         const size_t header = size_t(word_at(m, 176 + 2 * s)) * 16;
-        for (size_t i = 47; i < 64; ++i) EXPECT_EQ(m[header + i], 0) << s << " " << i;
+        for (size_t i = 47; i < 64; ++i) {
+            EXPECT_EQ(m[header + i], 0) << s << " " << i;
+        }
     }
 }
 

@@ -1,9 +1,205 @@
-// Stand-in until live playback through the card is built.
+// Live playback: the module plays on a virtual PC through its sound card, exactly as the intro
+// plays its song, paced by the host's audio device. The foreground program on the PC carries
+// out the listener's keys through the player's control operations between timer interrupts;
+// the host side reads the keys, paces the machine and draws the status line at each frame.
 #include "tools/dsmplay/live.h"
 
-#include <iostream>
+#include <unistd.h>
 
-int dsmplay_live(const LiveOptions&) {
-    std::cerr << "dsmplay: live playback is not built yet\n";
-    return 1;
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <thread>
+
+#include "host/pacer.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "player/control.h"
+#include "player/lifecycle.h"
+#include "player/module_block.h"
+#include "player/sequencer.h"
+#include "tools/dsmplay/live_audio.h"
+#include "tools/dsmplay/live_keys.h"
+#include "tools/dsmplay/live_song_passes.h"
+#include "tools/dsmplay/live_status.h"
+
+namespace {
+
+constexpr double kAudioAheadSeconds = 0.030;
+constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
+constexpr int kSpinsPerLook = 1000;       // the foreground looks at the song every 0.2 ms
+constexpr uint8_t kTempoStep = 5;
+constexpr uint8_t kVolumeStep = 16;
+constexpr uint16_t kKeepSpeed = 0xFF;  // a speed of 32 or more leaves the speed alone
+constexpr uint8_t kFullVolume = 0xFF;
+constexpr uint8_t kFastestTempo = 0xFF;
+constexpr uint8_t kSlowestTempo = 32;
+constexpr uint8_t kExtendedCommand = 0x0E;
+constexpr uint8_t kPatternLoop = 0x6;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) {
+    interrupted = 1;
+}
+
+double host_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool sounding(const Channel& channel) {
+    return channel.sample_end != 0 &&
+           (channel.loop_end != 0 || channel.position < channel.sample_end);
+}
+
+bool row_has_pattern_loop() {
+    for (uint16_t c = 0; c < seq.channel_count; ++c) {
+        const uint16_t effect = seq.channels[c].effect;
+        if ((effect & 0xFF) == kExtendedCommand && effect >> 12 == kPatternLoop) return true;
+    }
+    return false;
+}
+
+LiveStatus current_status(double seconds) {
+    LiveStatus status;
+    const uint32_t position = player_get_position();
+    status.row = uint8_t(position & 0x3F);
+    status.pattern = uint8_t(position >> 8);
+    status.order = uint8_t(position >> 16);
+    status.song_length = uint8_t(position >> 24);
+    const uint16_t tempo = player_get_tempo();
+    status.speed = uint8_t(tempo);
+    status.tempo = uint8_t(tempo >> 8);
+    status.volume = uint8_t(player_get_volume());
+    status.seconds = seconds;
+    for (uint16_t c = 0; c < seq.channel_count; ++c) {
+        const Channel& channel = seq.channels[c];
+        status.levels.push_back(sounding(channel) ? channel.output_volume : 0);
+    }
+    return status;
+}
+
+// The nearest earlier order entry that plays, or the first entry.
+uint8_t previous_order(uint8_t order) {
+    for (int entry = int(order) - 1; entry >= 0; --entry) {
+        if (!(seq.order_list[size_t(entry)] & 0x80)) return uint8_t(entry);
+    }
+    return 0;
+}
+
+void carry_out(LiveKey key, SongPasses& passes, bool& quit) {
+    const uint16_t tempo = player_get_tempo() >> 8;
+    const uint16_t volume = player_get_volume();
+    switch (key) {
+        case LiveKey::NextOrder:
+            player_set_position(uint16_t(seq.order + 1), 0);
+            passes.forget();
+            break;
+        case LiveKey::PreviousOrder:
+            player_set_position(previous_order(seq.order), 0);
+            passes.forget();
+            break;
+        case LiveKey::TempoUp:
+            player_set_tempo(kKeepSpeed,
+                             uint16_t(std::min(tempo + kTempoStep, int(kFastestTempo))));
+            break;
+        case LiveKey::TempoDown:
+            player_set_tempo(kKeepSpeed,
+                             uint16_t(std::max(tempo - kTempoStep, int(kSlowestTempo))));
+            break;
+        case LiveKey::VolumeUp:
+            player_set_volume(uint16_t(std::min((volume & 0xFF) + kVolumeStep, int(kFullVolume))),
+                              volume >> 8);
+            break;
+        case LiveKey::VolumeDown:
+            player_set_volume(uint16_t(std::max((volume & 0xFF) - kVolumeStep, 0)), volume >> 8);
+            break;
+        case LiveKey::Quit:
+            quit = true;
+            break;
+    }
+}
+
+enum class Outcome { Played, NoMemory, NoCard, Refused };
+
+}  // namespace
+
+int dsmplay_live(const LiveOptions& options) {
+    const bool terminal = isatty(STDOUT_FILENO);
+    pc::Machine machine;
+    LiveAudio audio;
+    if (!audio.error().empty()) std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
+    host::Pacer pacer(kAudioAheadSeconds);
+    LiveKeyboard keyboard;
+    std::deque<LiveKey> keys;
+    pc::Time started_at = 0;
+    bool playing = false;
+
+    machine.on_audio(
+        [&](const pc::AudioChunk& chunk) { audio.play(chunk, machine.report().speaker_on); });
+    machine.on_frame([&](const pc::Frame& frame) {
+        const double wait =
+            pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        if (const std::optional<LiveKey> key = keyboard.poll()) keys.push_back(*key);
+        if (interrupted) keys.push_back(LiveKey::Quit);
+        if (terminal && playing && frame.number % kFramesPerStatus == 0) {
+            std::cout << '\r'
+                      << live_status_line(
+                             current_status(pc::to_seconds(machine.now() - started_at)))
+                      << "\x1b[K" << std::flush;
+        }
+    });
+
+    const auto previous_handler = std::signal(SIGINT, on_interrupt);
+    if (terminal) std::cout << options.file_name << " (" << live_key_help << ")\n";
+    Outcome outcome = Outcome::Played;
+    machine.run([&] {
+        const std::optional<uint16_t> block = load_module_block(options.module);
+        if (!block) {
+            outcome = Outcome::NoMemory;
+            return;
+        }
+        if (player_init() != 0 || player_start(*block, options.mixing_rate_hz) != 0) {
+            outcome = player.song_loaded ? Outcome::Refused : Outcome::NoCard;
+            pc::dos_release(*block);
+            return;
+        }
+        started_at = machine.now();
+        playing = true;
+        SongPasses passes;
+        bool quit = false;
+        while (!quit && !(options.repeat && passes.completed() >= *options.repeat)) {
+            for (int spin = 0; spin < kSpinsPerLook; ++spin) pc::spin();
+            passes.observe(seq.order, seq.row, row_has_pattern_loop());
+            for (; !keys.empty(); keys.pop_front()) carry_out(keys.front(), passes, quit);
+        }
+        playing = false;
+        player_stop();
+        pc::dos_release(*block);
+    });
+    std::signal(SIGINT, previous_handler);
+
+    const double seconds = pc::to_seconds(machine.now() - started_at);
+    if (terminal) std::cout << '\n';
+    switch (outcome) {
+        case Outcome::NoMemory:
+            std::cerr << "dsmplay: " << options.file_name
+                      << ": too large for the virtual PC's memory\n";
+            return 1;
+        case Outcome::NoCard:
+            std::cerr << "dsmplay: no sound card answered on the virtual PC\n";
+            return 1;
+        case Outcome::Refused:
+            std::cerr << "dsmplay: " << options.file_name << ": the player refused the module\n";
+            return 1;
+        case Outcome::Played:
+            break;
+    }
+    std::printf("%s: played %.1f s\n", options.file_name.c_str(), seconds);
+    return 0;
 }

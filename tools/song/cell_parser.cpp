@@ -10,7 +10,9 @@ namespace {
 
 // C-0 is note 1, C-2 note 25 (the note that plays a sample at its base rate), B-5 note 72.
 uint8_t parse_note(const std::string& word, int line) {
-    if (word == "---") return 0;
+    if (word == "---") {
+        return 0;
+    }
     static constexpr std::string_view kLetters = "C D EF G A B";
     const size_t letter = word.size() == 3 ? kLetters.find(word[0]) : std::string_view::npos;
     const bool sharp_ok = letter != std::string_view::npos && word[1] == '#' &&
@@ -25,13 +27,19 @@ uint8_t parse_note(const std::string& word, int line) {
 }
 
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
     return -1;
 }
 
 void parse_effect(const std::string& word, Cell& cell, int line) {
-    if (word == "...") return;
+    if (word == "...") {
+        return;
+    }
     const int command = word.size() == 3 ? hex_digit(word[0]) : -1;
     const int x = word.size() == 3 ? hex_digit(word[1]) : -1;
     const int y = word.size() == 3 ? hex_digit(word[2]) : -1;
@@ -59,10 +67,14 @@ void parse_effect(const std::string& word, Cell& cell, int line) {
 Cell parse_cell(std::string_view text, const Song& song, int line) {
     const LineTokens tokens = split_line(text);
     Cell cell;
-    if (tokens.words.empty()) return cell;
+    if (tokens.words.empty()) {
+        return cell;
+    }
     if (tokens.words.size() != 4) {
         std::string words;
-        for (const std::string& word : tokens.words) words += (words.empty() ? "" : " ") + word;
+        for (const std::string& word : tokens.words) {
+            words += (words.empty() ? "" : " ") + word;
+        }
         throw SongError(line,
                         "a cell is note, instrument, volume and effect (such as "
                         "'A-2 03 .. ...'), not '" +

@@ -1,6 +1,5 @@
 #include "tools/song/instrument_parser.h"
 
-#include <cmath>
 #include <map>
 
 #include "tools/song/number_parse.h"

@@ -16,14 +16,20 @@ double ease_out(double u) {
 }
 
 double envelope_at(const Envelope& env, double ms) {
-    if (ms < env.attack_ms) return ms / env.attack_ms;
+    if (ms < env.attack_ms) {
+        return ms / env.attack_ms;
+    }
     const double u = env.decay_ms > 0 ? (ms - env.attack_ms) / env.decay_ms : 1;
-    if (u >= 1) return env.sustain;
+    if (u >= 1) {
+        return env.sustain;
+    }
     return env.sustain + (1 - env.sustain) * ease_out(u);
 }
 
 double sweep_at(const Sweep& sweep, double ms) {
-    if (sweep.ms <= 0 || ms >= sweep.ms) return sweep.to;
+    if (sweep.ms <= 0 || ms >= sweep.ms) {
+        return sweep.to;
+    }
     return sweep.to + (sweep.from - sweep.to) * ease_out(ms / sweep.ms);
 }
 
@@ -35,7 +41,9 @@ double settle_ms(const Envelope& env) {
 // weighted by a fourth-order low-pass with its corner at harmonic `corner`.
 double wave_at(Wave wave, double phase, int harmonics, double corner, double duty) {
     const double theta = 2 * kPi * phase;
-    if (wave == Wave::sine) return synth_sin(theta);
+    if (wave == Wave::sine) {
+        return synth_sin(theta);
+    }
     double sum = 0;
     for (int k = 1; k <= harmonics; ++k) {
         const double ratio = k / corner;
@@ -45,7 +53,9 @@ double wave_at(Wave wave, double phase, int harmonics, double corner, double dut
                 sum += weight * (2 / kPi) * synth_sin(k * theta) / k;
                 break;
             case Wave::square:
-                if (k % 2 == 1) sum += weight * (4 / kPi) * synth_sin(k * theta) / k;
+                if (k % 2 == 1) {
+                    sum += weight * (4 / kPi) * synth_sin(k * theta) / k;
+                }
                 break;
             case Wave::triangle:
                 if (k % 2 == 1) {
@@ -149,28 +159,40 @@ SampleData synthesise(const Instrument& in) {
 
         if (in.noise_level > 0) {
             double n = noise.next();
-            if (in.noise_lowpass_hz > 0) n = noise_lowpass(n);
-            if (in.noise_highpass_hz > 0) n -= noise_highpass_body(n);
+            if (in.noise_lowpass_hz > 0) {
+                n = noise_lowpass(n);
+            }
+            if (in.noise_highpass_hz > 0) {
+                n -= noise_highpass_body(n);
+            }
             value += in.noise_level * envelope_at(in.noise_env, ms) * n;
         }
 
-        if (in.drive > 0) value = synth_soft_clip(in.drive * value) / synth_soft_clip(in.drive);
+        if (in.drive > 0) {
+            value = synth_soft_clip(in.drive * value) / synth_soft_clip(in.drive);
+        }
         signal[size_t(i)] = value;
     }
 
     if (!looped) {
         // A short linear fade so that the sample ends at silence instead of with a click.
         const int fade = std::min(total / 4, int(rate_hz * 0.004));
-        for (int j = 0; j < fade; ++j) signal[size_t(total - 1 - j)] *= double(j) / fade;
+        for (int j = 0; j < fade; ++j) {
+            signal[size_t(total - 1 - j)] *= double(j) / fade;
+        }
     }
 
     double peak = 0;
-    for (double v : signal) peak = std::max(peak, std::abs(v));
+    for (double v : signal) {
+        peak = std::max(peak, std::abs(v));
+    }
     const double scale = peak > 0 ? 127 / peak : 0;
 
     SampleData out;
     out.bytes.reserve(size_t(total));
-    for (double v : signal) out.bytes.push_back(quantise(v * scale));
+    for (double v : signal) {
+        out.bytes.push_back(quantise(v * scale));
+    }
     if (looped) {
         out.loop_start = uint16_t(total - loop_samples);
         out.loop_end = uint16_t(total);

@@ -2,7 +2,9 @@
 
 size_t comment_start(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return i;
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -26,8 +28,10 @@ LineTokens split_line(std::string_view line) {
             i = close + 1;
         } else {
             size_t end = i;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' &&
+                   line[end] != '\r') {
                 ++end;
+            }
             out.words.emplace_back(line.substr(i, end - i));
             i = end;
         }

@@ -32,9 +32,11 @@ void put_text(std::vector<uint8_t>& out, size_t at, const std::string& text, siz
 std::vector<uint8_t> write_module(const Song& song,
                                   const std::array<SampleData, kSampleSlots>& samples) {
     std::vector<std::vector<uint8_t>> patterns;
-    for (const Pattern& pattern : song.patterns) patterns.push_back(pack_pattern(pattern));
+    for (const Pattern& pattern : song.patterns) {
+        patterns.push_back(pack_pattern(pattern));
+    }
 
-    const size_t pattern_table = kTablesOffset + 2 * kSampleSlots;
+    const size_t pattern_table = kTablesOffset + 2 * size_t(kSampleSlots);
     const size_t headers = to_paragraph(pattern_table + 2 * patterns.size());
     size_t end = headers + kSampleSlots * kSampleHeaderBytes;
     std::vector<size_t> pattern_at;
@@ -44,7 +46,9 @@ std::vector<uint8_t> write_module(const Song& song,
     }
     std::array<size_t, kSampleSlots> data_at{};
     for (size_t s = 0; s < kSampleSlots; ++s) {
-        if (samples[s].bytes.empty()) continue;
+        if (samples[s].bytes.empty()) {
+            continue;
+        }
         end = to_paragraph(end);
         data_at[s] = end;
         end += samples[s].bytes.size();

@@ -10,7 +10,9 @@ std::vector<uint8_t> compile_song(std::string_view text) {
     std::array<SampleData, kSampleSlots> samples{};
     for (size_t s = 0; s < kSampleSlots; ++s) {
         const Instrument& instrument = song.instruments[s];
-        if (!instrument.defined) continue;
+        if (!instrument.defined) {
+            continue;
+        }
         samples[s] = synthesise(instrument);
         const size_t length = samples[s].bytes.size();
         if (length == 0 || length > 65535) {

@@ -22,8 +22,12 @@ class SongReader {
             return;
         }
         const LineTokens tokens = split_line(text);
-        if (tokens.unterminated_quote) throw SongError(line, "a quote is not closed");
-        if (tokens.words.empty()) return;
+        if (tokens.unterminated_quote) {
+            throw SongError(line, "a quote is not closed");
+        }
+        if (tokens.words.empty()) {
+            return;
+        }
         const std::vector<std::string>& w = tokens.words;
         if (w[0] == "end" && w.size() == 1 && block_ != Block::none) {
             end_block();
@@ -40,8 +44,12 @@ class SongReader {
         if (block_ != Block::none) {
             throw SongError(block_line_, "this block has no 'end'");
         }
-        if (song_.patterns.empty()) throw SongError(0, "the song has no pattern");
-        if (song_.order.empty()) throw SongError(0, "the song has no 'order'");
+        if (song_.patterns.empty()) {
+            throw SongError(0, "the song has no pattern");
+        }
+        if (song_.order.empty()) {
+            throw SongError(0, "the song has no 'order'");
+        }
         for (uint8_t entry : song_.order) {
             if (entry >= song_.patterns.size()) {
                 throw SongError(order_line_, "the order names pattern " + std::to_string(entry) +
@@ -88,7 +96,9 @@ class SongReader {
             last_row_ = -1;
             open_block(Block::pattern);
         } else if (key == "order") {
-            if (w.size() < 2) throw SongError(line_, "'order' needs at least one pattern number");
+            if (w.size() < 2) {
+                throw SongError(line_, "'order' needs at least one pattern number");
+            }
             for (size_t i = 1; i < w.size(); ++i) {
                 if (song_.order.size() == kMaxOrders) {
                     throw SongError(line_, "the order has more than 128 entries");
@@ -129,7 +139,9 @@ class SongReader {
     // "RR | cell | cell ...": a row number, then one cell per channel.
     void read_row(std::string_view text) {
         const size_t comment = comment_start(text);
-        if (comment != text.npos) text = text.substr(0, comment);
+        if (comment != text.npos) {
+            text = text.substr(0, comment);
+        }
         std::vector<std::string_view> parts;
         size_t start = 0;
         for (size_t bar = text.find('|'); bar != text.npos; bar = text.find('|', start)) {
@@ -163,7 +175,9 @@ class SongReader {
     }
 
     void expect_words(const std::vector<std::string>& w, size_t count, const char* form) {
-        if (w.size() != count) throw SongError(line_, std::string("expected: ") + form);
+        if (w.size() != count) {
+            throw SongError(line_, std::string("expected: ") + form);
+        }
     }
 
     void open_block(Block block) {
@@ -198,7 +212,9 @@ Song parse_song(std::string_view text) {
         const size_t newline = text.find('\n', start);
         const size_t end = newline == text.npos ? text.size() : newline;
         reader.read_line(text.substr(start, end - start), line);
-        if (newline == text.npos) break;
+        if (newline == text.npos) {
+            break;
+        }
         start = newline + 1;
         ++line;
     }

@@ -1,6 +1,5 @@
 // songc: compiles a song source into a DSM module.
 //   songc INPUT.song -o OUTPUT.dsm
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,7 +19,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[2]) != "-o") return usage();
+    if (argc != 4 || std::string(argv[2]) != "-o") {
+        return usage();
+    }
     const std::string input = argv[1];
     const std::filesystem::path output = argv[3];
 
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
         module = compile_song(text.str());
     } catch (const SongError& error) {
         std::cerr << input;
-        if (error.line() > 0) std::cerr << ":" << error.line();
+        if (error.line() > 0) {
+            std::cerr << ":" << error.line();
+        }
         std::cerr << ": " << error.what() << "\n";
         return 1;
     }

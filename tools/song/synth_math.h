@@ -10,8 +10,12 @@ inline constexpr double kPi = 3.14159265358979323846;
 inline double synth_sin(double x) {
     const double two_pi = 2 * kPi;
     x -= two_pi * std::floor(x / two_pi + 0.5);  // now in [-pi, pi]
-    if (x > kPi / 2) x = kPi - x;
-    if (x < -kPi / 2) x = -kPi - x;
+    if (x > kPi / 2) {
+        x = kPi - x;
+    }
+    if (x < -kPi / 2) {
+        x = -kPi - x;
+    }
     const double x2 = x * x;
     double term = x;
     double sum = x;
@@ -24,7 +28,11 @@ inline double synth_sin(double x) {
 
 // A smooth limiter that passes small values almost unchanged and bends large ones towards +-1.
 inline double synth_soft_clip(double x) {
-    if (x > 3) return 1;
-    if (x < -3) return -1;
+    if (x > 3) {
+        return 1;
+    }
+    if (x < -3) {
+        return -1;
+    }
     return x * (27 + x * x) / (27 + 9 * x * x);
 }

@@ -1,0 +1,32 @@
+// Hands the built-in song to the player and takes it back.
+#include "intro/music.h"
+
+#include "intro/intro.h"
+#include "pc/program.h"
+#include "player/lifecycle.h"
+#include "player/module_block.h"
+
+IntroMusic intro_music;
+
+void intro_music_reset() {
+    intro_music = {};
+    player_reset();
+}
+
+// The block is the song's length rounded up to paragraphs, and the player gets a copy of it.
+int16_t intro_music_start() {
+    const std::optional<uint16_t> block = load_module_block(intro_module_bytes());
+    if (!block) return 1;
+    intro_music.module_seg = *block;
+    if (player_init() != 0) return 1;
+    return player_start(intro_music.module_seg, intro_mixing_rate);
+}
+
+int16_t intro_music_stop() {
+    player_stop();
+    if (intro_music.module_seg != 0) {
+        pc::dos_release(intro_music.module_seg);
+        intro_music.module_seg = 0;
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Live audio through the front end's SDL output.
+#include "host/sdl/audio_output.h"
+#include "tools/dsmplay/live_audio.h"
+
+struct LiveAudio::Device {
+    host::AudioOutput output;
+};
+
+LiveAudio::LiveAudio() : device_(std::make_unique<Device>()) {
+    if (device_->output.error().empty()) return;
+    error_ = device_->output.error();
+    device_.reset();
+}
+
+LiveAudio::~LiveAudio() = default;
+
+void LiveAudio::play(const pc::AudioChunk& chunk, bool speaker_on) {
+    if (device_) device_->output.play(chunk, speaker_on);
+}
+
+std::optional<double> LiveAudio::queued_seconds() const {
+    if (!device_) return std::nullopt;
+    return device_->output.queued_seconds();
+}
