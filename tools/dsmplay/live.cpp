@@ -39,6 +39,7 @@ constexpr uint8_t kFastestTempo = 0xFF;
 constexpr uint8_t kSlowestTempo = 32;
 constexpr uint8_t kExtendedCommand = 0x0E;
 constexpr uint8_t kPatternLoop = 0x6;
+constexpr uint8_t kJumpPending = 0x40;
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -83,6 +84,12 @@ LiveStatus current_status(double seconds) {
     return status;
 }
 
+// The order entry playing now, or the one the next row tick goes to when a jump is pending, so
+// that seeks made within one row add up.
+uint8_t target_order() {
+    return seq.row & kJumpPending ? uint8_t(seq.order + 1) : seq.order;
+}
+
 // The nearest earlier order entry that plays, or the first entry.
 uint8_t previous_order(uint8_t order) {
     for (int entry = int(order) - 1; entry >= 0; --entry) {
@@ -96,11 +103,11 @@ void carry_out(LiveKey key, SongPasses& passes, bool& quit) {
     const uint16_t volume = player_get_volume();
     switch (key) {
         case LiveKey::NextOrder:
-            player_set_position(uint16_t(seq.order + 1), 0);
+            player_set_position(uint16_t(target_order() + 1), 0);
             passes.forget();
             break;
         case LiveKey::PreviousOrder:
-            player_set_position(previous_order(seq.order), 0);
+            player_set_position(previous_order(target_order()), 0);
             passes.forget();
             break;
         case LiveKey::TempoUp:
@@ -145,7 +152,7 @@ int dsmplay_live(const LiveOptions& options) {
         const double wait =
             pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        if (const std::optional<LiveKey> key = keyboard.poll()) keys.push_back(*key);
+        for (LiveKey key : keyboard.poll()) keys.push_back(key);
         if (interrupted) keys.push_back(LiveKey::Quit);
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
