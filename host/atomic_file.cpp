@@ -11,6 +11,15 @@ namespace host {
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     std::filesystem::path target(path_);
+    // A device or a pipe (/dev/stdout, a FIFO) is written as it is: renaming over it would
+    // replace it.
+    std::error_code error;
+    auto status = std::filesystem::status(target, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        temp_path_ = path_;
+        committed_ = true;
+        return;
+    }
     std::string hidden = "." + target.stem().string() + ".partial-" + std::to_string(getpid()) +
                          target.extension().string();
     temp_path_ = (target.parent_path() / hidden).string();
@@ -23,6 +32,7 @@ AtomicFile::~AtomicFile() {
 }
 
 std::string AtomicFile::commit() {
+    if (temp_path_ == path_) return "";
     std::error_code error;
     std::filesystem::rename(temp_path_, path_, error);
     if (error) return path_ + ": " + error.message();

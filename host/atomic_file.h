@@ -1,5 +1,6 @@
 // Output files that appear whole or not at all: the data goes to a hidden file beside the target
-// and is renamed over it only when complete, so a failed run leaves no partial file.
+// and is renamed over it only when complete, so a failed run leaves no partial file. A target
+// that exists and is no regular file (a device, a pipe) is written directly.
 //
 //     AtomicFile file("shot.png");
 //     write everything to file.temp_path();

@@ -37,10 +37,14 @@ void put(uint8_t* rgb, const std::array<uint8_t, 3>& six_bit) {
 }
 
 RgbImage render_graphics(const pc::Frame& frame) {
+    std::array<uint8_t, 256 * 3> palette;
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = dac_to_8bit(frame.dac[i]);
     RgbImage image(kGraphicsWidth, kGraphicsHeight);
-    for (size_t i = 0; i < size_t(kGraphicsWidth * kGraphicsHeight); ++i) {
-        const uint8_t* entry = &frame.dac[size_t(frame.pixels[i]) * 3];
-        put(&image.rgb[i * 3], {entry[0], entry[1], entry[2]});
+    uint8_t* out = image.rgb.data();
+    for (uint8_t index : frame.pixels.first(size_t(kGraphicsWidth * kGraphicsHeight))) {
+        const uint8_t* colour = &palette[size_t(index) * 3];
+        out[0] = colour[0], out[1] = colour[1], out[2] = colour[2];
+        out += 3;
     }
     return image;
 }

@@ -1,7 +1,9 @@
-// Keeps the machine's virtual clock in step with the real world. While sound flows, the audio
-// device is the clock: the machine may run ahead of what the device has played by no more than
-// the latency target, so picture and sound cannot drift apart. Without sound (no card, speaker
-// silent, no audio device) the host's clock takes over, continuing from where the audio left it.
+// Keeps the machine's virtual clock in step with the real world. The host's clock sets the
+// pace, so frames and sound come out evenly; while sound flows, the audio device steers it:
+// when the device holds more than the latency target the machine is held back a little, when
+// it holds less it is let on, so picture and sound cannot drift apart and the device never
+// runs dry for long. Without sound (no card, speaker silent, no device) the host's clock alone
+// paces, continuing the same timeline.
 //
 //     double wait = pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds);
 //     sleep(wait);

@@ -23,10 +23,15 @@ uint8_t playable_break_row(uint8_t row) {
 
 }  // namespace
 
+// A count of 2 to 127 before the decrement leaves ticks in the row; 0, 1 and 128 to 255 end it.
+bool seq_next_tick_is_row_tick() {
+    return !(seq.tick_count >= 2 && seq.tick_count <= 127);
+}
+
 void seq_tick() {
-    const uint8_t held = seq.tick_count;
-    seq.tick_count = uint8_t(held - 1);
-    if (held >= 2 && held <= 127) {
+    const bool row_tick = seq_next_tick_is_row_tick();
+    seq.tick_count = uint8_t(seq.tick_count - 1);
+    if (!row_tick) {
         for (uint16_t c = 0; c < seq.channel_count; ++c) seq_tick_effects(uint8_t(c));
         return;
     }
@@ -49,6 +54,7 @@ void seq_tick() {
         locate = true;
     }
     if (locate) seq.read_pos = seq_seek_row(seq.pattern, seq.row);
+    seq.order_played = seq.order;
 
     for (uint16_t c = 0; c < seq.channel_count; ++c) seq.channels[c].effect = 0;
     while (const auto channel = seq_decode_event(seq.read_pos)) seq_row_effects(*channel);

@@ -35,6 +35,7 @@ struct SeqState {
     uint32_t period_constant = 0;  // 3,579,364 / mixing rate as 16.16
 
     uint8_t order = 0;
+    uint8_t order_played = 0;  // the entry whose row the last row tick read; a jump changes `order`
     uint8_t pattern = 0;
     uint8_t row = 0;  // bit 40h: a jump is pending
     uint8_t break_row = 0;
@@ -55,6 +56,7 @@ void seq_setup_song(uint16_t mixing_rate);
 
 // The tick and what it is made of.
 void seq_tick();
+bool seq_next_tick_is_row_tick();
 SeqReadPos seq_seek_row(uint8_t pattern, uint8_t row);
 std::optional<uint8_t> seq_decode_event(SeqReadPos& pos);  // nullopt: end of the row
 void seq_trigger(uint8_t channel);

@@ -1,5 +1,7 @@
 #include "host/sdl/video_window.h"
 
+#include <string_view>
+
 #include "host/frame_renderer.h"
 
 namespace host {
@@ -7,6 +9,35 @@ namespace {
 
 constexpr int kUnitWidth = 320, kUnitHeight = 240;  // one scale step of the 4:3 window
 constexpr double kAssumedRefreshHz = 60;
+
+// True when the renderer draws with OpenGL emulated on the CPU (Mesa's llvmpipe, softpipe or
+// swrast, as under Xvfb or in a virtual machine): SDL's own software renderer then costs a
+// fraction of the processor time.
+bool renders_gl_on_the_cpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    std::string_view name = info.name != nullptr ? info.name : "";
+    if (name != "opengl" && name != "opengles2") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* gl_renderer = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+    if (gl_renderer == nullptr) return false;
+    std::string_view text(reinterpret_cast<const char*>(gl_renderer));
+    return text.find("llvmpipe") != text.npos || text.find("softpipe") != text.npos ||
+           text.find("swrast") != text.npos;
+}
+
+SDL_Renderer* software_renderer(SDL_Window* window) {
+    // The software renderer then draws into the window's own framebuffer, not a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software")
+            return SDL_CreateRenderer(window, i, 0);
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -20,6 +51,10 @@ VideoWindow::VideoWindow(int scale, bool fullscreen) : fullscreen_(fullscreen) {
     window_ = SDL_CreateWindow("Starfield intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kUnitWidth * scale, kUnitHeight * scale, flags);
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ != nullptr && renders_gl_on_the_cpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = software_renderer(window_);
+    }
     if (renderer_ == nullptr) {
         error_ = std::string("no window: ") + SDL_GetError();
         return;

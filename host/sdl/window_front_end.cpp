@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iomanip>
 
 #include "host/atomic_file.h"
 #include "host/capture.h"
@@ -18,12 +19,17 @@ namespace {
 constexpr double kAudioTargetSeconds = 0.030;
 // After the window is closed the program gets this long to shut down on the key it was sent.
 constexpr pc::Time kShutdownGrace = 5 * pc::kSecond;
-// A present is due when the display's refresh period has nearly passed since the last one.
-constexpr double kPresentMarginSeconds = 0.002;
+// A present is made this much before the refresh is due; with vsync the display waits for it.
+constexpr double kRefreshLeadSeconds = 0.002;
 
 double host_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void sleep_until(double host_time) {
+    double wait = host_time - host_seconds();
+    if (wait > 0) SDL_Delay(uint32_t(wait * 1000));
 }
 
 }  // namespace
@@ -75,21 +81,30 @@ void WindowFrontEnd::retrace(pc::Machine& machine, const pc::Frame& frame) {
         if (machine.now() - *closed_at_ > kShutdownGrace) machine.request_stop();
         return;
     }
-    pace(machine);
-    double now = host_seconds();
-    if (now - last_present_seconds_ < window_.refresh_seconds() - kPresentMarginSeconds) return;
-    window_.show(frame);
-    last_present_seconds_ = host_seconds();
-    if (present_log_)
-        *present_log_ << last_present_seconds_ << '\t' << frame.number << '\t' << machine.now()
-                      << '\n';
-}
-
-void WindowFrontEnd::pace(pc::Machine& machine) {
     std::optional<double> queued;
     if (audio_) queued = audio_->queued_seconds();
-    double wait = pacer_.wait_seconds(machine.now(), host_seconds(), queued);
-    if (wait > 0) SDL_Delay(uint32_t(wait * 1000));
+    double until = host_seconds() + pacer_.wait_seconds(machine.now(), host_seconds(), queued);
+    // While the machine waits, this frame is the latest complete one: it is shown at the
+    // display's next refresh if that comes before the machine goes on, or at once if that
+    // refresh has already passed.
+    if (next_refresh_seconds_ - kRefreshLeadSeconds <= until) {
+        sleep_until(next_refresh_seconds_ - kRefreshLeadSeconds);
+        present(machine, frame);
+    }
+    sleep_until(until);
+}
+
+void WindowFrontEnd::present(const pc::Machine& machine, const pc::Frame& frame) {
+    window_.show(frame);
+    double shown = host_seconds();
+    // Refreshes come on a fixed grid, restarted when presenting fell behind it. With vsync a
+    // present made just before the grid's time waits for the display's own blank.
+    double period = window_.refresh_seconds();
+    next_refresh_seconds_ += period;
+    if (next_refresh_seconds_ < shown) next_refresh_seconds_ = shown + period;
+    if (present_log_)
+        *present_log_ << std::fixed << std::setprecision(6) << shown << '\t' << frame.number << '\t'
+                      << pc::to_seconds(machine.now()) << '\n';
 }
 
 void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame) {

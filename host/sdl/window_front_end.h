@@ -47,14 +47,14 @@ class WindowFrontEnd {
     void handle_events(pc::Machine& machine, const pc::Frame& frame);
     void handle_key(pc::Machine& machine, const pc::Frame& frame, const SDL_KeyboardEvent& key);
     void toggle_recording();
-    void pace(pc::Machine& machine);
+    void present(const pc::Machine& machine, const pc::Frame& frame);
 
     Options options_;
     std::ostream& err_;
     VideoWindow window_;
     std::unique_ptr<AudioOutput> audio_;
     Pacer pacer_;
-    double last_present_seconds_ = -1;
+    double next_refresh_seconds_ = 0;  // host time of the display's next refresh
     std::optional<WavRecorder> recording_;
     std::string recording_path_;
     std::optional<pc::Time> closed_at_;

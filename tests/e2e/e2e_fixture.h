@@ -12,19 +12,13 @@
 
 #include "host/headless_runner.h"
 #include "host/options.h"
+#include "tests/host/scratch_folder.h"
 
 namespace e2e {
 
 class HeadlessRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  (std::string("e2e_") +
-                   ::testing::UnitTest::GetInstance()->current_test_suite()->name() + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = host::testing::make_scratch_folder(); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "tests/host/scratch_folder.h"
 
 namespace host {
 namespace {
@@ -13,14 +14,7 @@ namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("atomic_file_test_" +
-                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = host::testing::make_scratch_folder(); }
     void TearDown() override { fs::remove_all(folder_); }
     size_t entries() const { return size_t(std::distance(fs::directory_iterator(folder_), {})); }
     fs::path folder_;
@@ -53,6 +47,11 @@ TEST_F(AtomicFileTest, AFailedWriteNamesTheFileAndLeavesNone) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(AtomicFileTest, ADeviceIsWrittenDirectlyAndKept) {
+    EXPECT_EQ(write_file_atomically("/dev/null", std::vector<uint8_t>{1, 2}), "");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace

@@ -10,13 +10,6 @@ pc::Time at(double seconds) {
     return pc::from_seconds(seconds);
 }
 
-TEST(Pacer, WithSoundWaitsUntilTheDeviceHoldsNoMoreThanTheTarget) {
-    Pacer pacer(kTarget);
-    EXPECT_NEAR(pacer.wait_seconds(at(1), 100, 0.050), 0.020, 1e-9);
-    EXPECT_EQ(pacer.wait_seconds(at(1), 100, 0.010), 0);
-    EXPECT_EQ(pacer.wait_seconds(at(1), 100, kTarget), 0);
-}
-
 TEST(Pacer, WithoutSoundFollowsTheHostClock) {
     Pacer pacer(kTarget);
     EXPECT_EQ(pacer.wait_seconds(at(0), 50, std::nullopt), 0);
@@ -26,10 +19,26 @@ TEST(Pacer, WithoutSoundFollowsTheHostClock) {
     EXPECT_NEAR(pacer.wait_seconds(at(0.300), 50.250, std::nullopt), 0.050, 1e-9);
 }
 
-TEST(Pacer, TheHostClockTakesOverWhereTheSoundStopped) {
+TEST(Pacer, AnAudioQueueAtItsTargetChangesNothing) {
     Pacer pacer(kTarget);
-    EXPECT_NEAR(pacer.wait_seconds(at(1), 100, 0.050), 0.020, 1e-9);  // in step at host 100.02
-    EXPECT_NEAR(pacer.wait_seconds(at(1.1), 100.05, 0.0), 0.070, 1e-9);
+    pacer.wait_seconds(at(0), 50, kTarget);
+    EXPECT_NEAR(pacer.wait_seconds(at(0.100), 50.040, kTarget), 0.060, 1e-9);
+    EXPECT_NEAR(pacer.wait_seconds(at(0.100), 50.040, 0.0), 0.060, 1e-9);  // nothing queued
+}
+
+TEST(Pacer, AFullAudioQueueHoldsTheMachineBackAndAnEmptyingOneLetsItOn) {
+    Pacer full(kTarget), emptying(kTarget);
+    full.wait_seconds(at(0), 50, kTarget);
+    emptying.wait_seconds(at(0), 50, kTarget);
+    double held = 0, let_on = 0;
+    for (int i = 0; i < 10; ++i) {
+        held = full.wait_seconds(at(0.1), 50.1, kTarget + 0.100);
+        let_on = emptying.wait_seconds(at(0.1), 50.1, kTarget - 0.020);
+    }
+    // Ten calls with 100 ms too much queued: a tenth of it each time.
+    EXPECT_NEAR(held, 0.100, 1e-9);
+    EXPECT_EQ(let_on, 0);
+    EXPECT_NEAR(emptying.wait_seconds(at(0.1 + 0.030), 50.1, std::nullopt), 0.010, 1e-9);
 }
 
 TEST(Pacer, AHostFarBehindStartsAfreshInsteadOfRacing) {

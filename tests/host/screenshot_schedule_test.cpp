@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/host/png_reader.h"
+#include "tests/host/scratch_folder.h"
 
 namespace host {
 namespace {
@@ -37,13 +38,7 @@ class FrameSource {
 
 class ScreenshotScheduleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  (std::string("screenshot_test_") +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = host::testing::make_scratch_folder(); }
     void TearDown() override { fs::remove_all(folder_); }
     std::string path(const char* name) const { return (folder_ / name).string(); }
     // The frame number a screenshot shows, read back from its red level; -1 if unreadable.

@@ -112,6 +112,18 @@ TEST(Dos, WriteScrollsAtTheBottom) {
     EXPECT_EQ(memory[0xB8000 + 24 * 160], ' ');
 }
 
+// Column 80 wraps to the next line; a backspace moves back without erasing.
+TEST(Dos, WriteWrapsLongLinesAndBacksUp) {
+    pc::Machine machine;
+    machine.run([] { pc::dos_write(std::string(80, '-') + "ab\bc"); });
+    auto memory = machine.memory();
+    EXPECT_EQ(memory[0xB8000 + 79 * 2], '-');
+    EXPECT_EQ(memory[0xB8000 + 160], 'a');
+    EXPECT_EQ(memory[0xB8000 + 162], 'c');
+    EXPECT_EQ(memory[0x450], 2);  // cursor column
+    EXPECT_EQ(memory[0x451], 1);  // cursor row
+}
+
 TEST(Dos, CalendarCountsFromTheConfiguredBootTime) {
     pc::MachineConfig config;
     config.calendar_at_boot = 1'000'000;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "test_machine.h"
 
 namespace {
@@ -66,6 +68,34 @@ TEST(Keyboard, PortsShowTheScanCode) {
     EXPECT_EQ(status_before & 1, 1);
     EXPECT_EQ(code, pc::keys::kEscape.scancode);
     EXPECT_EQ(status_after & 1, 0);
+}
+
+// The BIOS ring has 16 words, one always free: keys past the fifteenth are dropped.
+TEST(Keyboard, FullBufferDropsFurtherKeys) {
+    pc::Machine machine;
+    for (int i = 0; i < 20; ++i)
+        machine.schedule_key(pc::from_seconds(0.1), {0x1E, uint8_t('a' + i)});
+    std::string read;
+    machine.run([&] {
+        pc_test::spin_until(machine, pc::from_seconds(0.5));
+        while (pc::dos_key_waiting()) read += char(pc::dos_read_key());
+    });
+    EXPECT_EQ(read, "abcdefghijklmno");
+}
+
+// A key without a character reads as 0, then its scan code.
+TEST(Keyboard, ExtendedKeyReadsAsZeroThenScanCode) {
+    pc::Machine machine;
+    machine.press_key({0x48, 0x00});
+    std::vector<uint8_t> read;
+    bool waiting_between = false;
+    machine.run([&] {
+        read.push_back(pc::dos_read_key());
+        waiting_between = pc::dos_key_waiting();
+        read.push_back(pc::dos_read_key());
+    });
+    EXPECT_EQ(read, (std::vector<uint8_t>{0x00, 0x48}));
+    EXPECT_TRUE(waiting_between);
 }
 
 TEST(Keyboard, ReadKeyWaitsUntilTheLimitWhenNoKeyComes) {

@@ -1,4 +1,70 @@
-#include <cstdio>
-int main() {
-    return 2;
+// dsmplay: plays, renders, describes and traces DSM modules through the intro's own player.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "player/module_validation.h"
+#include "tools/dsmplay/commands.h"
+#include "tools/dsmplay/live.h"
+#include "tools/dsmplay/offline_song.h"
+#include "tools/dsmplay/options.h"
+
+namespace {
+
+std::optional<std::vector<uint8_t>> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = parse_options(args);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "dsmplay: " << *error << "\nTry 'dsmplay --help'.\n";
+        return 2;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.mode == Mode::kHelp) {
+        std::cout << kUsage;
+        return 0;
+    }
+
+    const auto module = read_file(options.input);
+    if (!module) {
+        std::cerr << options.input << ": cannot read the file\n";
+        return 1;
+    }
+    if (const auto fault = validate_module(*module, options.rate_hz)) {
+        std::cerr << options.input << ": " << *fault << "\n";
+        return 1;
+    }
+    if (!run_offline_song(*module, options.rate_hz, [] {})) {
+        std::cerr << options.input << ": too large for the player's memory (" << module->size()
+                  << " bytes)\n";
+        return 1;
+    }
+
+    switch (options.mode) {
+        case Mode::kRender:
+            return render_command(options, *module, std::cerr);
+        case Mode::kInfo:
+            return info_command(options, *module, std::cout);
+        case Mode::kPatterns:
+            return patterns_command(*module, std::cout);
+        case Mode::kTrace:
+            return trace_command(options, *module, std::cout);
+        case Mode::kLive:
+        case Mode::kHelp:
+            break;
+    }
+    return dsmplay_live({.file_name = options.input,
+                         .module = *module,
+                         .mixing_rate_hz = options.rate_hz,
+                         .repeat = options.repeat});
 }

@@ -11,6 +11,7 @@
 #include "host/frame_renderer.h"
 #include "host/headless_runner.h"
 #include "tests/e2e/tone_program.h"
+#include "tests/host/scratch_folder.h"
 #include "tests/host/window/xvfb_environment.h"
 
 namespace host {
@@ -22,11 +23,7 @@ class WindowFrontEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         REQUIRE_XVFB();
-        folder_ = fs::temp_directory_path() /
-                  (std::string("window_test_") +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = host::testing::make_scratch_folder();
         previous_folder_ = fs::current_path();
         fs::current_path(folder_);  // where F11 and F12 put their files
     }

@@ -1,0 +1,48 @@
+// Helpers for the intro's tests: a machine whose program state starts as freshly loaded, the
+// built-in assets as plain bytes, and small readers for Image records.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "intro/embedded_assets.h"
+#include "intro/frame_loop.h"
+#include "intro/intro_state.h"
+#include "intro/starfield.h"
+#include "intro/typewriter.h"
+#include "tests/gfx/screen_fixture.h"
+
+namespace intro_test {
+
+class IntroMachine : public screen_test::ScreenMachine {
+  public:
+    explicit IntroMachine(const pc::MachineConfig& config = {}) : ScreenMachine(config) {
+        intro_reset();
+        text_reset();
+        stars_reset();
+    }
+};
+
+struct ImageView {
+    int width = 0;
+    int height = 0;
+    std::span<const uint8_t> pixels;
+    uint8_t at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
+};
+
+inline ImageView image_at(std::span<const uint8_t> bytes, std::size_t offset = 0) {
+    ImageView view;
+    view.width = bytes[offset] | bytes[offset + 1] << 8;
+    view.height = bytes[offset + 2] | bytes[offset + 3] << 8;
+    view.pixels = bytes.subspan(offset + 4, std::size_t(view.width * view.height));
+    return view;
+}
+
+// `count` passes of the frame loop, as if no key came.
+inline void passes(int count) {
+    for (int i = 0; i < count; ++i) {
+        intro_frame_pass();
+    }
+}
+
+}  // namespace intro_test

@@ -1,0 +1,186 @@
+// One channel's share of a chunk: runs cut at the end, loops wrapped once per run, silent
+// channels kept in step.
+#include <gtest/gtest.h>
+
+#include "tests/player/mixer_fixture.h"
+
+namespace {
+
+// Sample byte i is i - 100 for i < 200, so every read position shows in the sums.
+std::vector<int8_t> marked_sample() {
+    std::vector<int8_t> data(0x10000, 0);
+    for (int i = 0; i < 200; ++i) data[i] = int8_t(i - 100);
+    return data;
+}
+
+Channel playing(uint16_t segment, uint32_t position, uint32_t step, uint16_t end,
+                uint16_t loop_start = 0, uint16_t loop_end = 0) {
+    Channel c;
+    c.sample_segment = segment;
+    c.sample_end = end;
+    c.loop_start = loop_start;
+    c.loop_end = loop_end;
+    c.position = uint16_t(position >> 16);
+    c.position_frac = uint16_t(position);
+    c.step = uint16_t(step >> 16);
+    c.step_frac = uint16_t(step);
+    c.output_volume = 5;  // row 4: a sample s adds s exactly
+    return c;
+}
+
+uint32_t position_of(const Channel& c) {
+    return uint32_t(c.position) << 16 | c.position_frac;
+}
+
+constexpr uint32_t kOneAndAHalf = 0x18000;
+
+TEST(MixChannel, RunEndsAtTheSampleEndWithoutLoop) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        preset_mix_buffer(10);
+        Channel c = playing(segment, 100 << 16, kOneAndAHalf, 103);
+        mix_channel(c, 0, 10);
+        EXPECT_EQ(mix_sums(10), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(position_of(c), 103u << 16);
+        mix_channel(c, 0, 10);  // stays ended
+        EXPECT_EQ(position_of(c), 103u << 16);
+    });
+}
+
+TEST(MixChannel, LoopWrapCarriesTheOvershoot) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        preset_mix_buffer(10);
+        Channel c = playing(segment, 100 << 16, kOneAndAHalf, 103, 50, 103);
+        mix_channel(c, 0, 10);
+        // 100, 101.5, then from 50.0: 50, 51.5, 53, ...
+        EXPECT_EQ(mix_sums(10), (std::vector<int>{0, 1, -50, -49, -47, -46, -44, -43, -41, -40}));
+        EXPECT_EQ(position_of(c), (50u << 16) + 8 * kOneAndAHalf);
+
+        preset_mix_buffer(10);
+        c = playing(segment, 100 << 16, kOneAndAHalf, 104, 50, 104);
+        mix_channel(c, 0, 4);
+        EXPECT_EQ(mix_sums(4), (std::vector<int>{0, 1, 3, -50}));  // 100, 101.5, 103, then 50.5
+        EXPECT_EQ(position_of(c), (50u << 16) + 0x8000 + kOneAndAHalf);
+    });
+}
+
+TEST(MixChannel, LoopShorterThanTheOvershootStaysSilent) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        preset_mix_buffer(6);
+        Channel c = playing(segment, 100 << 16, 3 << 16, 101, 100, 101);
+        mix_channel(c, 0, 6);
+        EXPECT_EQ(mix_sums(6), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(c.position, 102);  // wrapped once, still past the end
+        mix_channel(c, 0, 6);
+        EXPECT_EQ(c.position, 102);
+    });
+}
+
+TEST(MixChannel, StepZeroRepeatsOneByte) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        preset_mix_buffer(5);
+        Channel c = playing(segment, 120 << 16, 0, 150);
+        mix_channel(c, 0, 5);
+        EXPECT_EQ(mix_sums(5), (std::vector<int>(5, 20)));
+        EXPECT_EQ(c.position, 120);
+    });
+}
+
+TEST(MixChannel, ClearedRecordAddsNothingAndStays) {
+    with_mixer(marked_sample(), [](uint16_t) {
+        preset_mix_buffer(8);
+        Channel c;
+        mix_channel(c, 0, 8);
+        EXPECT_EQ(mix_sums(8), (std::vector<int>(8, 0)));
+        EXPECT_EQ(position_of(c), 0u);
+    });
+}
+
+// Volume 1 at factor 255 is row 0: nothing is added, but the channel ends and loops on the same
+// output sample as an audible one.
+TEST(MixChannel, SilentRowKeepsThePositionInStep) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        for (const uint16_t count : std::initializer_list<uint16_t>{1, 7, 64, 300, 1022}) {
+            Channel audible = playing(segment, 10 << 16, 0x1C000, 180, 20, 180);
+            Channel silent = audible;
+            silent.output_volume = 1;
+            preset_mix_buffer(count);
+            mix_channel(audible, 0, count);
+            preset_mix_buffer(count);
+            mix_channel(silent, 0, count);
+            EXPECT_EQ(mix_sums(count), std::vector<int>(count, 0));
+            EXPECT_EQ(position_of(silent), position_of(audible)) << count;
+        }
+    });
+}
+
+struct RowCase {
+    uint8_t output_volume;
+    uint8_t global_volume;
+    int sum_of_127;  // what one sample of 127 adds: floor(127 x row / 4)
+};
+
+TEST(MixChannel, VolumeRowFromOutputVolumeAndGlobalFactor) {
+    std::vector<int8_t> loud(300, 127);
+    with_mixer(loud, [](uint16_t segment) {
+        for (const RowCase r :
+             {RowCase{64, 255, 2000}, {1, 255, 0}, {2, 255, 31}, {64, 127, 984}, {0, 255, 0}}) {
+            mix.global_volume = r.global_volume;
+            preset_mix_buffer(1);
+            Channel c = playing(segment, 0, 1 << 16, 200);
+            c.output_volume = r.output_volume;
+            mix_channel(c, 0, 1);
+            EXPECT_EQ(mix_sums(1)[0], r.sum_of_127)
+                << int(r.output_volume) << " " << int(r.global_volume);
+        }
+    });
+}
+
+// A sample that ends within one step of 65,536 would carry the position past FFFF.FFFFh back to
+// the start of the sample; the carry counts as reaching the end.
+TEST(MixChannel, PositionCarryPastTheTopCountsAsTheEnd) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        preset_mix_buffer(4);
+        Channel c = playing(segment, 0xFFFA'0000, 4 << 16, 0xFFFF);
+        mix_channel(c, 0, 4);
+        EXPECT_EQ(c.position, 0xFFFF);
+        mix_channel(c, 0, 4);
+        EXPECT_EQ(mix_sums(4), (std::vector<int>{0, 0, 0, 0}));  // reads at FFFAh and FFFEh only
+
+        preset_mix_buffer(3);
+        Channel looped = playing(segment, 0xFFFA'0000, 4 << 16, 0xFFFF, 100, 0xFFFF);
+        mix_channel(looped, 0, 3);
+        // FFFAh, FFFEh, then 100 + (10002h - FFFFh) = 103
+        EXPECT_EQ(mix_sums(3), (std::vector<int>{0, 0, 3}));
+        EXPECT_EQ(looped.position, 107);
+    });
+}
+
+TEST(MixChannel, ChannelsAreSummedOverTheChannelCount) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        seq.channel_count = 2;
+        seq.channels[0] = playing(segment, 110 << 16, 1 << 16, 190);
+        seq.channels[1] = playing(segment, 150 << 16, 1 << 16, 190);
+        seq.channels[2] = playing(segment, 190 << 16, 0, 199);  // not in use
+        preset_mix_buffer(3);
+        mix_channels(2, 2);
+        EXPECT_EQ(mix_sums(3), (std::vector<int>{0, 10 + 50, 11 + 51}));
+    });
+}
+
+TEST(MixConvert, WritesCountBytesAndAdvancesBothOffsets) {
+    with_mixer({0}, [](uint16_t) {
+        for (const uint16_t count : std::initializer_list<uint16_t>{0, 1, 63, 64, 65, 1022}) {
+            uint8_t* ring = mix_data() + mix.ring;
+            std::fill(ring, ring + kMixRingLength, 0x11);
+            preset_mix_buffer(1024);
+            const MixOffsets next = mix_convert(4, 1, count);
+            EXPECT_EQ(next.src, 4 + 2 * count);
+            EXPECT_EQ(next.dst, 1 + count);
+            EXPECT_EQ(ring[0], 0x11);
+            for (int i = 1; i <= count; ++i) ASSERT_EQ(ring[i], 0x80) << count;
+            EXPECT_EQ(ring[count + 1], 0x11);
+        }
+    });
+}
+
+}  // namespace

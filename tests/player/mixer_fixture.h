@@ -1,0 +1,44 @@
+// A machine with the player's data area and one sample of chosen bytes in memory, for the mixer
+// tests: channels point at the sample and the mix buffer is read back as signed sums.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "player/mixer.h"
+#include "player/sequencer.h"
+
+inline void with_mixer(const std::vector<int8_t>& sample,
+                       const std::function<void(uint16_t segment)>& body) {
+    pc::Machine machine;
+    machine.run([&] {
+        seq_reset();
+        mix_reset();
+        mix.global_volume = 255;
+        mix_build_volume_table();
+        mix_build_clip_table(64);
+        const uint16_t segment = *pc::dos_allocate(uint16_t(sample.size() / 16 + 1));
+        std::memcpy(pc::host_ptr({0, segment}), sample.data(), sample.size());
+        body(segment);
+    });
+}
+
+// The sums in the first `count` words of the mix buffer, less the 8000h bias.
+inline std::vector<int> mix_sums(int count) {
+    std::vector<int> sums;
+    const uint8_t* words = mix_data() + mix.buffer;
+    for (int i = 0; i < count; ++i) sums.push_back((words[2 * i] | words[2 * i + 1] << 8) - 0x8000);
+    return sums;
+}
+
+inline void preset_mix_buffer(int count) {
+    uint8_t* words = mix_data() + mix.buffer;
+    for (int i = 0; i < count; ++i) {
+        words[2 * i] = 0x00;
+        words[2 * i + 1] = 0x80;
+    }
+}

@@ -1,0 +1,161 @@
+// The dsmplay program as a user runs it: exit statuses, messages, and a WAV that holds exactly
+// the player's output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "player/mixer.h"
+#include "tests/player/module_builder.h"
+#include "tools/dsmplay/offline_song.h"
+
+using namespace test_module;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string output;  // standard output and standard error together
+};
+
+class DsmplayCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("dsmplay_cli_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        return path.string();
+    }
+
+    static ProgramRun dsmplay(const std::string& args) {
+        const std::string command = std::string(DSMPLAY_EXECUTABLE) + " " + args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        return {WEXITSTATUS(status), output};
+    }
+
+    fs::path dir_;
+};
+
+std::vector<uint8_t> small_song() {
+    ModuleBuilder b;
+    b.channels = 2;
+    b.speed = 1;
+    b.orders = {0};
+    b.add_sample({.data = ramp(2000), .loop_start = 500, .loop_end = 2000});
+    b.event(0, 0, 0, {.note = 25, .instrument = 1});
+    b.event(0, 0, 1, {.note = 37, .instrument = 1, .volume = 20, .effect = fx(4, 0x48)});
+    return b.build();
+}
+
+std::vector<uint8_t> read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
+    const auto module = small_song();
+    const std::string input = write("song.dsm", module);
+    const ProgramRun run = dsmplay("--render --rate 11025 " + input);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto wav = read_all(dir_ / "song.wav");
+
+    const size_t samples = 64 * (11025 * 640 / (125 * 256));  // 64 rows at speed 1
+    ASSERT_EQ(wav.size(), 44 + samples);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(wav[24] | wav[25] << 8, 11025);
+    EXPECT_EQ(wav[34], 8);
+    std::vector<uint8_t> expected(samples);
+    ASSERT_TRUE(run_offline_song(module, 11025, [&] { mix_render(expected); }));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav.begin() + 44));
+}
+
+TEST_F(DsmplayCli, RenderLengthBySecondsAndRepeats) {
+    const std::string input = write("song.dsm", small_song());
+    const fs::path out = dir_ / "x.wav";
+    ASSERT_EQ(dsmplay("--render --seconds 0.5 -o " + out.string() + " " + input).status, 0);
+    EXPECT_EQ(fs::file_size(out), 44u + 11025);
+    ASSERT_EQ(dsmplay("--render --repeat 3 -o " + out.string() + " " + input).status, 0);
+    EXPECT_EQ(fs::file_size(out), 44u + 3 * 64 * 441);
+}
+
+TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
+    auto module = small_song();
+    module[37] = 1;  // channel 1's events no longer fit
+    const std::string input = write("broken.dsm", module);
+    const ProgramRun run = dsmplay("--render " + input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              input + ": pattern 0, row 0: event for channel 1, but the module has 1 channels\n");
+    EXPECT_FALSE(fs::exists(dir_ / "broken.wav"));
+    for (const char* mode : {"--info ", "--patterns ", "--trace ", ""})
+        EXPECT_EQ(dsmplay(mode + input).status, 1);
+}
+
+TEST_F(DsmplayCli, MissingFileAndBadUsage) {
+    const ProgramRun missing = dsmplay("--info " + (dir_ / "none.dsm").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("none.dsm: cannot read the file"), std::string::npos);
+    const ProgramRun usage = dsmplay("--render --rate 2 x.dsm");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);
+    const ProgramRun help = dsmplay("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: dsmplay", 0), 0u);
+}
+
+TEST_F(DsmplayCli, TraceHasTheColumnsAndOneLinePerTick) {
+    const std::string input = write("song.dsm", small_song());
+    const ProgramRun run = dsmplay("--trace --seconds 0.05 " + input);
+    ASSERT_EQ(run.status, 0);
+    std::istringstream lines(run.output);
+    std::string header, first, second, third, fourth;
+    std::getline(lines, header);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, third);
+    std::getline(lines, fourth);
+    EXPECT_EQ(header,
+              "sample\torder\tpattern\trow\ttick\tspeed\ttempo\t0.period\t0.output_period\t0."
+              "volume\t0.output_volume\t0."
+              "position\t1.period\t1.output_period\t1.volume\t1.output_volume\t1.position");
+    EXPECT_EQ(first, "0\t0\t0\t0\t0\t1\t125\t428\t428\t64\t64\t0\t214\t214\t20\t20\t0");
+    EXPECT_EQ(second.rfind("441\t0\t0\t1\t0\t1\t125\t", 0), 0u) << second;
+    // channel 0 at step 24856/65536 has moved 441 x 0.3793 bytes by the second tick
+    EXPECT_NE(second.find("\t428\t428\t64\t64\t167\t"), std::string::npos) << second;
+    // 0.05 s at 22,050 Hz is 1,102 samples: ticks at 0, 441 and 882
+    EXPECT_EQ(third.rfind("882\t", 0), 0u);
+    EXPECT_TRUE(fourth.empty());
+}
+
+TEST_F(DsmplayCli, InfoShowsHeaderSamplesAndDuration) {
+    const std::string input = write("song.dsm", small_song());
+    const ProgramRun text = dsmplay("--info " + input);
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.output.find("channels       2\n"), std::string::npos);
+    EXPECT_NE(text.output.find("duration       0:01.280"), std::string::npos) << text.output;
+    const ProgramRun json = dsmplay("--info --json " + input);
+    EXPECT_NE(json.output.find("\"duration_seconds\": 1.280"), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"loop_start\": 500, \"loop_end\": 2000"), std::string::npos);
+}
+
+}  // namespace

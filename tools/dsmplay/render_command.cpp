@@ -1,0 +1,56 @@
+// --render: the player's output for the whole song, N passes or S seconds, into a WAV file.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "player/mixer.h"
+#include "tools/dsmplay/commands.h"
+#include "tools/dsmplay/offline_song.h"
+#include "tools/dsmplay/progress_bar.h"
+#include "tools/dsmplay/song_end.h"
+#include "tools/dsmplay/wav_file.h"
+
+std::string render_output_path(const Options& options) {
+    if (!options.output.empty()) return options.output;
+    return std::filesystem::path(options.input).replace_extension(".wav").string();
+}
+
+int render_command(const Options& options, std::span<const uint8_t> module, std::ostream& errors) {
+    const std::string output = render_output_path(options);
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options.input, output, ignored)) {
+        errors << output << ": the output would overwrite the module\n";
+        return 1;
+    }
+    int status = 1;
+    run_offline_song(module, options.rate_hz, [&] {
+        const uint64_t samples = options.seconds
+                                     ? uint64_t(std::llround(*options.seconds * options.rate_hz))
+                                     : find_song_end(options.repeat.value_or(1)).samples;
+        restart_offline_song();
+        if (samples > 0xFFFF'FFFFu - WavFile::kHeaderBytes) {
+            errors << options.input << ": the song is too long for a WAV file (" << samples
+                   << " samples)\n";
+            return;
+        }
+        WavFile wav(output, options.rate_hz, uint32_t(samples));
+        ProgressBar progress(isatty(STDERR_FILENO) != 0, errors);
+        std::vector<uint8_t> chunk(64 * 1024);
+        for (uint64_t done = 0; done < samples && wav.ok();) {
+            const size_t n = size_t(std::min<uint64_t>(chunk.size(), samples - done));
+            mix_render(std::span(chunk).first(n));
+            wav.write(std::span(chunk).first(n));
+            done += n;
+            progress.show(double(done) / double(samples));
+        }
+        progress.done();
+        if (!wav.finish()) {
+            errors << output << ": cannot write the WAV file\n";
+            return;
+        }
+        status = 0;
+    });
+    return status;
+}

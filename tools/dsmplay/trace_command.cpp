@@ -1,0 +1,52 @@
+// --trace: the sequencer's state after each tick, as TSV, with the output sample it starts at.
+#include <vector>
+
+#include "player/mixer.h"
+#include "player/sequencer.h"
+#include "tools/dsmplay/commands.h"
+#include "tools/dsmplay/offline_song.h"
+#include "tools/dsmplay/song_end.h"
+
+namespace {
+
+void print_header(std::ostream& out) {
+    out << "sample\torder\tpattern\trow\ttick\tspeed\ttempo";
+    for (unsigned c = 0; c < seq.channel_count; ++c) {
+        out << '\t' << c << ".period\t" << c << ".output_period\t" << c << ".volume\t" << c
+            << ".output_volume\t" << c << ".position";
+    }
+    out << '\n';
+}
+
+void print_tick(std::ostream& out, uint64_t sample, unsigned tick) {
+    out << sample << '\t' << unsigned(seq.order) << '\t' << unsigned(seq.pattern) << '\t'
+        << unsigned(seq.row) << '\t' << tick << '\t' << unsigned(seq.speed) << '\t'
+        << unsigned(seq.tempo);
+    for (unsigned c = 0; c < seq.channel_count; ++c) {
+        const Channel& ch = seq.channels[c];
+        out << '\t' << ch.period << '\t' << ch.output_period << '\t' << unsigned(ch.volume) << '\t'
+            << unsigned(ch.output_volume) << '\t' << ch.position;
+    }
+    out << '\n';
+}
+
+}  // namespace
+
+int trace_command(const Options& options, std::span<const uint8_t> module, std::ostream& out) {
+    run_offline_song(module, options.rate_hz, [&] {
+        const uint64_t samples = options.seconds ? uint64_t(*options.seconds * options.rate_hz)
+                                                 : find_song_end(1).samples;
+        restart_offline_song();
+        print_header(out);
+        std::vector<uint8_t> discarded(0x10000);
+        for (uint64_t sample = 0; sample < samples;) {
+            const bool row_tick = seq_next_tick_is_row_tick();
+            mix_tick_if_due();
+            const uint16_t length = mix.tick_left;
+            print_tick(out, sample, row_tick ? 0 : uint8_t(seq.speed - seq.tick_count));
+            mix_render(std::span(discarded).first(length));
+            sample += length;
+        }
+    });
+    return 0;
+}
