@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kAudioAheadSeconds = 0.030;
 constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
-constexpr int kSpinsPerLook = 1000;       // the foreground looks at the song every 0.2 ms
+constexpr int kSpinsPerLook = 1000;       // the foreground takes the keys every 0.2 ms
 constexpr uint8_t kTempoStep = 5;
 constexpr uint8_t kVolumeStep = 16;
 constexpr uint16_t kKeepSpeed = 0xFF;  // a speed of 32 or more leaves the speed alone
@@ -163,6 +163,7 @@ int dsmplay_live(const LiveOptions& options) {
         }
     });
 
+    interrupted = 0;
     const auto previous_handler = std::signal(SIGINT, on_interrupt);
     if (terminal) std::cout << options.file_name << " (" << live_key_help << ")\n";
     Outcome outcome = Outcome::Played;
