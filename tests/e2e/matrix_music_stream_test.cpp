@@ -18,12 +18,14 @@ namespace {
 constexpr size_t kTestSoundBytes = 2;  // the detection's test transfer, played before the music
 constexpr size_t kSilentRing = 1024;
 
-// The sample bytes of a WAV file: what follows its "data" chunk header.
+// The sample bytes of a WAV file: its "data" chunk, without the pad byte of an odd length.
 std::vector<uint8_t> wav_samples(const std::vector<uint8_t>& file) {
     const std::string tag = "data";
-    auto at = std::search(file.begin() + 12, file.end(), tag.begin(), tag.end());
-    if (at == file.end() || file.end() - at < 8) return {};
-    return {at + 8, file.end()};
+    const auto at = std::search(file.begin() + 12, file.end(), tag.begin(), tag.end());
+    if (file.end() - at < 8) return {};
+    const size_t size = size_t(at[4] | at[5] << 8 | at[6] << 16 | uint32_t(at[7]) << 24);
+    if (size_t(file.end() - at - 8) < size) return {};
+    return {at + 8, at + 8 + long(size)};
 }
 
 class MusicStream : public HeadlessRunTest {
