@@ -141,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "need 'loop'"},
         Mistake{"instrument 1 \"a\"\n  tone pulse 1\n  cycle 8\n  duty 0.8\n  pwm 0.3\n"
                 "  loop 2\nend\n",
-                1, "0.01 to 0.99"}));
+                1, "0.01 to 0.99"},
+        Mistake{"instrument 1 \"a\"\n  rate 65535\n  tone sine 1\n  cycle 8\n  length 10000\nend\n",
+                1, "longer than 65,535 bytes"},
+        Mistake{"instrument 1 \"a\"\n  tone saw 1\n  cycle 4096\n  loop 4096\nend\n", 1,
+                "longer than 65,535 bytes"}));
 
 }  // namespace
