@@ -6,16 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "host/atomic_file.h"
 #include "host/headless_runner.h"
 #include "host/options.h"
-#include "tests/e2e/tone_program.h"
+#include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"
 #endif
 
 namespace {
 
-const auto& kProgram = tone::tone_program;
+const auto& kProgram = intro_main;
 
 int run(const host::Options& options) {
     if (options.headless)
@@ -50,7 +51,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.dump_module_path.empty()) {
-        std::cerr << "intro: this build has no built-in song yet\n";
+        std::string error =
+            host::write_file_atomically(options.dump_module_path, intro_module_bytes());
+        if (error.empty()) return 0;
+        std::cerr << "intro: " << error << '\n';
         return 1;
     }
     // A video encoder that dies must show as a failed write, not end the program.

@@ -3,9 +3,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "intro/intro.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace e2e {
@@ -69,6 +71,29 @@ TEST_F(IntroCommand, AnUnwritableOutputFailsWithoutAPartialFile) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.output.find("missing/x.wav"), std::string::npos) << result.output;
     EXPECT_FALSE(file_bytes("r.json").empty());
+}
+
+TEST_F(IntroCommand, TheStartUpJokeStandsOnOneLineOfStandardOutput) {
+    Invocation result = invoke("--headless --seconds 3 --no-sound-card");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.output.find("This program requires Microsoft Windows... Bullshit!\n"),
+              std::string::npos)
+        << result.output;
+}
+
+TEST_F(IntroCommand, DumpModuleWritesTheBuiltInSong) {
+    Invocation result = invoke("--dump-module " + path("song.dsm"));
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    std::vector<uint8_t> song = file_bytes("song.dsm");
+    ASSERT_GT(song.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(song.begin(), song.begin() + 4),
+              (std::vector<uint8_t>{0x44, 0x53, 0x4D, 0x10}));  // the module signature
+    std::span<const uint8_t> built_in = intro_module_bytes();
+    EXPECT_TRUE(std::equal(song.begin(), song.end(), built_in.begin(), built_in.end()));
+
+    Invocation refused = invoke("--dump-module " + path("missing/song.dsm"));
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_NE(refused.output.find("missing/song.dsm"), std::string::npos) << refused.output;
 }
 
 }  // namespace

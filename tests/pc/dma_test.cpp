@@ -92,7 +92,7 @@ TEST(Dma, AddressWrapsInsideItsPage) {
 
 // While the card plays, the count reads back N - 1 minus the bytes taken so far.
 TEST(Dma, CountReadsBackWhileTransferring) {
-    pc::Machine machine(pc_test::fine_config());
+    pc::Machine machine;
     std::vector<uint16_t> counts;
     machine.run([&] {
         ASSERT_TRUE(pc_test::dsp_reset());

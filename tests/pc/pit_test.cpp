@@ -44,13 +44,13 @@ TEST_P(PitProgramming, FirstInterruptOneCountLaterThenEveryCount) {
         },
         3 * pc::kMillisecond + 4 * pit_counts(c.period_counts) + pc::kMicrosecond);
     ASSERT_EQ(g_irq_times.size(), 4u);
-    // One input clock period (838 ns) of phase, plus the nanosecond the next access takes.
-    const pc::Time slack = pit_counts(1) + 2 * pc::kNanosecond;
+    // One input clock period (838 ns) of phase, plus the pass of the poll loop that sees it.
+    const pc::Time slack = pit_counts(1) + 2 * pc_test::kFineSpin;
     EXPECT_GE(g_irq_times[0] - programmed, pit_counts(c.period_counts) - slack);
     EXPECT_LE(g_irq_times[0] - programmed, pit_counts(c.period_counts) + slack);
     for (size_t i = 1; i < g_irq_times.size(); ++i) {
         EXPECT_NEAR(double(g_irq_times[i] - g_irq_times[i - 1]),
-                    double(pit_counts(c.period_counts)), double(2 * pc::kNanosecond));
+                    double(pit_counts(c.period_counts)), double(2 * pc_test::kFineSpin));
     }
     EXPECT_EQ(machine.report().pit_count, uint32_t(c.period_counts));
 }
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, PitProgramming,
 
 // The control word stops channel 0 until its count is complete.
 TEST(Pit, ControlWordAloneStopsTheTimer) {
-    pc::Machine machine(pc_test::fine_config());
+    pc::Machine machine;
     g_machine = &machine;
     g_irq_times.clear();
     machine.run(

@@ -142,7 +142,7 @@ TEST_P(SingleCycleBlock, PlaysTheBlockAtItsRateThenInterrupts) {
     EXPECT_EQ(played.times.back() - played.times.front(), pc::Time(c.bytes - 1) * period);
     ASSERT_EQ(g_irq_times.size(), 1u);
     EXPECT_NEAR(double(g_irq_times[0] - started), double(c.bytes * period),
-                double(5 * pc::kNanosecond));
+                double(2 * pc_test::kFineSpin));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SingleCycleBlock,

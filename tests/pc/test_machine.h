@@ -6,10 +6,14 @@
 
 namespace pc_test {
 
+// A poll loop pass on the fine machine: events are seen at most this late by a program that
+// spins.
+inline constexpr pc::Time kFineSpin = 10 * pc::kNanosecond;
+
 inline pc::MachineConfig fine_config() {
     pc::MachineConfig config;
     config.costs.port = 1 * pc::kNanosecond;
-    config.costs.spin = 1 * pc::kNanosecond;
+    config.costs.spin = kFineSpin;
     config.costs.video_byte = 1 * pc::kNanosecond;
     config.costs.bios_call = 1 * pc::kNanosecond;
     config.costs.dos_call = 1 * pc::kNanosecond;

@@ -56,7 +56,7 @@ TEST_P(SustainingInstruments, ReachTheLoopStartAlikeFirstTimeAndOnEveryRepeat) {
     // that leads into it on every repeat (the loop's last) are the same, so the wrap is silent.
     const size_t cycle = size_t(in.cycle_samples);
     for (size_t j = 0; j < cycle; ++j) {
-        ASSERT_NEAR(s.bytes[s.loop_start - cycle + j], s.bytes[s.loop_end - cycle + j], 1) << j;
+        ASSERT_EQ(s.bytes[s.loop_start - cycle + j], s.bytes[s.loop_end - cycle + j]) << j;
     }
     EXPECT_GT(largest_step(s, s.loop_start, s.loop_end), 0);
 }

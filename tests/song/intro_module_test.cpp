@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/song/instrument_synth.h"
 #include "tools/song/module_writer.h"
 #include "tools/song/song_compiler.h"
 #include "tools/song/song_parser.h"
@@ -42,6 +43,25 @@ TEST(IntroModule, HasTheIntendedShape) {
     EXPECT_GE(song.patterns.size(), 12u);
     EXPECT_FALSE(song.title.empty());
     EXPECT_LE(source_file("intro/assets/intro_module.dsm").size(), kMaxModuleBytes);
+}
+
+TEST(IntroModule, EverySustainingInstrumentEntersItsLoopFromTheCycleThatEndsIt) {
+    const Song song = parse_song(source_file("tools/song/intro.song"));
+    int sustaining = 0;
+    for (const Instrument& in : song.instruments) {
+        if (!in.defined || in.loop_cycles == 0) {
+            continue;
+        }
+        ++sustaining;
+        const SampleData s = synthesise(in);
+        const size_t cycle = size_t(in.cycle_samples);
+        ASSERT_GE(s.loop_start, cycle) << in.name;
+        for (size_t j = 0; j < cycle; ++j) {
+            ASSERT_EQ(s.bytes[s.loop_start - cycle + j], s.bytes[s.loop_end - cycle + j])
+                << in.name << " at " << j;
+        }
+    }
+    EXPECT_GE(sustaining, 4);  // bass, chords, lead and pad
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ SampleData synthesise(const Instrument& in) {
         const double settle =
             std::max({settle_ms(in.tone_env), settle_ms(in.noise_env), in.brightness.ms});
         const int settle_samples = int(std::ceil(settle * rate_hz / 1000));
-        const int attack_cycles = (settle_samples + in.cycle_samples - 1) / in.cycle_samples;
+        // One settled cycle more than the attack needs, so that the loop is entered from the
+        // very cycle that also ends it.
+        const int attack_cycles = (settle_samples + in.cycle_samples - 1) / in.cycle_samples + 1;
         total = attack_cycles * in.cycle_samples + loop_samples;
     } else {
         total = int(std::floor(in.length_ms * rate_hz / 1000 + 0.5));
