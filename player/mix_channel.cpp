@@ -18,18 +18,11 @@ uint32_t run_length(uint32_t distance, uint32_t step, uint32_t count) {
     return distance / step + (distance % step != 0 ? 1 : 0);
 }
 
-}  // namespace
-
-void mix_channels(uint16_t out, uint16_t count) {
-    for (uint16_t c = 0; c < seq.channel_count && c < kChannelSlots; ++c)
-        mix_channel(seq.channels[c], out, count);
-}
-
-void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
+// One channel's share of a chunk, with the data area's host pointer at hand.
+void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_t count) {
     const uint32_t end = uint32_t(channel.sample_end) << 16;
     const uint32_t step = fixed(channel.step, channel.step_frac);
     uint32_t position = fixed(channel.position, channel.position_frac);
-    uint8_t* const data = mix_data();
     uint8_t* words = data + mix.buffer + out;
     const uint8_t* sample = pc::host_ptr({0, channel.sample_segment});
 
@@ -57,4 +50,17 @@ void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
     }
     channel.position = uint16_t(position >> 16);
     channel.position_frac = uint16_t(position);
+}
+
+}  // namespace
+
+void mix_channels(uint16_t out, uint16_t count) {
+    uint8_t* const data = mix_data();
+    for (uint16_t c = 0; c < seq.channel_count && c < kChannelSlots; ++c) {
+        mix_channel_in(data, seq.channels[c], out, count);
+    }
+}
+
+void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
+    mix_channel_in(mix_data(), channel, out, count);
 }

@@ -75,4 +75,33 @@ TEST(SbDma, PositionFollowsTheBytesPlayed) {
     }
 }
 
+// A reading whose low byte wrapped between its two byte reads is off by about 256; among many
+// successive positions, each must follow the one before by at most one byte.
+TEST(SbDma, PositionIsNeverATornReading) {
+    LoggedMachine m;
+    sb = {};
+    sb.port = 0x220;
+    sb.irq = 7;
+    sb.dma_channel = 1;
+    sb.dma_address_port = 0x02;
+    sb.dma_page_port = 0x83;
+    sb.dsp_version = 0x0201;
+    std::vector<uint16_t> positions;
+    m.machine.on_port_access({});  // a million accesses: no log
+    m.run([&] {
+        sb_set_buffer({0, pc::image_area("test.ring", 1024)}, 1024);
+        sb_start(22050);
+        for (int i = 0; i < 200'000; ++i) positions.push_back(sb_dma_position());
+        sb_stop();
+    });
+    size_t steps = 0;
+    for (size_t i = 1; i < positions.size(); ++i) {
+        const int step = (positions[i] - positions[i - 1] + 1024) % 1024;
+        ASSERT_LE(step, 1) << "reading " << i << ": " << positions[i - 1] << " then "
+                           << positions[i];
+        steps += size_t(step);
+    }
+    EXPECT_GT(steps, 1024u * 20) << "the ring went round many times";
+}
+
 }  // namespace

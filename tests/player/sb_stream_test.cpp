@@ -56,6 +56,7 @@ TEST_P(SbStream, PlaysTheRingEndlesslyAndStopsClean) {
     }
     expected_commands.push_back(0xD3);  // speaker off after the reset
     EXPECT_EQ(m.writes_to(0x22C, start), expected_commands);
+    EXPECT_EQ(sb.irq_count, 2) << "the ends of the first two blocks";
 
     EXPECT_EQ(rate_millihertz, 1'000'000'000u / 45);
     EXPECT_NEAR(double(played.size()), 3.5 * 22222, 30);

@@ -26,7 +26,8 @@ TEST(SongParser, ReadsHeaderPatternsAndOrder) {
         "amplification 80\n" +
         kInstrument +
         "pattern 0 \"a\"\n"
-        "00 | C-2 01 40 A0F | F#3 .. .. ...\n"
+        "# channel 1 | channel 2\n"
+        "00 | C-2 01 40 A0F | F#3 .. .. ...  # the | here is a comment too\n"
         "10 | --- 01 .. ...\n"
         "63 |               | B-5 01 .. E62\n"
         "end\n"
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{song_with_rows("64 | C-2 01 .. ...\n"), 8, "row must be from 0 to 63"},
         Mistake{song_with_rows("C-2 01 .. ...\n"), 8, "starts with its number"},
         Mistake{"channels 1\npattern 0 \"p\"\nend\norder 1\n", 4, "pattern 1"},
+        Mistake{"channels 1\npattern 0 \"p\"\nend\norder 0 2\norder 0\n", 4, "pattern 2"},
         Mistake{"channels 1\npattern 1 \"p\"\nend\norder 0\n", 2, "should be 0"},
         Mistake{"channels 1\npattern 0 \"p\"\nend\nchannels 2\n", 4, "before the first pattern"},
         Mistake{"channels 1\npattern 0 \"p\"\n", 2, "no 'end'"},
@@ -141,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "need 'loop'"},
         Mistake{"instrument 1 \"a\"\n  tone pulse 1\n  cycle 8\n  duty 0.8\n  pwm 0.3\n"
                 "  loop 2\nend\n",
-                1, "0.01 to 0.99"}));
+                1, "0.01 to 0.99"},
+        Mistake{"instrument 1 \"a\"\n  rate 65535\n  tone sine 1\n  cycle 8\n  length 10000\nend\n",
+                1, "longer than 65,535 bytes"},
+        Mistake{"instrument 1 \"a\"\n  tone saw 1\n  cycle 4096\n  loop 4096\nend\n", 1,
+                "longer than 65,535 bytes"}));
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/assets/logo_art.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -142,25 +143,33 @@ uint8_t chrome(int y) {
 
 void draw_floor(Canvas& canvas) {
     constexpr double kVanishX = 160;
-    constexpr double kVanishY = 30;
-    for (int y = kHorizon; y < kHeight - 1; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            // Rays from the vanishing point, spaced evenly where they meet the bottom row.
-            const double spread = (x + 0.5 - kVanishX) / (y + 0.5 - kVanishY);
-            const double ray = spread * 38 / 2.2;
-            const bool on_ray = std::fabs(ray - std::round(ray)) < 0.5 * 2.2 / (y - kVanishY + 0.5);
-            if (on_ray) {
+    constexpr double kVanishY = 20;
+    constexpr int kBottom = kHeight - 2;
+    constexpr double kRaySpacing = 26;  // between rays where they meet the bottom row
+    // Rays from the vanishing point; each row's piece joins the previous row's, so shallow
+    // rays stay unbroken.
+    for (int k = -14; k <= 14; ++k) {
+        const double bottom_x = kVanishX + k * kRaySpacing;
+        auto x_at = [&](int y) {
+            return int(std::lround(kVanishX +
+                                   (bottom_x - kVanishX) * (y - kVanishY) / (kBottom - kVanishY)));
+        };
+        for (int y = kHorizon + 1; y <= kBottom; ++y) {
+            const int from = x_at(y - 1);
+            const int to = x_at(y);
+            for (int x = std::min(from, to); x <= std::max(from, to); ++x) {
+                if (x == from && from != to) {
+                    continue;  // that pixel belongs to the row above
+                }
                 canvas.set(x, y, 21);
             }
         }
     }
     // Cross lines crowd together towards the horizon, as on a floor seen in perspective.
-    for (int k = 1; k < 12; ++k) {
-        const int y = kHorizon + int(std::round(16.0 * k * k / 121.0));
-        if (y < kHeight - 1) {
-            for (int x = 0; x < kWidth; ++x) {
-                canvas.set(x, y, 21);
-            }
+    for (int k = 1; k <= 6; ++k) {
+        const int y = kHorizon + int(std::lround(16.0 * k * k / 36.0));
+        for (int x = 0; x < kWidth; ++x) {
+            canvas.set(x, y, k > 4 ? 20 : 21);
         }
     }
     for (int x = 0; x < kWidth; ++x) {
@@ -221,6 +230,22 @@ void draw_letters(Canvas& canvas, const Mask& mask) {
     }
 }
 
+// A glint: a bright point with arms that fade along the chrome.
+void draw_glint(Canvas& canvas, int x, int y) {
+    canvas.set(x, y, 16);
+    for (int d = 1; d <= 4; ++d) {
+        const uint8_t arm = d <= 2 ? 16 : 17;
+        canvas.set(x - d, y, arm);
+        canvas.set(x + d, y, arm);
+        canvas.set(x, y - d, arm);
+        canvas.set(x, y + d, arm);
+    }
+    canvas.set(x - 1, y - 1, 17);
+    canvas.set(x + 1, y - 1, 17);
+    canvas.set(x - 1, y + 1, 17);
+    canvas.set(x + 1, y + 1, 17);
+}
+
 }  // namespace
 
 Canvas intro_logo_canvas() {
@@ -228,6 +253,8 @@ Canvas intro_logo_canvas() {
     draw_sky_dots(canvas);
     draw_floor(canvas);
     draw_letters(canvas, letters_mask("NOVALITH"));
+    draw_glint(canvas, 44, 7);
+    draw_glint(canvas, 243, 7);
     canvas.fill(0, kHeight - 1, kWidth - 1, kHeight - 1, 17);  // closes the star band
     return canvas;
 }

@@ -1,5 +1,5 @@
-// dsmplay's offline modes. Each takes a module that has passed validation at the options' rate
-// and returns the process's exit status.
+// dsmplay's offline modes. Each runs inside run_offline_song with a module that has passed
+// validation at the options' rate, its song at the start, and returns the process's exit status.
 #pragma once
 #include <cstdint>
 #include <ostream>
@@ -7,10 +7,10 @@
 
 #include "tools/dsmplay/options.h"
 
-int render_command(const Options& options, std::span<const uint8_t> module, std::ostream& errors);
+int render_command(const Options& options, std::ostream& errors);
 int info_command(const Options& options, std::span<const uint8_t> module, std::ostream& out);
 int patterns_command(std::span<const uint8_t> module, std::ostream& out);
-int trace_command(const Options& options, std::span<const uint8_t> module, std::ostream& out);
+int trace_command(const Options& options, std::ostream& out);
 
 // The output file of --render: -o, or the input's name with its extension replaced by .wav.
 std::string render_output_path(const Options& options);

@@ -7,7 +7,6 @@
 
 #include "player/module_format.h"
 #include "tools/dsmplay/commands.h"
-#include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
 
 namespace {
@@ -151,7 +150,7 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
 
 int info_command(const Options& options, std::span<const uint8_t> module, std::ostream& out) {
     ModuleInfo info = read_info(module);
-    run_offline_song(module, options.rate_hz, [&] { info.end = find_song_end(1); });
+    info.end = find_song_end(1);
     info.duration_seconds = double(info.end.samples) / options.rate_hz;
     if (options.json) {
         print_json(info, out);

@@ -23,22 +23,22 @@
 #include "player/sequencer.h"
 #include "tools/dsmplay/live_audio.h"
 #include "tools/dsmplay/live_keys.h"
-#include "tools/dsmplay/live_song_passes.h"
 #include "tools/dsmplay/live_status.h"
+#include "tools/dsmplay/song_end.h"
 
 namespace {
 
 constexpr double kAudioAheadSeconds = 0.030;
 constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
-constexpr int kSpinsPerLook = 1000;       // the foreground looks at the song every 0.2 ms
+constexpr int kSpinsPerLook = 1000;       // the foreground takes the keys every 0.2 ms
 constexpr uint8_t kTempoStep = 5;
 constexpr uint8_t kVolumeStep = 16;
 constexpr uint16_t kKeepSpeed = 0xFF;  // a speed of 32 or more leaves the speed alone
 constexpr uint8_t kFullVolume = 0xFF;
 constexpr uint8_t kFastestTempo = 0xFF;
 constexpr uint8_t kSlowestTempo = 32;
-constexpr uint8_t kExtendedCommand = 0x0E;
-constexpr uint8_t kPatternLoop = 0x6;
+constexpr uint8_t kJumpPending = 0x40;
+constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring before the song
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -54,14 +54,6 @@ double host_seconds() {
 bool sounding(const Channel& channel) {
     return channel.sample_end != 0 &&
            (channel.loop_end != 0 || channel.position < channel.sample_end);
-}
-
-bool row_has_pattern_loop() {
-    for (uint16_t c = 0; c < seq.channel_count; ++c) {
-        const uint16_t effect = seq.channels[c].effect;
-        if ((effect & 0xFF) == kExtendedCommand && effect >> 12 == kPatternLoop) return true;
-    }
-    return false;
 }
 
 LiveStatus current_status(double seconds) {
@@ -83,6 +75,12 @@ LiveStatus current_status(double seconds) {
     return status;
 }
 
+// The order entry playing now, or the one the next row tick goes to when a jump is pending, so
+// that seeks made within one row add up.
+uint8_t target_order() {
+    return seq.row & kJumpPending ? uint8_t(seq.order + 1) : seq.order;
+}
+
 // The nearest earlier order entry that plays, or the first entry.
 uint8_t previous_order(uint8_t order) {
     for (int entry = int(order) - 1; entry >= 0; --entry) {
@@ -91,17 +89,15 @@ uint8_t previous_order(uint8_t order) {
     return 0;
 }
 
-void carry_out(LiveKey key, SongPasses& passes, bool& quit) {
+void carry_out(LiveKey key, bool& quit) {
     const uint16_t tempo = player_get_tempo() >> 8;
     const uint16_t volume = player_get_volume();
     switch (key) {
         case LiveKey::NextOrder:
-            player_set_position(uint16_t(seq.order + 1), 0);
-            passes.forget();
+            player_set_position(uint16_t(target_order() + 1), 0);
             break;
         case LiveKey::PreviousOrder:
-            player_set_position(previous_order(seq.order), 0);
-            passes.forget();
+            player_set_position(previous_order(target_order()), 0);
             break;
         case LiveKey::TempoUp:
             player_set_tempo(kKeepSpeed,
@@ -124,6 +120,14 @@ void carry_out(LiveKey key, SongPasses& passes, bool& quit) {
     }
 }
 
+// The song's output samples for `passes` passes, found by a run of the sequencer alone; the
+// player's start sets the song up afresh afterwards.
+std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
+    if (!seq_check_module(block)) return std::nullopt;
+    seq_setup_song(mixing_rate_hz);
+    return find_song_end(passes).samples;
+}
+
 enum class Outcome { Played, NoMemory, NoCard, Refused };
 
 }  // namespace
@@ -139,13 +143,17 @@ int dsmplay_live(const LiveOptions& options) {
     pc::Time started_at = 0;
     bool playing = false;
 
-    machine.on_audio(
-        [&](const pc::AudioChunk& chunk) { audio.play(chunk, machine.report().speaker_on); });
+    uint64_t heard_bytes = 0;  // what the card played since the start, the silent ring first
+    std::optional<uint64_t> song_samples;  // with --repeat: how long the passes last
+    machine.on_audio([&](const pc::AudioChunk& chunk) {
+        audio.play(chunk, machine.report().speaker_on);
+        if (playing && chunk.first >= started_at) heard_bytes += chunk.bytes.size();
+    });
     machine.on_frame([&](const pc::Frame& frame) {
         const double wait =
             pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        if (const std::optional<LiveKey> key = keyboard.poll()) keys.push_back(*key);
+        for (LiveKey key : keyboard.poll()) keys.push_back(key);
         if (interrupted) keys.push_back(LiveKey::Quit);
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
@@ -155,6 +163,7 @@ int dsmplay_live(const LiveOptions& options) {
         }
     });
 
+    interrupted = 0;
     const auto previous_handler = std::signal(SIGINT, on_interrupt);
     if (terminal) std::cout << options.file_name << " (" << live_key_help << ")\n";
     Outcome outcome = Outcome::Played;
@@ -164,19 +173,21 @@ int dsmplay_live(const LiveOptions& options) {
             outcome = Outcome::NoMemory;
             return;
         }
-        if (player_init() != 0 || player_start(*block, options.mixing_rate_hz) != 0) {
-            outcome = player.song_loaded ? Outcome::Refused : Outcome::NoCard;
+        if (options.repeat)
+            song_samples = samples_of_passes(*block, options.mixing_rate_hz, *options.repeat);
+        if (player_init() != 0) outcome = Outcome::NoCard;
+        started_at = machine.now();  // the card's test sounds lie before, the song after
+        playing = true;
+        if (outcome == Outcome::Played && player_start(*block, options.mixing_rate_hz) != 0)
+            outcome = Outcome::Refused;
+        if (outcome != Outcome::Played) {
             pc::dos_release(*block);
             return;
         }
-        started_at = machine.now();
-        playing = true;
-        SongPasses passes;
         bool quit = false;
-        while (!quit && !(options.repeat && passes.completed() >= *options.repeat)) {
+        while (!quit && !(song_samples && heard_bytes >= kSilentRing + *song_samples)) {
             for (int spin = 0; spin < kSpinsPerLook; ++spin) pc::spin();
-            passes.observe(seq.order, seq.row, row_has_pattern_loop());
-            for (; !keys.empty(); keys.pop_front()) carry_out(keys.front(), passes, quit);
+            for (; !keys.empty(); keys.pop_front()) carry_out(keys.front(), quit);
         }
         playing = false;
         player_stop();

@@ -1,17 +1,17 @@
 // The keys of live playback, read from the terminal without waiting and without echo.
 //
 //     LiveKeyboard keyboard;                 // raw input while it lives, if stdin is a terminal
-//     if (auto key = keyboard.poll()) act(*key);
+//     for (LiveKey key : keyboard.poll()) act(key);
 #pragma once
 #include <termios.h>
 
-#include <optional>
 #include <string_view>
+#include <vector>
 
 enum class LiveKey { NextOrder, PreviousOrder, TempoUp, TempoDown, VolumeUp, VolumeDown, Quit };
 
-// What the bytes of one key press mean; nullopt for keys that do nothing.
-std::optional<LiveKey> live_key_from_bytes(std::string_view bytes);
+// The keys in what the terminal sent, in order; bytes of keys that do nothing are skipped.
+std::vector<LiveKey> live_keys_from_bytes(std::string_view bytes);
 
 inline constexpr std::string_view live_key_help =
     "keys: n/right next order, p/left previous, +/- tempo, up/down volume, q quit";
@@ -23,7 +23,7 @@ class LiveKeyboard {
     LiveKeyboard(const LiveKeyboard&) = delete;
     LiveKeyboard& operator=(const LiveKeyboard&) = delete;
 
-    std::optional<LiveKey> poll();
+    std::vector<LiveKey> poll();  // what was pressed since the last poll
 
   private:
     bool raw_ = false;

@@ -44,24 +44,32 @@ int main(int argc, char** argv) {
         std::cerr << options.input << ": " << *fault << "\n";
         return 1;
     }
-    if (!run_offline_song(*module, options.rate_hz, [] {})) {
-        std::cerr << options.input << ": too large for the player's memory (" << module->size()
-                  << " bytes)\n";
-        return 1;
-    }
-
-    switch (options.mode) {
-        case Mode::kRender:
-            return render_command(options, *module, std::cerr);
-        case Mode::kInfo:
-            return info_command(options, *module, std::cout);
-        case Mode::kPatterns:
-            return patterns_command(*module, std::cout);
-        case Mode::kTrace:
-            return trace_command(options, *module, std::cout);
-        case Mode::kLive:
-        case Mode::kHelp:
-            break;
+    if (options.mode != Mode::kLive) {
+        int status = 1;
+        const bool loaded = run_offline_song(*module, options.rate_hz, [&] {
+            switch (options.mode) {
+                case Mode::kRender:
+                    status = render_command(options, std::cerr);
+                    break;
+                case Mode::kInfo:
+                    status = info_command(options, *module, std::cout);
+                    break;
+                case Mode::kPatterns:
+                    status = patterns_command(*module, std::cout);
+                    break;
+                case Mode::kTrace:
+                    status = trace_command(options, std::cout);
+                    break;
+                case Mode::kLive:
+                case Mode::kHelp:
+                    break;
+            }
+        });
+        if (!loaded) {
+            std::cerr << options.input << ": too large for the player's memory (" << module->size()
+                      << " bytes)\n";
+        }
+        return status;
     }
     return dsmplay_live({.file_name = options.input,
                          .module = *module,

@@ -7,7 +7,6 @@
 
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands.h"
-#include "tools/dsmplay/offline_song.h"
 
 namespace {
 
@@ -47,21 +46,19 @@ std::string cell(const Channel& event) {
 }  // namespace
 
 int patterns_command(std::span<const uint8_t> module, std::ostream& out) {
-    run_offline_song(module, 22050, [&] {
-        const int patterns = module[40];
-        for (int p = 0; p < patterns; ++p) {
-            out << "pattern " << p << "\n";
-            SeqReadPos pos = seq_seek_row(uint8_t(p), 0);
-            for (int row = 0; row < 64; ++row) {
-                std::vector<std::string> cells(seq.channel_count, "... .. .. ...");
-                while (const auto channel = seq_decode_event(pos)) {
-                    if (*channel < cells.size()) cells[*channel] = cell(seq.channels[*channel]);
-                }
-                out << std::setw(2) << std::setfill('0') << row;
-                for (const std::string& c : cells) out << " | " << c;
-                out << "\n";
+    const int patterns = module[40];
+    for (int p = 0; p < patterns; ++p) {
+        out << "pattern " << p << "\n";
+        SeqReadPos pos = seq_seek_row(uint8_t(p), 0);
+        for (int row = 0; row < 64; ++row) {
+            std::vector<std::string> cells(seq.channel_count, "... .. .. ...");
+            while (const auto channel = seq_decode_event(pos)) {
+                if (*channel < cells.size()) cells[*channel] = cell(seq.channels[*channel]);
             }
+            out << std::setw(2) << std::setfill('0') << row;
+            for (const std::string& c : cells) out << " | " << c;
+            out << "\n";
         }
-    });
+    }
     return 0;
 }

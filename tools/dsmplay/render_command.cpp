@@ -17,40 +17,36 @@ std::string render_output_path(const Options& options) {
     return std::filesystem::path(options.input).replace_extension(".wav").string();
 }
 
-int render_command(const Options& options, std::span<const uint8_t> module, std::ostream& errors) {
+int render_command(const Options& options, std::ostream& errors) {
     const std::string output = render_output_path(options);
     std::error_code ignored;
     if (std::filesystem::equivalent(options.input, output, ignored)) {
         errors << output << ": the output would overwrite the module\n";
         return 1;
     }
-    int status = 1;
-    run_offline_song(module, options.rate_hz, [&] {
-        const uint64_t samples = options.seconds
-                                     ? uint64_t(std::llround(*options.seconds * options.rate_hz))
-                                     : find_song_end(options.repeat.value_or(1)).samples;
-        restart_offline_song();
-        if (samples > 0xFFFF'FFFFu - WavFile::kHeaderBytes) {
-            errors << options.input << ": the song is too long for a WAV file (" << samples
-                   << " samples)\n";
-            return;
-        }
-        WavFile wav(output, options.rate_hz, uint32_t(samples));
-        ProgressBar progress(isatty(STDERR_FILENO) != 0, errors);
-        std::vector<uint8_t> chunk(64 * 1024);
-        for (uint64_t done = 0; done < samples && wav.ok();) {
-            const size_t n = size_t(std::min<uint64_t>(chunk.size(), samples - done));
-            mix_render(std::span(chunk).first(n));
-            wav.write(std::span(chunk).first(n));
-            done += n;
-            progress.show(double(done) / double(samples));
-        }
-        progress.done();
-        if (!wav.finish()) {
-            errors << output << ": cannot write the WAV file\n";
-            return;
-        }
-        status = 0;
-    });
-    return status;
+    const uint64_t samples = options.seconds
+                                 ? uint64_t(std::llround(*options.seconds * options.rate_hz))
+                                 : find_song_end(options.repeat.value_or(1)).samples;
+    restart_offline_song();
+    if (samples > 0xFFFF'FFFFu - WavFile::kHeaderBytes) {
+        errors << options.input << ": the song is too long for a WAV file (" << samples
+               << " samples)\n";
+        return 1;
+    }
+    WavFile wav(output, options.rate_hz, uint32_t(samples));
+    ProgressBar progress(isatty(STDERR_FILENO) != 0, errors);
+    std::vector<uint8_t> chunk(64 * 1024);
+    for (uint64_t done = 0; done < samples && wav.ok();) {
+        const size_t n = size_t(std::min<uint64_t>(chunk.size(), samples - done));
+        mix_render(std::span(chunk).first(n));
+        wav.write(std::span(chunk).first(n));
+        done += n;
+        progress.show(double(done) / double(samples));
+    }
+    progress.done();
+    if (!wav.finish()) {
+        errors << output << ": cannot write the WAV file\n";
+        return 1;
+    }
+    return 0;
 }

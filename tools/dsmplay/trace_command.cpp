@@ -32,21 +32,19 @@ void print_tick(std::ostream& out, uint64_t sample, unsigned tick) {
 
 }  // namespace
 
-int trace_command(const Options& options, std::span<const uint8_t> module, std::ostream& out) {
-    run_offline_song(module, options.rate_hz, [&] {
-        const uint64_t samples = options.seconds ? uint64_t(*options.seconds * options.rate_hz)
-                                                 : find_song_end(1).samples;
-        restart_offline_song();
-        print_header(out);
-        std::vector<uint8_t> discarded(0x10000);
-        for (uint64_t sample = 0; sample < samples;) {
-            const bool row_tick = seq_next_tick_is_row_tick();
-            mix_tick_if_due();
-            const uint16_t length = mix.tick_left;
-            print_tick(out, sample, row_tick ? 0 : uint8_t(seq.speed - seq.tick_count));
-            mix_render(std::span(discarded).first(length));
-            sample += length;
-        }
-    });
+int trace_command(const Options& options, std::ostream& out) {
+    const uint64_t samples =
+        options.seconds ? uint64_t(*options.seconds * options.rate_hz) : find_song_end(1).samples;
+    restart_offline_song();
+    print_header(out);
+    std::vector<uint8_t> discarded(0x10000);
+    for (uint64_t sample = 0; sample < samples;) {
+        const bool row_tick = seq_next_tick_is_row_tick();
+        mix_tick_if_due();
+        const uint16_t length = mix.tick_left;
+        print_tick(out, sample, row_tick ? 0 : uint8_t(seq.speed - seq.tick_count));
+        mix_render(std::span(discarded).first(length));
+        sample += length;
+    }
     return 0;
 }

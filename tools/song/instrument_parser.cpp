@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tools/song/instrument_synth.h"
 #include "tools/song/number_parse.h"
 #include "tools/song/song_error.h"
 
@@ -127,5 +128,8 @@ void check_instrument(const Instrument& in, int line) {
     }
     if (in.pwm_depth > 0 && (in.duty - in.pwm_depth < 0.01 || in.duty + in.pwm_depth > 0.99)) {
         throw SongError(line, name + "'duty' plus or minus 'pwm' must stay within 0.01 to 0.99");
+    }
+    if (synth_sample_count(in) > 65535) {
+        throw SongError(line, name + "the sample would be longer than 65,535 bytes");
     }
 }

@@ -98,78 +98,122 @@ int8_t quantise(double x) {
     return int8_t(std::clamp(rounded, -128.0, 127.0));
 }
 
-}  // namespace
+// The tone part, sample by sample, before its envelope.
+class Tone {
+  public:
+    explicit Tone(const Instrument& in)
+        : in_(in), loop_samples_(in.loop_cycles * in.cycle_samples) {}
 
-SampleData synthesise(const Instrument& in) {
-    const double rate_hz = in.rate_hz;
-    const bool looped = in.loop_cycles > 0;
-    const int loop_samples = in.loop_cycles * in.cycle_samples;
-
-    int total = 0;
-    if (looped) {
-        const double settle =
-            std::max({settle_ms(in.tone_env), settle_ms(in.noise_env), in.brightness.ms});
-        const int settle_samples = int(std::ceil(settle * rate_hz / 1000));
-        // One settled cycle more than the attack needs, so that the loop is entered from the
-        // very cycle that also ends it.
-        const int attack_cycles = (settle_samples + in.cycle_samples - 1) / in.cycle_samples + 1;
-        total = attack_cycles * in.cycle_samples + loop_samples;
-    } else {
-        total = int(std::floor(in.length_ms * rate_hz / 1000 + 0.5));
+    double at(int i, double ms) {
+        const double rate_hz = in_.rate_hz;
+        double phase = 0;
+        double frequency_hz = 0;
+        if (in_.cycle_samples > 0) {
+            // Integer phase keeps every cycle identical, so a loop of whole cycles is exact.
+            phase = double(i % in_.cycle_samples) / in_.cycle_samples;
+            frequency_hz = rate_hz / in_.cycle_samples;
+        } else {
+            frequency_hz = sweep_at(in_.pitch_hz, ms);
+            phase = sweep_phase_;
+            sweep_phase_ += frequency_hz / rate_hz;
+            sweep_phase_ -= std::floor(sweep_phase_);
+        }
+        const int harmonics = std::clamp(int(rate_hz / (2 * frequency_hz) - 0.5), 1, kMaxHarmonics);
+        const double corner = sweep_at(in_.brightness, ms);
+        double duty = in_.duty;
+        if (in_.pwm_depth > 0) {
+            duty += in_.pwm_depth * synth_sin(2 * kPi * double(i % loop_samples_) / loop_samples_);
+        }
+        double tone = wave_at(in_.wave, phase, harmonics, corner, duty);
+        if (in_.chorus_level > 0) {
+            // The second oscillator gains chorus_cycles whole cycles over one loop, so it too is
+            // back in phase when the loop starts again.
+            const int64_t turns = int64_t(i) * (in_.loop_cycles + in_.chorus_cycles);
+            const double chorus_phase = double(turns % loop_samples_) / loop_samples_;
+            tone += in_.chorus_level * wave_at(in_.wave, chorus_phase, harmonics, corner, duty);
+        }
+        return tone;
     }
 
-    NoiseSource noise(in.noise_seed);
-    LowPass noise_lowpass(in.noise_lowpass_hz, rate_hz);
-    LowPass noise_highpass_body(in.noise_highpass_hz, rate_hz);
-    double sweep_phase = 0;
+  private:
+    const Instrument& in_;
+    int loop_samples_;
+    double sweep_phase_ = 0;
+};
+
+// The noise part, sample by sample, before its envelope.
+class Noise {
+  public:
+    explicit Noise(const Instrument& in)
+        : in_(in),
+          source_(in.noise_seed),
+          lowpass_(in.noise_lowpass_hz, in.rate_hz),
+          highpass_body_(in.noise_highpass_hz, in.rate_hz) {}
+
+    double next() {
+        double n = source_.next();
+        if (in_.noise_lowpass_hz > 0) {
+            n = lowpass_(n);
+        }
+        if (in_.noise_highpass_hz > 0) {
+            n -= highpass_body_(n);
+        }
+        return n;
+    }
+
+  private:
+    const Instrument& in_;
+    NoiseSource source_;
+    LowPass lowpass_;
+    LowPass highpass_body_;
+};
+
+// Scales the loudest point to 127 and rounds to bytes.
+std::vector<int8_t> normalise(const std::vector<double>& signal) {
+    double peak = 0;
+    for (double v : signal) {
+        peak = std::max(peak, std::abs(v));
+    }
+    const double scale = peak > 0 ? 127 / peak : 0;
+    std::vector<int8_t> bytes;
+    bytes.reserve(signal.size());
+    for (double v : signal) {
+        bytes.push_back(quantise(v * scale));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+double synth_sample_count(const Instrument& in) {
+    if (in.loop_cycles == 0) {
+        return std::floor(in.length_ms * in.rate_hz / 1000 + 0.5);
+    }
+    const double settle =
+        std::max({settle_ms(in.tone_env), settle_ms(in.noise_env), in.brightness.ms});
+    const double settle_samples = std::ceil(settle * in.rate_hz / 1000);
+    // One settled cycle more than the attack needs, so that the loop is entered from the very
+    // cycle that also ends it.
+    const double attack_cycles = std::ceil(settle_samples / in.cycle_samples) + 1;
+    return (attack_cycles + in.loop_cycles) * in.cycle_samples;
+}
+
+SampleData synthesise(const Instrument& in) {
+    const int total = int(synth_sample_count(in));
+    const bool looped = in.loop_cycles > 0;
+    Tone tone(in);
+    Noise noise(in);
 
     std::vector<double> signal(size_t(total), 0.0);
     for (int i = 0; i < total; ++i) {
-        const double ms = i * 1000 / rate_hz;
+        const double ms = i * 1000.0 / in.rate_hz;
         double value = 0;
-
         if (in.tone_level > 0) {
-            double phase = 0;
-            double frequency_hz = 0;
-            if (in.cycle_samples > 0) {
-                // Integer phase keeps every cycle identical, so a loop of whole cycles is exact.
-                phase = double(i % in.cycle_samples) / in.cycle_samples;
-                frequency_hz = rate_hz / in.cycle_samples;
-            } else {
-                frequency_hz = sweep_at(in.pitch_hz, ms);
-                phase = sweep_phase;
-                sweep_phase += frequency_hz / rate_hz;
-                sweep_phase -= std::floor(sweep_phase);
-            }
-            const int harmonics =
-                std::clamp(int(rate_hz / (2 * frequency_hz) - 0.5), 1, kMaxHarmonics);
-            const double corner = sweep_at(in.brightness, ms);
-            double duty = in.duty;
-            if (looped && in.pwm_depth > 0) {
-                duty += in.pwm_depth * synth_sin(2 * kPi * double(i % loop_samples) / loop_samples);
-            }
-            double tone = wave_at(in.wave, phase, harmonics, corner, duty);
-            if (looped && in.chorus_level > 0) {
-                // The second oscillator gains chorus_cycles whole cycles over one loop, so it
-                // too is back in phase when the loop starts again.
-                const int64_t turns = int64_t(i) * (in.loop_cycles + in.chorus_cycles);
-                const double chorus_phase = double(turns % loop_samples) / loop_samples;
-                tone += in.chorus_level * wave_at(in.wave, chorus_phase, harmonics, corner, duty);
-            }
-            value += in.tone_level * envelope_at(in.tone_env, ms) * tone;
+            value += in.tone_level * envelope_at(in.tone_env, ms) * tone.at(i, ms);
         }
-
         if (in.noise_level > 0) {
-            double n = noise.next();
-            if (in.noise_lowpass_hz > 0) {
-                n = noise_lowpass(n);
-            }
-            if (in.noise_highpass_hz > 0) {
-                n -= noise_highpass_body(n);
-            }
-            value += in.noise_level * envelope_at(in.noise_env, ms) * n;
+            value += in.noise_level * envelope_at(in.noise_env, ms) * noise.next();
         }
-
         if (in.drive > 0) {
             value = synth_soft_clip(in.drive * value) / synth_soft_clip(in.drive);
         }
@@ -178,24 +222,16 @@ SampleData synthesise(const Instrument& in) {
 
     if (!looped) {
         // A short linear fade so that the sample ends at silence instead of with a click.
-        const int fade = std::min(total / 4, int(rate_hz * 0.004));
+        const int fade = std::min(total / 4, int(in.rate_hz * 0.004));
         for (int j = 0; j < fade; ++j) {
             signal[size_t(total - 1 - j)] *= double(j) / fade;
         }
     }
 
-    double peak = 0;
-    for (double v : signal) {
-        peak = std::max(peak, std::abs(v));
-    }
-    const double scale = peak > 0 ? 127 / peak : 0;
-
     SampleData out;
-    out.bytes.reserve(size_t(total));
-    for (double v : signal) {
-        out.bytes.push_back(quantise(v * scale));
-    }
+    out.bytes = normalise(signal);
     if (looped) {
+        const int loop_samples = in.loop_cycles * in.cycle_samples;
         out.loop_start = uint16_t(total - loop_samples);
         out.loop_end = uint16_t(total);
     }

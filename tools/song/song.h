@@ -30,8 +30,8 @@ struct Cell {
     bool empty() const { return note == 0 && instrument == 0 && !has_volume && !has_effect; }
 };
 
+// The pattern's name in the source is a label for the reader; the module has no room for it.
 struct Pattern {
-    std::string name;
     // rows[r][c]: row r, channel c.
     std::vector<std::vector<Cell>> rows;
 };

@@ -2,7 +2,6 @@
 
 #include "tools/song/instrument_synth.h"
 #include "tools/song/module_writer.h"
-#include "tools/song/song_error.h"
 #include "tools/song/song_parser.h"
 
 std::vector<uint8_t> compile_song(std::string_view text) {
@@ -14,12 +13,6 @@ std::vector<uint8_t> compile_song(std::string_view text) {
             continue;
         }
         samples[s] = synthesise(instrument);
-        const size_t length = samples[s].bytes.size();
-        if (length == 0 || length > 65535) {
-            throw SongError(instrument.source_line, "instrument '" + instrument.name + "' makes " +
-                                                        std::to_string(length) +
-                                                        " bytes; a sample holds 1 to 65,535");
-        }
     }
     return write_module(song, samples);
 }

@@ -50,17 +50,21 @@ class SongReader {
         if (song_.order.empty()) {
             throw SongError(0, "the song has no 'order'");
         }
-        for (uint8_t entry : song_.order) {
-            if (entry >= song_.patterns.size()) {
-                throw SongError(order_line_, "the order names pattern " + std::to_string(entry) +
-                                                 ", which is not defined");
+        for (size_t i = 0; i < song_.order.size(); ++i) {
+            if (song_.order[i] >= song_.patterns.size()) {
+                throw SongError(order_lines_[i], "the order names pattern " +
+                                                     std::to_string(song_.order[i]) +
+                                                     ", which is not defined");
             }
         }
         return song_;
     }
 
   private:
-    static bool is_row_line(std::string_view text) { return text.find('|') != text.npos; }
+    // A '|' outside the comment makes a row; a comment may mention one freely.
+    static bool is_row_line(std::string_view text) {
+        return text.substr(0, comment_start(text)).find('|') != std::string_view::npos;
+    }
 
     void read_top_level(const std::vector<std::string>& w) {
         const std::string& key = w[0];
@@ -90,7 +94,6 @@ class SongReader {
                                     std::to_string(song_.patterns.size()));
             }
             Pattern pattern;
-            pattern.name = w[2];
             pattern.rows.assign(kRowsPerPattern, std::vector<Cell>(song_.channels));
             song_.patterns.push_back(std::move(pattern));
             last_row_ = -1;
@@ -105,8 +108,8 @@ class SongReader {
                 }
                 song_.order.push_back(
                     uint8_t(parse_integer(w[i], 0, kMaxPatterns - 1, "order entry", line_)));
+                order_lines_.push_back(line_);
             }
-            order_line_ = line_;
         } else if (key == "title") {
             expect_words(w, 2, "title \"TEXT\"");
             if (w[1].size() > kTitleBytes) {
@@ -196,7 +199,7 @@ class SongReader {
     Block block_ = Block::none;
     int line_ = 0;
     int block_line_ = 0;
-    int order_line_ = 0;
+    std::vector<int> order_lines_;  // the line of each order entry
     int current_ = 0;
     int last_row_ = -1;
     bool channels_fixed_ = false;

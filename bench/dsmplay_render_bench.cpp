@@ -1,0 +1,72 @@
+// dsmplay --render of the intro's 4-channel song at 22,050 Hz, in multiples of real time: the
+// whole process as a user runs it, and the rendering alone inside one process.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "player/mixer.h"
+#include "tools/dsmplay/offline_song.h"
+#include "tools/dsmplay/song_end.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kModule = std::string(SOURCE_DIR) + "/intro/assets/intro_module.dsm";
+
+std::vector<uint8_t> read_module() {
+    std::ifstream in(kModule, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+double song_seconds(const std::vector<uint8_t>& module) {
+    double seconds = 0;
+    run_offline_song(module, 22050, [&] { seconds = double(find_song_end(1).samples) / 22050; });
+    return seconds;
+}
+
+void BM_DsmplayRenderProcess(benchmark::State& state) {
+    const double seconds = song_seconds(read_module());
+    const std::string out = "/tmp/dsmplay_render_bench.wav";
+    const char* argv[] = {DSMPLAY_EXECUTABLE, "--render", "-o", out.c_str(), kModule.c_str(), nullptr};
+    for (auto _ : state) {
+        pid_t pid;
+        if (posix_spawn(&pid, DSMPLAY_EXECUTABLE, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            state.SkipWithError("cannot start dsmplay");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("dsmplay failed");
+            return;
+        }
+    }
+    std::remove(out.c_str());
+    state.counters["x_real_time"] = benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderInProcess(benchmark::State& state) {
+    const auto module = read_module();
+    const double seconds = song_seconds(module);
+    std::vector<uint8_t> samples(size_t(seconds * 22050));
+    run_offline_song(module, 22050, [&] {
+        for (auto _ : state) {
+            restart_offline_song();
+            mix_render(samples);
+            benchmark::DoNotOptimize(samples.data());
+        }
+    });
+    state.counters["x_real_time"] = benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
