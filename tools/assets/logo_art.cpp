@@ -230,6 +230,22 @@ void draw_letters(Canvas& canvas, const Mask& mask) {
     }
 }
 
+// A glint: a bright point with arms that fade along the chrome.
+void draw_glint(Canvas& canvas, int x, int y) {
+    canvas.set(x, y, 16);
+    for (int d = 1; d <= 4; ++d) {
+        const uint8_t arm = d <= 2 ? 16 : 17;
+        canvas.set(x - d, y, arm);
+        canvas.set(x + d, y, arm);
+        canvas.set(x, y - d, arm);
+        canvas.set(x, y + d, arm);
+    }
+    canvas.set(x - 1, y - 1, 17);
+    canvas.set(x + 1, y - 1, 17);
+    canvas.set(x - 1, y + 1, 17);
+    canvas.set(x + 1, y + 1, 17);
+}
+
 }  // namespace
 
 Canvas intro_logo_canvas() {
@@ -237,6 +253,8 @@ Canvas intro_logo_canvas() {
     draw_sky_dots(canvas);
     draw_floor(canvas);
     draw_letters(canvas, letters_mask("NOVALITH"));
+    draw_glint(canvas, 44, 7);
+    draw_glint(canvas, 243, 7);
     canvas.fill(0, kHeight - 1, kWidth - 1, kHeight - 1, 17);  // closes the star band
     return canvas;
 }
