@@ -1,21 +1,27 @@
 // The whole show across a matrix of machines: with and without a card, at every base port, on
 // every DMA/IRQ pair and DSP version, with too little memory, and with a key pressed during the
-// start-up pauses. After the key the machine must be as the show found it.
+// start-up pauses. The card must play the silent ring and then the song as rendered offline,
+// from the start to the key, and after the key the machine must be as the show found it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "intro/intro.h"
 #include "pc/machine.h"
+#include "player/mixer.h"
 #include "player/sb_driver.h"
+#include "tools/dsmplay/offline_song.h"
 
 namespace {
 
 constexpr double kCardRate = 1'000'000.0 / 45;  // what the card plays for 22,050 Hz
 constexpr uint32_t kMusicRateMillihertz = 1'000'000'000u / 45;
 constexpr double kStartupSeconds = 3.0;  // the text, its two pauses and the mode switch
+constexpr size_t kSilentRing = 1024;     // the card plays the cleared ring before the song
+constexpr double kRenderedSeconds = 5.0;
 
 struct ShowCase {
     std::string name;
@@ -23,6 +29,16 @@ struct ShowCase {
     double key_at_seconds;
     bool music;
 };
+
+// The first seconds of the song as dsmplay renders it offline at 22,050 Hz.
+const std::vector<uint8_t>& rendered_song() {
+    static const std::vector<uint8_t> song = [] {
+        std::vector<uint8_t> samples(size_t(kRenderedSeconds * 22050));
+        run_offline_song(intro_module_bytes(), 22050, [&] { mix_render(samples); });
+        return samples;
+    }();
+    return song;
+}
 
 void PrintTo(const ShowCase& show, std::ostream* out) {
     *out << show.name;
@@ -79,11 +95,11 @@ TEST_P(ShowMatrix, RunsAndPutsEverythingBack) {
     pc::Machine machine(c.config);
     // The detection's test sounds play at 8000 Hz; the music at the rate for 22,050 Hz.
     pc::Time music_start = -1;
-    uint64_t music_bytes = 0;
+    std::vector<uint8_t> music;
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         if (chunk.rate_millihertz != kMusicRateMillihertz) return;
         if (music_start < 0) music_start = chunk.first;
-        music_bytes += chunk.bytes.size();
+        music.insert(music.end(), chunk.bytes.begin(), chunk.bytes.end());
     });
     bool reached_graphics = false;
     machine.on_frame([&](const pc::Frame& frame) { reached_graphics |= frame.mode == 0x13; });
@@ -110,12 +126,19 @@ TEST_P(ShowMatrix, RunsAndPutsEverythingBack) {
         // From the start to the key, then at most a pass of the loop and the stop.
         ASSERT_GE(music_start, 0);
         const double until_key = pc::to_seconds(key_at - music_start) * kCardRate;
-        EXPECT_GE(double(music_bytes), until_key);
-        EXPECT_LE(double(music_bytes), until_key + 0.05 * kCardRate);
+        EXPECT_GE(double(music.size()), until_key);
+        EXPECT_LE(double(music.size()), until_key + 0.05 * kCardRate);
+        ASSERT_GT(music.size(), kSilentRing);
+        EXPECT_TRUE(std::all_of(music.begin(), music.begin() + kSilentRing,
+                                [](uint8_t b) { return b == 0x80; }));
+        const std::vector<uint8_t>& song = rendered_song();
+        ASSERT_GE(song.size(), music.size() - kSilentRing);
+        EXPECT_TRUE(std::equal(music.begin() + kSilentRing, music.end(), song.begin()))
+            << "the card played the song as rendered";
     } else {
         // The key waits in the buffer: the music starts and stops without a pass of the loop.
-        EXPECT_GT(music_bytes, 0u);
-        EXPECT_LT(double(music_bytes), 0.5 * kCardRate);
+        EXPECT_GT(music.size(), 0u);
+        EXPECT_LT(double(music.size()), 0.5 * kCardRate);
     }
 
     const uint32_t ticks_at_exit = state.bios_ticks;
