@@ -102,7 +102,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
                 options.rate_hz = uint16_t(*rate);
             } else if (arg == "--seconds") {
                 const auto seconds = parse_number<double>(value);
-                if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 86400) {
+                if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 ||
+                    *seconds > kLongestRenderSeconds) {
                     return "--seconds must be a number above 0 and at most 86400, not '" +
                            std::string(value) + "'";
                 }

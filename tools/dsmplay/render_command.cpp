@@ -28,9 +28,10 @@ int render_command(const Options& options, std::ostream& errors) {
                                  ? uint64_t(std::llround(*options.seconds * options.rate_hz))
                                  : find_song_end(options.repeat.value_or(1)).samples;
     restart_offline_song();
-    if (samples > 0xFFFF'FFFFu - WavFile::kHeaderBytes) {
-        errors << options.input << ": the song is too long for a WAV file (" << samples
-               << " samples)\n";
+    // The same bound as --seconds takes, well inside what a WAV file can hold.
+    if (samples > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
+        errors << options.input << ": " << options.repeat.value_or(1)
+               << " pass(es) of the song last longer than 24 hours; give --seconds\n";
         return 1;
     }
     WavFile wav(output, options.rate_hz, uint32_t(samples));
