@@ -13,7 +13,9 @@
 #include "tools/dsmplay/wav_file.h"
 
 std::string render_output_path(const Options& options) {
-    if (!options.output.empty()) return options.output;
+    if (!options.output.empty()) {
+        return options.output;
+    }
     return std::filesystem::path(options.input).replace_extension(".wav").string();
 }
 
@@ -36,7 +38,7 @@ int render_command(const Options& options, std::ostream& errors) {
     }
     WavFile wav(output, options.rate_hz, uint32_t(samples));
     ProgressBar progress(isatty(STDERR_FILENO) != 0, errors);
-    std::vector<uint8_t> chunk(64 * 1024);
+    std::vector<uint8_t> chunk(size_t{64} * 1024);
     for (uint64_t done = 0; done < samples && wav.ok();) {
         const size_t n = size_t(std::min<uint64_t>(chunk.size(), samples - done));
         mix_render(std::span(chunk).first(n));
