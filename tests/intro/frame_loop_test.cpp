@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "intro/assets.h"
+#include "intro/frame_loop.h"
 #include "tests/intro/intro_fixture.h"
 
 namespace {
