@@ -32,10 +32,12 @@ double song_seconds(const std::vector<uint8_t>& module) {
 void BM_DsmplayRenderProcess(benchmark::State& state) {
     const double seconds = song_seconds(read_module());
     const std::string out = "/tmp/dsmplay_render_bench.wav";
-    const char* argv[] = {DSMPLAY_EXECUTABLE, "--render", "-o", out.c_str(), kModule.c_str(), nullptr};
+    const char* argv[] = {DSMPLAY_EXECUTABLE, "--render",      "-o",
+                          out.c_str(),        kModule.c_str(), nullptr};
     for (auto _ : state) {
         pid_t pid;
-        if (posix_spawn(&pid, DSMPLAY_EXECUTABLE, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        if (posix_spawn(&pid, DSMPLAY_EXECUTABLE, nullptr, nullptr, const_cast<char**>(argv),
+                        environ) != 0) {
             state.SkipWithError("cannot start dsmplay");
             return;
         }
@@ -47,7 +49,8 @@ void BM_DsmplayRenderProcess(benchmark::State& state) {
         }
     }
     std::remove(out.c_str());
-    state.counters["x_real_time"] = benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_RenderInProcess(benchmark::State& state) {
@@ -61,7 +64,8 @@ void BM_RenderInProcess(benchmark::State& state) {
             benchmark::DoNotOptimize(samples.data());
         }
     });
-    state.counters["x_real_time"] = benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,5 +3,5 @@
 #include "gfx/word_run.h"
 
 void gfx_clear(uint8_t colour) {
-    gfx_fill_words(gfx.screen, colour, 64000);
+    gfx_fill_words(gfx.screen, colour, uint16_t(kGfxWidth * kGfxHeight));
 }

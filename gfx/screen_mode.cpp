@@ -17,7 +17,7 @@ uint16_t gfx_init() {
     // should load the standard palette whatever it found.
     pc::bios_default_palette_loading(true);
     pc::bios_set_mode(kMode13h);
-    for (uint16_t y = 0; y < gfx.row_offset.size(); ++y) {
+    for (uint16_t y = 0; y < kGfxHeight; ++y) {
         gfx.row_offset[y] = uint16_t(y * 320u);
     }
     return 1;

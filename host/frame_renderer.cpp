@@ -32,9 +32,15 @@ constexpr std::array<std::array<uint8_t, 3>, 16> kTextColours{{
     {0x3F, 0x3F, 0x3F},
 }};
 
-void put(uint8_t* rgb, const std::array<uint8_t, 3>& six_bit) {
-    for (int c = 0; c < 3; ++c) rgb[c] = dac_to_8bit(six_bit[size_t(c)]);
+using Rgb = std::array<uint8_t, 3>;
+
+constexpr std::array<Rgb, 16> text_colours_8bit() {
+    std::array<Rgb, 16> colours{};
+    for (size_t i = 0; i < colours.size(); ++i)
+        for (size_t c = 0; c < 3; ++c) colours[i][c] = dac_to_8bit(kTextColours[i][c]);
+    return colours;
 }
+constexpr std::array<Rgb, 16> kTextColours8Bit = text_colours_8bit();
 
 RgbImage render_graphics(const pc::Frame& frame) {
     std::array<uint8_t, 256 * 3> palette;
@@ -58,17 +64,17 @@ RgbImage render_text(const pc::Frame& frame) {
             const Glyph& shape = glyph(frame.text[cell]);
             uint8_t attribute = frame.text[cell + 1];
             // Bit 7 selects blinking on a VGA, so only bits 4 to 6 give the background.
-            const auto& ink = kTextColours[attribute & 0x0F];
-            const auto& paper = kTextColours[attribute >> 4 & 0x07];
+            const Rgb& ink = kTextColours8Bit[attribute & 0x0F];
+            const Rgb& paper = kTextColours8Bit[attribute >> 4 & 0x07];
             bool cursor_here =
                 cursor_lit && row == frame.cursor_row && column == frame.cursor_column;
             for (int y = 0; y < kGlyphHeight; ++y) {
                 uint8_t bits = shape[size_t(y)];
                 if (cursor_here && y >= kCursorFirstRow) bits = 0xFF;
-                for (int x = 0; x < kGlyphWidth; ++x) {
-                    bool lit = (bits << x & 0x80) != 0;
-                    put(image.pixel(column * kGlyphWidth + x, row * kGlyphHeight + y),
-                        lit ? ink : paper);
+                uint8_t* out = image.pixel(column * kGlyphWidth, row * kGlyphHeight + y);
+                for (int x = 0; x < kGlyphWidth; ++x, out += 3) {
+                    const Rgb& colour = (bits << x & 0x80) != 0 ? ink : paper;
+                    out[0] = colour[0], out[1] = colour[1], out[2] = colour[2];
                 }
             }
         }

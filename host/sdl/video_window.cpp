@@ -1,5 +1,6 @@
 #include "host/sdl/video_window.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "host/frame_renderer.h"
@@ -41,13 +42,18 @@ SDL_Renderer* software_renderer(SDL_Window* window) {
 
 }  // namespace
 
-VideoWindow::VideoWindow(int scale, bool fullscreen) : fullscreen_(fullscreen) {
+VideoWindow::VideoWindow(int scale, bool fullscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         return;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                   (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // When no real display answers, SDL falls back to drivers that show nothing.
+    std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        error_ = "no display could be opened";
+        return;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow("Starfield intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kUnitWidth * scale, kUnitHeight * scale, flags);
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -60,6 +66,7 @@ VideoWindow::VideoWindow(int scale, bool fullscreen) : fullscreen_(fullscreen) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, kUnitWidth, kUnitHeight);
+    if (fullscreen) toggle_fullscreen();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -105,7 +112,21 @@ void VideoWindow::draw() {
 
 void VideoWindow::toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager (a bare X server) a fullscreen window keeps its place and size,
+    // so it is first made to cover the display itself, and put back afterwards.
+    if (fullscreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect display{};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 void VideoWindow::hide() {

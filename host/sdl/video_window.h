@@ -43,6 +43,7 @@ class VideoWindow {
     SDL_Texture* texture_ = nullptr;
     int texture_width_ = 0, texture_height_ = 0;
     bool fullscreen_ = false;
+    SDL_Rect windowed_{};  // where the window was before fullscreen
 };
 
 }  // namespace host

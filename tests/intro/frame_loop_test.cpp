@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "intro/assets.h"
+#include "intro/frame_loop.h"
 #include "tests/intro/intro_fixture.h"
 
 namespace {
@@ -78,6 +79,20 @@ TEST(ColourCycle, SetsEntry3FromTheTableEntryOfTheCycleIndexModulo24) {
         });
         EXPECT_EQ(entry3, expected) << index;
     }
+}
+
+TEST(ColourCycle, Entry3KeepsItsStoredColourUntilTheFirstPass) {
+    IntroMachine m;
+    std::array<uint8_t, 3> before{}, after{};
+    m.run([&] {
+        gfx_init();
+        gfx_set_palette(0, 255, intro_palette());
+        before = screen_test::read_dac(3);
+        intro_frame_pass();
+        after = screen_test::read_dac(3);
+    });
+    EXPECT_EQ(before, (std::array<uint8_t, 3>{0, 46, 26}));  // (0, 183, 103) loaded
+    EXPECT_EQ(after, (std::array<uint8_t, 3>{46, 12, 51}));  // cycle triple 0
 }
 
 TEST(FrameCounter, StepsTheColourEveryTenPassesAndAfterSixAtTheWrap) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "intro/embedded_assets.h"
-#include "intro/frame_loop.h"
 #include "intro/intro_state.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"
@@ -36,13 +35,6 @@ inline ImageView image_at(std::span<const uint8_t> bytes, std::size_t offset = 0
     view.height = bytes[offset + 2] | bytes[offset + 3] << 8;
     view.pixels = bytes.subspan(offset + 4, std::size_t(view.width * view.height));
     return view;
-}
-
-// `count` passes of the frame loop, as if no key came.
-inline void passes(int count) {
-    for (int i = 0; i < count; ++i) {
-        intro_frame_pass();
-    }
 }
 
 }  // namespace intro_test

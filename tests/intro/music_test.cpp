@@ -79,7 +79,8 @@ uint16_t largest_free_block() {
 
 // Takes memory until the largest free block is `paragraphs` long; returns the hog's segment.
 uint16_t leave_free(uint16_t paragraphs) {
-    uint16_t hog_size = uint16_t(largest_free_block() - paragraphs - 2);  // below, for arena headers
+    uint16_t hog_size =
+        uint16_t(largest_free_block() - paragraphs - 2);  // below, for arena headers
     for (;;) {
         const auto hog = pc::dos_allocate(hog_size);
         EXPECT_TRUE(hog.has_value());

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "intro/frame_loop.h"
 #include "intro/intro.h"
 #include "tests/intro/intro_fixture.h"
 

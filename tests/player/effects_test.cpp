@@ -387,6 +387,23 @@ TEST(Effects, InstrumentWithoutNoteLoadsTheSampleButKeepsPositionAndStep) {
     });
 }
 
+// An instrument above the module's sample count names no sample and is ignored like 0.
+TEST(Effects, InstrumentAboveTheSampleCountIsIgnored) {
+    with_song(one_channel({{.note = 25, .instrument = 1, .volume = 30}}), [] {
+        seq_tick();
+        Channel& c = seq.channels[0];
+        const uint16_t sample_segment = c.sample_segment;
+        c.event_instrument = 2;
+        c.event_note = 37;
+        c.event_volume = 0xFF;
+        seq_trigger(0);
+        EXPECT_EQ(c.instrument, 1);
+        EXPECT_EQ(c.sample_segment, sample_segment);
+        EXPECT_EQ(c.volume, 30);
+        EXPECT_EQ(c.period, 214);  // the note still plays
+    });
+}
+
 TEST(Effects, EventVolumeFFIsNoneAndZeroSilences) {
     with_song(one_channel({{.note = 25, .instrument = 1, .volume = 0xFF}, {.volume = 0}}), [] {
         seq_tick();

@@ -49,10 +49,13 @@ TEST(TimerInterrupt, MasksTimerAndKeyboardUntilTheRefillIsDone) {
 
     std::vector<std::pair<uint16_t, uint8_t>> interrupt;  // the first interrupt's PIC accesses
     for (size_t i = hooked; i < m.log.size() && interrupt.size() < 4; ++i) {
-        if (m.log[i].port == 0x20 || m.log[i].port == 0x21) interrupt.push_back({m.log[i].port, m.log[i].value});
+        if (m.log[i].port == 0x20 || m.log[i].port == 0x21)
+            interrupt.push_back({m.log[i].port, m.log[i].value});
     }
-    const std::vector<std::pair<uint16_t, uint8_t>> expected{
-        {0x20, 0x20}, {0x21, mask_before}, {0x21, uint8_t(mask_before | 0x03)}, {0x21, mask_before}};
+    const std::vector<std::pair<uint16_t, uint8_t>> expected{{0x20, 0x20},
+                                                             {0x21, mask_before},
+                                                             {0x21, uint8_t(mask_before | 0x03)},
+                                                             {0x21, mask_before}};
     EXPECT_EQ(interrupt, expected);
 }
 

@@ -111,6 +111,16 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
         EXPECT_EQ(dsmplay(mode + input).status, 1);
 }
 
+TEST_F(DsmplayCli, ModuleLargerThanDosMemoryIsRefused) {
+    auto module = small_song();
+    module.resize(700 * 1024);  // valid, with 700 KiB of trailing bytes that nothing reads
+    const std::string input = write("huge.dsm", module);
+    const ProgramRun run = dsmplay("--render " + input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, input + ": too large for the player's memory (716800 bytes)\n");
+    EXPECT_FALSE(fs::exists(dir_ / "huge.wav"));
+}
+
 TEST_F(DsmplayCli, MissingFileAndBadUsage) {
     const ProgramRun missing = dsmplay("--info " + (dir_ / "none.dsm").string());
     EXPECT_EQ(missing.status, 1);

@@ -7,7 +7,7 @@ Canvas::Canvas(int width, int height, uint8_t background)
 
 void Canvas::set(int x, int y, uint8_t colour) {
     if (inside(x, y)) {
-        pixels_[std::size_t(y * width_ + x)] = colour;
+        pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = colour;
     }
 }
 

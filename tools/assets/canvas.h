@@ -11,7 +11,9 @@ class Canvas {
     int width() const { return width_; }
     int height() const { return height_; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    uint8_t at(int x, int y) const { return pixels_[std::size_t(y * width_ + x)]; }
+    uint8_t at(int x, int y) const {
+        return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+    }
     // Drawing outside the canvas is ignored, so shapes may run over its edges.
     void set(int x, int y, uint8_t colour);
     void fill(int x0, int y0, int x1, int y1, uint8_t colour);  // inclusive corners

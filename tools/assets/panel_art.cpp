@@ -43,9 +43,12 @@ void draw_stripes(Canvas& c, int x0, int y0, int x1, int y1) {
     }
 }
 
-void draw_centred(Canvas& c, int y, std::string_view text, const uint8_t (&rows)[5]) {
-    const int x = (kWidth - int(text.size()) * 9) / 2 - 1;
-    draw_small_text(c, x, y, text, [&](int r) { return rows[r]; });
+template <std::size_t kRows>
+void draw_centred(Canvas& c, int y, std::string_view text, const uint8_t (&rows)[kRows]) {
+    const int scale = int(kRows) / 5;
+    const int x = (kWidth - int(text.size()) * 9 * scale) / 2 - scale;
+    draw_small_text(
+        c, x, y, text, [&](int r) { return rows[r]; }, scale);
 }
 
 }  // namespace
@@ -67,10 +70,10 @@ Canvas intro_panel_canvas() {
     // The inset display with the release's name and the group's line.
     c.fill(38, 14, kWidth - 39, kHeight - 7, 0);
     bevel(c, 37, 13, kWidth - 38, kHeight - 6, 22, 17);
-    constexpr uint8_t chrome[5] = {16, 16, 17, 18, 19};
+    constexpr uint8_t chrome[10] = {16, 16, 16, 17, 17, 18, 29, 27, 25, 24};
     constexpr uint8_t purple[5] = {23, 24, 25, 26, 27};
-    draw_centred(c, 17, "g l a s s   h o r i z o n", chrome);
-    draw_centred(c, 28, "a novalith production", purple);
+    draw_centred(c, 17, "glass horizon", chrome);
+    draw_centred(c, 30, "a novalith production", purple);
     for (int x : {9, 29, kWidth - 31, kWidth - 11}) {
         draw_rivet(c, x, 16);
         draw_rivet(c, x, kHeight - 10);
