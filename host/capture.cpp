@@ -20,6 +20,7 @@ void Capture::frame(const pc::Frame& frame) {
 
 void Capture::audio(const pc::AudioChunk& chunk) {
     if (wav_) wav_->add(chunk);
+    if (video_) video_->audio(chunk);
 }
 
 std::vector<std::string> Capture::finish() {

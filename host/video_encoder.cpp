@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "host/frame_renderer.h"
@@ -20,8 +21,7 @@ std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
-}  // namespace
-
+// The full path of `program` found on PATH, or "".
 std::string find_on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "");
@@ -33,18 +33,31 @@ std::string find_on_path(const std::string& program) {
     return "";
 }
 
-VideoEncoder::VideoEncoder(const std::string& path) : file_(path) {
-    std::string ffmpeg = find_on_path("ffmpeg");
-    if (ffmpeg.empty()) {
+// The name of an intermediate file beside `path`: "show.mp4" gives "show.picture.mp4".
+std::string beside(const std::string& path, const std::string& role) {
+    std::filesystem::path target(path);
+    return (target.parent_path() /
+            (target.stem().string() + "." + role + target.extension().string()))
+        .string();
+}
+
+}  // namespace
+
+VideoEncoder::VideoEncoder(const std::string& path)
+    : ffmpeg_(find_on_path("ffmpeg")),
+      file_(path),
+      picture_(beside(path, "picture")),
+      sound_file_(beside(path, "sound")) {
+    if (ffmpeg_.empty()) {
         error_ = path +
                  ": a video needs ffmpeg, which is not on PATH (on Debian: apt-get "
                  "install ffmpeg)";
         return;
     }
     std::string command =
-        shell_quoted(ffmpeg) + " -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
+        shell_quoted(ffmpeg_) + " -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
         std::to_string(kTextWidth) + "x" + std::to_string(kTextHeight) + " -framerate " +
-        kFrameRate + " -i - -aspect 4:3 -pix_fmt yuv420p " + shell_quoted(file_.temp_path());
+        kFrameRate + " -i - -aspect 4:3 -pix_fmt yuv420p " + shell_quoted(picture_.temp_path());
     pipe_ = popen(command.c_str(), "w");
     if (pipe_ == nullptr) error_ = path + ": cannot start ffmpeg";
 }
@@ -55,6 +68,7 @@ VideoEncoder::~VideoEncoder() {
 
 void VideoEncoder::frame(const pc::Frame& frame) {
     if (pipe_ == nullptr || !error_.empty()) return;
+    if (!first_frame_) first_frame_ = frame.time;
     RgbImage image = render_frame(frame);
     if (image.width != kTextWidth) image = scale_nearest(image, kTextWidth, kTextHeight);
     if (std::fwrite(image.rgb.data(), 1, image.rgb.size(), pipe_) != image.rgb.size())
@@ -67,7 +81,28 @@ std::string VideoEncoder::finish() {
     pipe_ = nullptr;
     if (!error_.empty()) return error_;
     if (status != 0) return file_.path() + ": ffmpeg failed to encode the video";
+    if (sound_.empty() || !first_frame_) {
+        std::error_code failed;
+        std::filesystem::rename(picture_.temp_path(), file_.temp_path(), failed);
+        if (failed) return file_.path() + ": " + failed.message();
+    } else if (std::string failed = join_sound(); !failed.empty()) {
+        return failed;
+    }
     return file_.commit();
+}
+
+std::string VideoEncoder::join_sound() {
+    std::vector<uint8_t> track = sound_.samples_from(*first_frame_);
+    if (std::string failed = write_file_atomically(sound_file_.temp_path(), track); !failed.empty())
+        return failed;
+    std::string command = shell_quoted(ffmpeg_) + " -nostdin -loglevel error -y -i " +
+                          shell_quoted(picture_.temp_path()) + " -f u8 -ar " +
+                          std::to_string(sound_.rate_hz()) + " -ac 1 -i " +
+                          shell_quoted(sound_file_.temp_path()) + " -c:v copy -c:a aac " +
+                          shell_quoted(file_.temp_path());
+    if (std::system(command.c_str()) != 0)
+        return file_.path() + ": ffmpeg failed to join the sound to the video";
+    return "";
 }
 
 }  // namespace host

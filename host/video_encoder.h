@@ -1,22 +1,22 @@
-// A video of every retrace's frame, encoded by ffmpeg through a pipe: 640 x 400 (mode 13h
-// doubled), shown at 4:3, at the VGA's 70.086 frames per second.
+// A video of every retrace's frame with the card's sound: 640 x 400 (mode 13h doubled), shown
+// at 4:3, at the VGA's 70.086 frames per second. The frames go to ffmpeg through a pipe as
+// they come; the sound, laid on the same timeline, is joined to them at the end.
 //
 //     VideoEncoder video("show.mp4");
 //     if (!video.error().empty()) ...          // ffmpeg is missing or would not start
 //     machine.on_frame([&](const pc::Frame& f) { video.frame(f); });
+//     machine.on_audio([&](const pc::AudioChunk& c) { video.audio(c); });
 //     std::string error = video.finish();
 #pragma once
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "host/atomic_file.h"
+#include "host/sound_track.h"
 #include "pc/machine.h"
 
 namespace host {
-
-// The full path of `program` found on PATH, or "".
-std::string find_on_path(const std::string& program);
 
 class VideoEncoder {
   public:
@@ -27,11 +27,18 @@ class VideoEncoder {
 
     const std::string& error() const { return error_; }
     void frame(const pc::Frame& frame);
+    void audio(const pc::AudioChunk& chunk) { sound_.add(chunk); }
     std::string finish();  // "" when the file is complete
 
   private:
+    std::string join_sound();
+
+    std::string ffmpeg_;
     AtomicFile file_;
+    AtomicFile picture_, sound_file_;  // intermediate files, never kept
     FILE* pipe_ = nullptr;
+    std::optional<pc::Time> first_frame_;
+    SoundTrack sound_;
     std::string error_;
 };
 

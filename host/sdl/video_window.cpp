@@ -47,6 +47,12 @@ VideoWindow::VideoWindow(int scale, bool fullscreen) {
         error_ = std::string("no display: ") + SDL_GetError();
         return;
     }
+    // When no real display answers, SDL falls back to drivers that show nothing.
+    std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        error_ = "no display could be opened";
+        return;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow("Starfield intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kUnitWidth * scale, kUnitHeight * scale, flags);

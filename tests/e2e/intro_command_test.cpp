@@ -20,8 +20,10 @@ struct Invocation {
 
 class IntroCommand : public HeadlessRunTest {
   protected:
-    Invocation invoke(const std::string& arguments, const std::string& environment = "") {
-        std::string command = environment + " " INTRO_EXECUTABLE " " + arguments + " 2>&1";
+    // Runs `intro` with `arguments`, or another `program` found on PATH.
+    Invocation invoke(const std::string& arguments, const std::string& program = INTRO_EXECUTABLE,
+                      const std::string& environment = "") {
+        std::string command = environment + " " + program + " " + arguments + " 2>&1";
         Invocation result;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return result;
@@ -58,11 +60,22 @@ TEST_F(IntroCommand, AHeadlessRunWritesItsReport) {
 }
 
 TEST_F(IntroCommand, AVideoWithoutFfmpegIsRefusedClearlyAndLeavesNoFile) {
-    Invocation result =
-        invoke("--headless --seconds 0.5 --video " + path("v.mp4"), "PATH=/nonexistent");
+    Invocation result = invoke("--headless --seconds 0.5 --video " + path("v.mp4"),
+                               INTRO_EXECUTABLE, "PATH=/nonexistent");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.output.find("ffmpeg"), std::string::npos) << result.output;
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(IntroCommand, AVideoHoldsPictureAndSoundAndNothingElseIsLeft) {
+    Invocation ffprobe = invoke("-version", "ffprobe");
+    if (ffprobe.exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    Invocation result = invoke("--headless --seconds 4 --video " + path("v.mp4"));
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    Invocation streams =
+        invoke("-v error -show_entries stream=codec_type -of csv=p=0 " + path("v.mp4"), "ffprobe");
+    EXPECT_EQ(streams.output, "video\naudio\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
 TEST_F(IntroCommand, AnUnwritableOutputFailsWithoutAPartialFile) {
