@@ -19,6 +19,8 @@ MixOffsets mix_convert(uint16_t src, uint16_t dst, uint16_t count) {
             uint32_t(clip[(four >> 36) & 0xFFF]) << 16 | uint32_t(clip[(four >> 52) & 0xFFF]) << 24;
         std::memcpy(ring + i, &bytes, sizeof bytes);
     }
-    for (; i < count; ++i) ring[i] = clip[load_word(words + 2 * i) >> 4];
+    for (; i < count; ++i) {
+        ring[i] = clip[load_word(words + 2 * i) >> 4];
+    }
     return {uint16_t(src + 2 * count), uint16_t(dst + count)};
 }

@@ -28,7 +28,9 @@ namespace {
 // The mix buffer's preset: every word 8000h, a sum of 0.
 constexpr std::array<uint8_t, kMixBufferLength> kSilentSums = [] {
     std::array<uint8_t, kMixBufferLength> words{};
-    for (size_t i = 1; i < words.size(); i += 2) words[i] = 0x80;
+    for (size_t i = 1; i < words.size(); i += 2) {
+        words[i] = 0x80;
+    }
     return words;
 }();
 
