@@ -1,5 +1,7 @@
 // Any input: validated as dsmplay validates a file; when it passes, set up and played for two
-// seconds through the refill's mixing path.
+// seconds through the refill's mixing path, at a mixing rate that the input's size picks among
+// the low, usual and high ends of what dsmplay accepts.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,9 +12,11 @@
 #include "tools/dsmplay/offline_song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    constexpr std::array<uint16_t, 4> kRates{22050, 4000, 11025, 48000};
+    const uint16_t rate = kRates[size % kRates.size()];
     const std::span<const uint8_t> module(data, size);
-    if (validate_module(module, 22050)) return 0;
-    std::vector<uint8_t> samples(2 * 22050);
-    run_offline_song(module, 22050, [&] { mix_render(samples); });
+    if (validate_module(module, rate)) return 0;
+    std::vector<uint8_t> samples(2 * size_t(rate));
+    run_offline_song(module, rate, [&] { mix_render(samples); });
     return 0;
 }

@@ -9,7 +9,13 @@ void mix_build_clip_table(uint16_t amplification) {
     const uint32_t d = 65536 / q;         // ramp step
     const uint32_t low = (4096 - q) / 2;  // zero entries before the ramp
     uint32_t i = 0;
-    for (; i < low; ++i) table[i] = 0;
-    for (uint32_t k = 0; k < q; ++k, ++i) table[i] = uint8_t(uint16_t(k * d) >> 8);
-    for (; i < 4096; ++i) table[i] = 0xFF;
+    for (; i < low; ++i) {
+        table[i] = 0;
+    }
+    for (uint32_t k = 0; k < q; ++k, ++i) {
+        table[i] = uint8_t(uint16_t(k * d) >> 8);
+    }
+    for (; i < 4096; ++i) {
+        table[i] = 0xFF;
+    }
 }

@@ -77,7 +77,9 @@ uint8_t merge_nibbles(uint8_t param, uint8_t memory) {
 }
 
 void tone_portamento(Channel& channel, uint8_t speed) {
-    if (channel.period == channel.porta_target) return;
+    if (channel.period == channel.porta_target) {
+        return;
+    }
     int period = channel.period;
     if (period > channel.porta_target) {
         period = std::max(period - speed, int(channel.porta_target));
@@ -122,7 +124,9 @@ void extended_row(uint8_t channel_number, Channel& channel, uint8_t x, uint8_t y
             break;
         case kRetrigger:  // E91 to E9F do nothing on any tick
         case kNoteDelay:
-            if (y == 0) seq_trigger(channel_number);
+            if (y == 0) {
+                seq_trigger(channel_number);
+            }
             break;
         case kFineVolumeUp:
             set_volume(channel, uint8_t(std::min(channel.volume + y, 64)));
@@ -131,10 +135,14 @@ void extended_row(uint8_t channel_number, Channel& channel, uint8_t x, uint8_t y
             set_volume(channel, uint8_t(std::max(channel.volume - y, 0)));
             break;
         case kNoteCut:
-            if (y == 0) set_volume(channel, 0);
+            if (y == 0) {
+                set_volume(channel, 0);
+            }
             break;
         case kPatternDelay:
-            if (seq.pattern_delay == 0) seq.pattern_delay = uint8_t(y + 1);
+            if (seq.pattern_delay == 0) {
+                seq.pattern_delay = uint8_t(y + 1);
+            }
             break;
         default:
             break;
@@ -142,7 +150,9 @@ void extended_row(uint8_t channel_number, Channel& channel, uint8_t x, uint8_t y
 }
 
 void extended_tick(uint8_t channel_number, Channel& channel, uint8_t x, uint8_t y, uint8_t tick) {
-    if (tick != y) return;
+    if (tick != y) {
+        return;
+    }
     switch (x) {
         case kRepeatEvent:
         case kNoteDelay:
@@ -170,8 +180,12 @@ void seq_row_effects(uint8_t channel_number) {
     const uint8_t xx = param_of(channel.effect);
     const uint8_t x = high(xx);
     const uint8_t y = low(xx);
-    if (!(command == kExtended && x == kNoteDelay)) seq_trigger(channel_number);
-    if (channel.effect == 0) return;
+    if (!(command == kExtended && x == kNoteDelay)) {
+        seq_trigger(channel_number);
+    }
+    if (channel.effect == 0) {
+        return;
+    }
 
     switch (command) {
         case kArpeggio:
@@ -182,7 +196,9 @@ void seq_row_effects(uint8_t channel_number) {
             channel.arpeggio_index = 0;
             break;
         case kTonePorta:
-            if (xx == 0) set_param(channel, channel.porta_speed);
+            if (xx == 0) {
+                set_param(channel, channel.porta_speed);
+            }
             channel.porta_speed = param_of(channel.effect);
             break;
         case kVibrato:
@@ -224,7 +240,9 @@ void seq_row_effects(uint8_t channel_number) {
 
 void seq_tick_effects(uint8_t channel_number) {
     Channel& channel = seq.channels[channel_number & 0x0F];
-    if (channel.effect == 0) return;
+    if (channel.effect == 0) {
+        return;
+    }
     const uint8_t xx = param_of(channel.effect);
     switch (command_of(channel.effect)) {
         case kArpeggio:

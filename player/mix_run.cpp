@@ -9,14 +9,15 @@ namespace {
 
 inline void add_sample(const uint8_t* row, const uint8_t* sample, uint32_t position,
                        uint8_t* word) {
-    store_word(word, uint16_t(load_word(word) + load_word(row + 2 * sample[position >> 16])));
+    store_word(word,
+               uint16_t(load_word(word) + load_word(row + 2 * size_t(sample[position >> 16]))));
 }
 
 }  // namespace
 
 void mix_run(const uint8_t* row, const uint8_t* sample, uint32_t position, uint32_t step,
              uint8_t* words, uint32_t run) {
-    uint32_t i = 0;
+    size_t i = 0;
     for (; i + 4 <= run; i += 4) {
         add_sample(row, sample, position, words + 2 * i);
         add_sample(row, sample, position + step, words + 2 * i + 2);

@@ -39,7 +39,9 @@ class ModuleReader {
 };
 
 Fault check_count(const char* what, unsigned value, unsigned most) {
-    if (value >= 1 && value <= most) return std::nullopt;
+    if (value >= 1 && value <= most) {
+        return std::nullopt;
+    }
     return message(what, " ", value, ", must be 1 to ", most);
 }
 
@@ -50,13 +52,25 @@ Fault check_header(const ModuleReader& m, uint16_t mixing_rate_hz) {
     if (!m.starts_with(kDsmSignature)) {
         return std::string("not a DSM module (its first bytes are not 44 53 4D 10)");
     }
-    if (auto f = check_count("channel count", m.byte(kDsmChannelCount), 16)) return f;
-    if (auto f = check_count("song length", m.byte(kDsmSongLength), 128)) return f;
-    if (auto f = check_count("sample count", m.byte(kDsmSampleCount), 63)) return f;
-    if (auto f = check_count("pattern count", m.byte(kDsmPatternCount), 128)) return f;
-    if (auto f = check_count("global volume", m.byte(kDsmGlobalVolume), 64)) return f;
+    if (auto f = check_count("channel count", m.byte(kDsmChannelCount), 16)) {
+        return f;
+    }
+    if (auto f = check_count("song length", m.byte(kDsmSongLength), 128)) {
+        return f;
+    }
+    if (auto f = check_count("sample count", m.byte(kDsmSampleCount), 63)) {
+        return f;
+    }
+    if (auto f = check_count("pattern count", m.byte(kDsmPatternCount), 128)) {
+        return f;
+    }
+    if (auto f = check_count("global volume", m.byte(kDsmGlobalVolume), 64)) {
+        return f;
+    }
     const unsigned tempo = m.byte(kDsmTempo);
-    if (tempo == 0) return std::string("tempo 0, must be 1 to 255");
+    if (tempo == 0) {
+        return std::string("tempo 0, must be 1 to 255");
+    }
     const uint32_t samples_per_tick = (uint32_t(mixing_rate_hz) * 640) / (tempo * 256);
     if (samples_per_tick == 0 || samples_per_tick > 0xFFFF) {
         return message("tempo ", tempo, " gives ", samples_per_tick, " samples per tick at ",
@@ -71,14 +85,18 @@ Fault check_order_list(const ModuleReader& m) {
     bool playable = false;
     for (unsigned i = 0; i < song_length; ++i) {
         const unsigned entry = m.byte(kDsmOrderList + i);
-        if (entry & 0x80) continue;
+        if (entry & 0x80) {
+            continue;
+        }
         if (entry >= pattern_count) {
             return message("order entry ", i, " names pattern ", entry, ", but the module has ",
                            pattern_count, " patterns");
         }
         playable = true;
     }
-    if (!playable) return message("no playable order entry among the first ", song_length);
+    if (!playable) {
+        return message("no playable order entry among the first ", song_length);
+    }
     return std::nullopt;
 }
 
@@ -95,9 +113,12 @@ Fault check_sample(const ModuleReader& m, unsigned number, size_t header) {
         return message("sample ", number, ": ", length, " bytes of data at byte ", data,
                        " run past the end of the file");
     }
-    if (loop_end > length)
+    if (loop_end > length) {
         return message("sample ", number, ": loop end ", loop_end, " beyond its length ", length);
-    if (volume > 64) return message("sample ", number, ": volume ", volume, ", must be 0 to 64");
+    }
+    if (volume > 64) {
+        return message("sample ", number, ": volume ", volume, ", must be 0 to 64");
+    }
     return std::nullopt;
 }
 
@@ -110,11 +131,14 @@ Fault check_pattern(const ModuleReader& m, unsigned number, size_t start, unsign
     }
     for (int row = 0; row < kRowsPerPattern; ++row) {
         for (;;) {
-            if (!m.holds(at, 1))
+            if (!m.holds(at, 1)) {
                 return message("pattern ", number, ", row ", row,
                                ": runs past the end of the file");
+            }
             const uint8_t flag = m.byte(at++);
-            if (flag == 0) break;
+            if (flag == 0) {
+                break;
+            }
             const unsigned channel = flag & kEventChannel;
             if (channel >= channels) {
                 return message("pattern ", number, ", row ", row, ": event for channel ", channel,
@@ -123,9 +147,10 @@ Fault check_pattern(const ModuleReader& m, unsigned number, size_t start, unsign
             const size_t fields = ((flag & kEventNote) ? 1 : 0) +
                                   ((flag & kEventInstrument) ? 1 : 0) +
                                   ((flag & kEventVolume) ? 1 : 0) + ((flag & kEventEffect) ? 2 : 0);
-            if (!m.holds(at, fields))
+            if (!m.holds(at, fields)) {
                 return message("pattern ", number, ", row ", row,
                                ": runs past the end of the file");
+            }
             if (flag & kEventInstrument) {
                 const unsigned instrument = m.byte(at + ((flag & kEventNote) ? 1 : 0));
                 if (instrument > samples) {
@@ -136,7 +161,9 @@ Fault check_pattern(const ModuleReader& m, unsigned number, size_t start, unsign
             at += fields;
         }
         // The sequencer walks a pattern with a 16-bit offset.
-        if (at - start > 0xFFFF) return message("pattern ", number, ": longer than 65535 bytes");
+        if (at - start > 0xFFFF) {
+            return message("pattern ", number, ": longer than 65535 bytes");
+        }
     }
     return std::nullopt;
 }
@@ -146,7 +173,9 @@ Fault check_pattern(const ModuleReader& m, unsigned number, size_t start, unsign
 std::optional<std::string> validate_module(std::span<const uint8_t> module,
                                            uint16_t mixing_rate_hz) {
     const ModuleReader m(module);
-    if (auto f = check_header(m, mixing_rate_hz)) return f;
+    if (auto f = check_header(m, mixing_rate_hz)) {
+        return f;
+    }
     const unsigned samples = m.byte(kDsmSampleCount);
     const unsigned patterns = m.byte(kDsmPatternCount);
     const size_t tables_end = kDsmTables + 2 * (samples + patterns);
@@ -154,14 +183,20 @@ std::optional<std::string> validate_module(std::span<const uint8_t> module,
         return message(m.size(), " bytes, too short for its sample and pattern tables (",
                        tables_end, " bytes)");
     }
-    if (auto f = check_order_list(m)) return f;
+    if (auto f = check_order_list(m)) {
+        return f;
+    }
     for (unsigned i = 0; i < samples; ++i) {
-        if (auto f = check_sample(m, i + 1, size_t(m.word(kDsmTables + 2 * i)) * 16)) return f;
+        if (auto f = check_sample(m, i + 1, size_t(m.word(kDsmTables + 2 * i)) * 16)) {
+            return f;
+        }
     }
     const unsigned channels = m.byte(kDsmChannelCount);
     for (unsigned p = 0; p < patterns; ++p) {
         const size_t start = size_t(m.word(kDsmTables + 2 * (samples + p))) * 16;
-        if (auto f = check_pattern(m, p, start, channels, samples)) return f;
+        if (auto f = check_pattern(m, p, start, channels, samples)) {
+            return f;
+        }
     }
     return std::nullopt;
 }

@@ -24,7 +24,9 @@ constexpr int16_t kHighestPeriod = 1712;
 int16_t seq_note_period(uint16_t note, uint16_t base_rate) {
     const uint16_t index = uint16_t(std::clamp<uint16_t>(note, 1, 72) - 1);
     const uint32_t product = uint32_t(seq_period_table[index]) * 8363;
-    if ((product >> 16) >= base_rate) return kHighestPeriod;
+    if ((product >> 16) >= base_rate) {
+        return kHighestPeriod;
+    }
     return int16_t(uint16_t(product / base_rate));  // above 32767 it reads as a negative period
 }
 

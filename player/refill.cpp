@@ -15,14 +15,18 @@ void mix_reset_ring() {
 }
 
 void mix_tick_if_due() {
-    if (mix.tick_left != 0) return;
+    if (mix.tick_left != 0) {
+        return;
+    }
     seq_tick();
     mix.tick_left = seq.samples_per_tick;
 }
 
 void mix_produce(uint16_t count) {
     uint8_t* words = mix_data() + mix.buffer;
-    for (uint16_t i = 0; i < count; ++i) store_word(words + 2 * i, 0x8000);
+    for (size_t i = 0; i < count; ++i) {
+        store_word(words + 2 * i, 0x8000);
+    }
     mix.refill_left = count;
     uint16_t out = 0;
     while (mix.refill_left != 0) {
@@ -38,8 +42,12 @@ void mix_produce(uint16_t count) {
 void mix_refill() {
     const int play = mix.play_position();
     int free = play - mix.write_pos;
-    if (free < 0) free += kMixRingLength;
-    if (free < 128) return;
+    if (free < 0) {
+        free += kMixRingLength;
+    }
+    if (free < 128) {
+        return;
+    }
     const uint16_t n = uint16_t(free - 1);
     mix_produce(n);
 

@@ -32,7 +32,9 @@ void seq_tick() {
     const bool row_tick = seq_next_tick_is_row_tick();
     seq.tick_count = uint8_t(seq.tick_count - 1);
     if (!row_tick) {
-        for (uint16_t c = 0; c < seq.channel_count; ++c) seq_tick_effects(uint8_t(c));
+        for (uint16_t c = 0; c < seq.channel_count; ++c) {
+            seq_tick_effects(uint8_t(c));
+        }
         return;
     }
 
@@ -46,32 +48,43 @@ void seq_tick() {
     if (seq.row >= kRowsPerPattern) {
         do {
             seq.order = uint8_t(seq.order + 1);
-            if (seq.order >= seq.song_length) seq.order = 0;
+            if (seq.order >= seq.song_length) {
+                seq.order = 0;
+            }
         } while (seq.order_list[seq.order] & 0x80);
         seq.pattern = seq.order_list[seq.order];
         seq.row = playable_break_row(seq.break_row);
         seq.break_row = 0;
         locate = true;
     }
-    if (locate) seq.read_pos = seq_seek_row(seq.pattern, seq.row);
+    if (locate) {
+        seq.read_pos = seq_seek_row(seq.pattern, seq.row);
+    }
     seq.order_played = seq.order;
 
-    for (uint16_t c = 0; c < seq.channel_count; ++c) seq.channels[c].effect = 0;
-    while (const auto channel = seq_decode_event(seq.read_pos)) seq_row_effects(*channel);
+    for (uint16_t c = 0; c < seq.channel_count; ++c) {
+        seq.channels[c].effect = 0;
+    }
+    while (const auto channel = seq_decode_event(seq.read_pos)) {
+        seq_row_effects(*channel);
+    }
 }
 
 SeqReadPos seq_seek_row(uint8_t pattern, uint8_t row) {
     SeqReadPos pos{seq.pattern_table[pattern & 0x7F], kPatternRows};
     for (uint8_t r = 0; r < row; ++r) {
-        while (const uint8_t flag = read_byte(pos))
+        while (const uint8_t flag = read_byte(pos)) {
             pos.offset = uint16_t(pos.offset + event_field_bytes(flag));
+        }
     }
     return pos;
 }
 
 std::optional<uint8_t> seq_decode_event(SeqReadPos& pos) {
     const uint8_t flag = read_byte(pos);
-    if (flag == 0) return std::nullopt;
+    if (flag == 0) {
+        return std::nullopt;
+    }
     Channel& channel = seq.channels[flag & kEventChannel];
     channel.event_note = (flag & kEventNote) ? read_byte(pos) : 0;
     channel.event_instrument = (flag & kEventInstrument) ? read_byte(pos) : 0;

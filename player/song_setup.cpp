@@ -14,8 +14,10 @@ void seq_reset() {
 }
 
 bool seq_check_module(uint16_t module_segment) {
-    for (uint16_t i = 0; i < kDsmSignature.size(); ++i) {
-        if (pc::peek8({i, module_segment}) != kDsmSignature[i]) return false;
+    for (size_t i = 0; i < kDsmSignature.size(); ++i) {
+        if (pc::peek8({uint16_t(i), module_segment}) != kDsmSignature[i]) {
+            return false;
+        }
     }
     seq.module_segment = module_segment;
     return true;
@@ -44,8 +46,9 @@ void seq_setup_song(uint16_t mixing_rate) {
     seq.tick_count = 0;
     seq.pattern_delay = 0;
 
-    for (uint16_t i = 0; i < seq.order_list.size(); ++i)
-        seq.order_list[i] = byte(kDsmOrderList + i);
+    for (size_t i = 0; i < seq.order_list.size(); ++i) {
+        seq.order_list[i] = byte(uint16_t(kDsmOrderList + i));
+    }
 
     // The tables are bounded by their room, so a header that overstates a count cannot write
     // past them.

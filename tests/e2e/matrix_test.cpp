@@ -19,8 +19,7 @@ namespace {
 
 constexpr double kCardRate = 1'000'000.0 / 45;  // what the card plays for 22,050 Hz
 constexpr uint32_t kMusicRateMillihertz = 1'000'000'000u / 45;
-constexpr double kStartupSeconds = 3.0;  // the text, its two pauses and the mode switch
-constexpr size_t kSilentRing = 1024;     // the card plays the cleared ring before the song
+constexpr size_t kSilentRing = 1024;  // the card plays the cleared ring before the song
 constexpr double kRenderedSeconds = 5.0;
 
 struct ShowCase {
@@ -28,6 +27,7 @@ struct ShowCase {
     pc::MachineConfig config;
     double key_at_seconds;
     bool music;
+    bool key_during_pauses = false;
 };
 
 // The first seconds of the song as dsmplay renders it offline at 22,050 Hz.
@@ -70,20 +70,20 @@ std::string hex(uint16_t value) {
 
 std::vector<ShowCase> show_cases() {
     std::vector<ShowCase> cases;
-    cases.push_back({"NoCard", without_card(), 4.0, false});
-    cases.push_back({"TooLittleMemory", with_memory_kb(256), 4.0, false});
-    cases.push_back({"KeyDuringPauses", with_card(0x220, 7, 1, 0x0201), 0.5, true});
+    cases.push_back({"NoCard", without_card(), 5.0, false});
+    cases.push_back({"TooLittleMemory", with_memory_kb(256), 5.0, false});
+    cases.push_back({"KeyDuringPauses", with_card(0x220, 7, 1, 0x0201), 0.5, true, true});
     for (uint16_t port : sb_base_ports) {
-        cases.push_back({"Port" + hex(port), with_card(port, 7, 1, 0x0201), 4.0, true});
+        cases.push_back({"Port" + hex(port), with_card(port, 7, 1, 0x0201), 5.0, true});
     }
     for (uint8_t dma : sb_dma_candidates) {
         for (uint8_t irq : sb_irq_candidates) {
             cases.push_back({"Dma" + std::to_string(dma) + "Irq" + std::to_string(irq),
-                             with_card(0x220, irq, dma, 0x0201), 4.0, true});
+                             with_card(0x220, irq, dma, 0x0201), 5.0, true});
         }
     }
     for (uint16_t version : std::array<uint16_t, 5>{0x0105, 0x0200, 0x0201, 0x0302, 0x0405}) {
-        cases.push_back({"Dsp" + hex(version), with_card(0x220, 5, 3, version), 4.0, true});
+        cases.push_back({"Dsp" + hex(version), with_card(0x220, 5, 3, version), 5.0, true});
     }
     return cases;
 }
@@ -101,14 +101,17 @@ TEST_P(ShowMatrix, RunsAndPutsEverythingBack) {
         if (music_start < 0) music_start = chunk.first;
         music.insert(music.end(), chunk.bytes.begin(), chunk.bytes.end());
     });
-    bool reached_graphics = false;
-    machine.on_frame([&](const pc::Frame& frame) { reached_graphics |= frame.mode == 0x13; });
+    pc::Time graphics_at = -1;  // the first frame in mode 13h
+    machine.on_frame([&](const pc::Frame& frame) {
+        if (frame.mode == 0x13 && graphics_at < 0) graphics_at = frame.time;
+    });
     const pc::Time key_at = pc::from_seconds(c.key_at_seconds);
     machine.schedule_key(key_at, pc::keys::kSpace);
     const pc::RunResult result = machine.run(intro_main, key_at + pc::from_seconds(5));
     ASSERT_TRUE(result.fault.empty()) << result.fault;
     ASSERT_TRUE(result.program_ended);
-    EXPECT_TRUE(reached_graphics);
+    ASSERT_GE(graphics_at, 0) << "the show reached mode 13h";
+    ASSERT_EQ(c.key_during_pauses, key_at < graphics_at);
 
     const pc::StateReport state = machine.report();
     EXPECT_EQ(state.video_mode, 0x03);
@@ -122,7 +125,7 @@ TEST_P(ShowMatrix, RunsAndPutsEverythingBack) {
     if (!c.music) {
         EXPECT_EQ(state.card_bytes_played, 0u);
         EXPECT_EQ(music_start, -1);
-    } else if (c.key_at_seconds > kStartupSeconds) {
+    } else if (!c.key_during_pauses) {
         // From the start to the key, then at most a pass of the loop and the stop.
         ASSERT_GE(music_start, 0);
         const double until_key = pc::to_seconds(key_at - music_start) * kCardRate;

@@ -121,6 +121,23 @@ TEST_F(DsmplayCli, ModuleLargerThanDosMemoryIsRefused) {
     EXPECT_FALSE(fs::exists(dir_ / "huge.wav"));
 }
 
+TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
+    ModuleBuilder b;  // 128 entries of 64 rows, each read 16 times at 127 ticks: about 45 hours
+    b.channels = 1;
+    b.speed = 127;
+    b.tempo = 255;
+    b.orders.assign(128, 0);
+    b.add_sample({.data = ramp(16)});
+    for (int r = 0; r < 64; ++r) b.event(0, uint8_t(r), 0, {.effect = fx(0xE, 0xEF)});
+    const std::string input = write("long.dsm", b.build());
+    const ProgramRun run = dsmplay("--render " + input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              input + ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
+    EXPECT_FALSE(fs::exists(dir_ / "long.wav"));
+    EXPECT_EQ(dsmplay("--render --seconds 0.1 " + input).status, 0);
+}
+
 TEST_F(DsmplayCli, MissingFileAndBadUsage) {
     const ProgramRun missing = dsmplay("--info " + (dir_ / "none.dsm").string());
     EXPECT_EQ(missing.status, 1);

@@ -32,7 +32,9 @@ uint16_t word(std::span<const uint8_t> m, size_t at) {
 // A zero-padded text field, up to its first zero byte.
 std::string text_field(std::span<const uint8_t> m, size_t at, size_t length) {
     std::string text;
-    for (size_t i = 0; i < length && m[at + i] != 0; ++i) text += char(m[at + i]);
+    for (size_t i = 0; i < length && m[at + i] != 0; ++i) {
+        text += char(m[at + i]);
+    }
     return text;
 }
 
@@ -45,7 +47,9 @@ ModuleInfo read_info(std::span<const uint8_t> m) {
     info.global_volume = m[kDsmGlobalVolume];
     info.amplification = m[kDsmAmplification];
     info.patterns = m[kDsmPatternCount];
-    for (unsigned i = 0; i < m[kDsmSongLength]; ++i) info.orders.push_back(m[kDsmOrderList + i]);
+    for (unsigned i = 0; i < m[kDsmSongLength]; ++i) {
+        info.orders.push_back(m[kDsmOrderList + i]);
+    }
     for (unsigned i = 0; i < m[kDsmSampleCount]; ++i) {
         const size_t h = size_t(word(m, kDsmTables + 2 * i)) * 16;
         info.samples.push_back({text_field(m, h + kSampleName, kSampleNameLength),
@@ -78,7 +82,9 @@ std::string json_string(const std::string& text) {
 std::string printable(const std::string& text) {
     std::string shown = text;
     for (char& c : shown) {
-        if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
+        if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) {
+            c = '?';
+        }
     }
     return shown;
 }
@@ -132,7 +138,9 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
         << ", \"speed\": " << info.speed << ", \"tempo\": " << info.tempo
         << ", \"global_volume\": " << info.global_volume
         << ", \"amplification\": " << info.amplification << ", \"orders\": [";
-    for (size_t i = 0; i < info.orders.size(); ++i) out << (i ? ", " : "") << info.orders[i];
+    for (size_t i = 0; i < info.orders.size(); ++i) {
+        out << (i ? ", " : "") << info.orders[i];
+    }
     out << "], \"patterns\": " << info.patterns << ", \"samples\": [";
     for (size_t i = 0; i < info.samples.size(); ++i) {
         const SampleInfo& s = info.samples[i];

@@ -14,15 +14,17 @@ namespace {
 
 std::optional<std::vector<uint8_t>> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
+    if (in.bad()) {
+        return std::nullopt;
+    }
     return bytes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = parse_options(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
@@ -75,4 +77,16 @@ int main(int argc, char** argv) {
                          .module = *module,
                          .mixing_rate_hz = options.rate_hz,
                          .repeat = options.repeat});
+}
+
+}  // namespace
+
+// Running out of memory or a failing stream ends the program with a message, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "dsmplay: " << e.what() << "\n";
+        return 1;
+    }
 }

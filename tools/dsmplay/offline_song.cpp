@@ -14,10 +14,14 @@ bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
     bool loaded = false;
     machine.run([&] {
         const auto segment = load_module_block(module);
-        if (!segment) return;
+        if (!segment) {
+            return;
+        }
         seq_reset();
         mix_reset();
-        if (!seq_check_module(*segment)) return;
+        if (!seq_check_module(*segment)) {
+            return;
+        }
         seq.mixing_rate = mixing_rate_hz;
         restart_offline_song();
         loaded = true;

@@ -24,7 +24,9 @@ template <class Number>
 std::optional<Number> parse_number(std::string_view text) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -48,12 +50,21 @@ std::string_view mode_name(Mode mode) {
 
 // Which options each mode takes.
 bool allows(Mode mode, std::string_view option) {
-    if (option == "-o") return mode == Mode::kRender;
-    if (option == "--rate")
+    if (option == "-o") {
+        return mode == Mode::kRender;
+    }
+    if (option == "--rate") {
         return mode == Mode::kRender || mode == Mode::kInfo || mode == Mode::kTrace;
-    if (option == "--seconds") return mode == Mode::kRender || mode == Mode::kTrace;
-    if (option == "--repeat") return mode == Mode::kRender || mode == Mode::kLive;
-    if (option == "--json") return mode == Mode::kInfo;
+    }
+    if (option == "--seconds") {
+        return mode == Mode::kRender || mode == Mode::kTrace;
+    }
+    if (option == "--repeat") {
+        return mode == Mode::kRender || mode == Mode::kLive;
+    }
+    if (option == "--json") {
+        return mode == Mode::kInfo;
+    }
     return false;
 }
 
@@ -72,14 +83,19 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             {"--trace", Mode::kTrace},   {"--help", Mode::kHelp}, {"-h", Mode::kHelp}};
         bool is_mode = false;
         for (const auto& [name, m] : modes) {
-            if (arg != name) continue;
-            if (mode && *mode != m)
+            if (arg != name) {
+                continue;
+            }
+            if (mode && *mode != m) {
                 return std::string(name) + " cannot be combined with " +
                        std::string(mode_name(*mode));
+            }
             mode = m;
             is_mode = true;
         }
-        if (is_mode) continue;
+        if (is_mode) {
+            continue;
+        }
 
         if (arg == "--json") {
             options.json = true;
@@ -87,11 +103,17 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             continue;
         }
         if (arg == "-o" || arg == "--rate" || arg == "--seconds" || arg == "--repeat") {
-            if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
-            if (!given.insert(arg).second) return std::string(arg) + " is given twice";
+            if (i + 1 >= args.size()) {
+                return std::string(arg) + " needs a value";
+            }
+            if (!given.insert(arg).second) {
+                return std::string(arg) + " is given twice";
+            }
             const std::string_view value = args[++i];
             if (arg == "-o") {
-                if (value.empty()) return std::string("-o needs a file name");
+                if (value.empty()) {
+                    return std::string("-o needs a file name");
+                }
                 options.output = value;
             } else if (arg == "--rate") {
                 const auto rate = parse_number<unsigned>(value);
@@ -102,7 +124,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
                 options.rate_hz = uint16_t(*rate);
             } else if (arg == "--seconds") {
                 const auto seconds = parse_number<double>(value);
-                if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 86400) {
+                if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 ||
+                    *seconds > kLongestRenderSeconds) {
                     return "--seconds must be a number above 0 and at most 86400, not '" +
                            std::string(value) + "'";
                 }
@@ -117,22 +140,31 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             }
             continue;
         }
-        if (arg.size() > 1 && arg[0] == '-') return "unknown option " + std::string(arg);
-        if (file) return "only one module file can be given";
+        if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + std::string(arg);
+        }
+        if (file) {
+            return "only one module file can be given";
+        }
         file = arg;
     }
 
     options.mode = mode.value_or(Mode::kLive);
-    if (options.mode == Mode::kHelp) return options;
+    if (options.mode == Mode::kHelp) {
+        return options;
+    }
     for (const std::string_view option : given) {
         if (!allows(options.mode, option)) {
             return std::string(option) + " does not apply to " +
                    std::string(mode_name(options.mode));
         }
     }
-    if (options.seconds && options.repeat)
+    if (options.seconds && options.repeat) {
         return std::string("--seconds and --repeat cannot both be given");
-    if (!file) return std::string("no module file given");
+    }
+    if (!file) {
+        return std::string("no module file given");
+    }
     options.input = *file;
     return options;
 }

@@ -21,6 +21,7 @@ struct Options {
 
 inline constexpr uint16_t kLowestRateHz = 4000;
 inline constexpr uint16_t kHighestRateHz = 48000;
+inline constexpr int kLongestRenderSeconds = 86400;
 
 // The options, or what is wrong with the command line.
 std::variant<Options, std::string> parse_options(std::span<const std::string_view> args);

@@ -12,7 +12,9 @@ namespace {
 
 // "C-2" for note 25, twelve notes to the octave from note 1 = C-0; "..." for none.
 std::string note_name(uint8_t note) {
-    if (note == 0) return "...";
+    if (note == 0) {
+        return "...";
+    }
     static constexpr std::array<const char*, 12> kNames{"C-", "C#", "D-", "D#", "E-", "F-",
                                                         "F#", "G-", "G#", "A-", "A#", "B-"};
     return std::string(kNames[(note - 1) % 12]) + std::to_string((note - 1) / 12);
@@ -36,7 +38,9 @@ std::string cell(const Channel& event) {
     if (event.effect) {
         out << std::hex << std::uppercase << (event.effect & 0x0F) << std::setw(2)
             << std::setfill('0') << (event.effect >> 8);
-        if ((event.effect & 0xFF) > 0x0F) out << '?';  // a command outside the format
+        if ((event.effect & 0xFF) > 0x0F) {
+            out << '?';  // a command outside the format
+        }
     } else {
         out << "...";
     }
@@ -53,10 +57,14 @@ int patterns_command(std::span<const uint8_t> module, std::ostream& out) {
         for (int row = 0; row < 64; ++row) {
             std::vector<std::string> cells(seq.channel_count, "... .. .. ...");
             while (const auto channel = seq_decode_event(pos)) {
-                if (*channel < cells.size()) cells[*channel] = cell(seq.channels[*channel]);
+                if (*channel < cells.size()) {
+                    cells[*channel] = cell(seq.channels[*channel]);
+                }
             }
             out << std::setw(2) << std::setfill('0') << row;
-            for (const std::string& c : cells) out << " | " << c;
+            for (const std::string& c : cells) {
+                out << " | " << c;
+            }
             out << "\n";
         }
     }

@@ -4,9 +4,13 @@
 #include <string>
 
 void ProgressBar::show(double fraction) {
-    if (!on_terminal_) return;
+    if (!on_terminal_) {
+        return;
+    }
     const int percent = int(fraction * 100);
-    if (percent == shown_) return;
+    if (percent == shown_) {
+        return;
+    }
     shown_ = percent;
     constexpr int kCells = 40;
     const int filled = percent * kCells / 100;
@@ -15,5 +19,7 @@ void ProgressBar::show(double fraction) {
 }
 
 void ProgressBar::done() {
-    if (on_terminal_ && shown_ >= 0) out_ << "\n";
+    if (on_terminal_ && shown_ >= 0) {
+        out_ << "\n";
+    }
 }

@@ -13,7 +13,9 @@
 #include "tools/dsmplay/wav_file.h"
 
 std::string render_output_path(const Options& options) {
-    if (!options.output.empty()) return options.output;
+    if (!options.output.empty()) {
+        return options.output;
+    }
     return std::filesystem::path(options.input).replace_extension(".wav").string();
 }
 
@@ -28,14 +30,15 @@ int render_command(const Options& options, std::ostream& errors) {
                                  ? uint64_t(std::llround(*options.seconds * options.rate_hz))
                                  : find_song_end(options.repeat.value_or(1)).samples;
     restart_offline_song();
-    if (samples > 0xFFFF'FFFFu - WavFile::kHeaderBytes) {
-        errors << options.input << ": the song is too long for a WAV file (" << samples
-               << " samples)\n";
+    // The same bound as --seconds takes, well inside what a WAV file can hold.
+    if (samples > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
+        errors << options.input << ": " << options.repeat.value_or(1)
+               << " pass(es) of the song last longer than 24 hours; give --seconds\n";
         return 1;
     }
     WavFile wav(output, options.rate_hz, uint32_t(samples));
     ProgressBar progress(isatty(STDERR_FILENO) != 0, errors);
-    std::vector<uint8_t> chunk(64 * 1024);
+    std::vector<uint8_t> chunk(size_t{64} * 1024);
     for (uint64_t done = 0; done < samples && wav.ok();) {
         const size_t n = size_t(std::min<uint64_t>(chunk.size(), samples - done));
         mix_render(std::span(chunk).first(n));

@@ -6,7 +6,7 @@
 #include "player/sequencer.h"
 
 SongEnd find_song_end(int times) {
-    std::bitset<256 * 64> played;
+    std::bitset<size_t{256} * 64> played;  // by order entry and row
     uint64_t samples = 0;
     int ends = 0;
     int last = -1;
@@ -18,7 +18,9 @@ SongEnd find_song_end(int times) {
             const int position = seq.order_played * 64 + (seq.row & 63);
             if (!(delay_repeat && position == last)) {
                 if (played[position]) {
-                    if (++ends == times) return {samples, seq.order_played, uint8_t(seq.row & 63)};
+                    if (++ends == times) {
+                        return {samples, seq.order_played, uint8_t(seq.row & 63)};
+                    }
                     played.reset();
                 }
                 played[position] = true;

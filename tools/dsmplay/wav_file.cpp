@@ -6,7 +6,9 @@
 namespace {
 
 void put32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
+    for (int i = 0; i < 4; ++i) {
+        at[i] = uint8_t(value >> (8 * i));
+    }
 }
 void put16(uint8_t* at, uint16_t value) {
     at[0] = uint8_t(value);
@@ -17,7 +19,9 @@ void put16(uint8_t* at, uint16_t value) {
 
 WavFile::WavFile(const std::string& path, uint32_t rate_hz, uint32_t samples) : path_(path) {
     file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return;
+    if (!file_) {
+        return;
+    }
     std::array<uint8_t, kHeaderBytes> header{'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'A',
                                              'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0,   0};
     put32(&header[4], 36 + samples);
@@ -33,18 +37,27 @@ WavFile::WavFile(const std::string& path, uint32_t rate_hz, uint32_t samples) : 
 }
 
 WavFile::~WavFile() {
-    if (file_) finish();
+    if (file_) {
+        finish();
+    }
 }
 
 void WavFile::write(std::span<const uint8_t> samples) {
-    if (file_ && std::fwrite(samples.data(), 1, samples.size(), file_) != samples.size())
+    if (file_ && std::fwrite(samples.data(), 1, samples.size(), file_) != samples.size()) {
         failed_ = true;
+    }
 }
 
 bool WavFile::finish() {
-    if (!file_) return false;
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (!file_) {
+        return false;
+    }
+    if (std::fclose(file_) != 0) {
+        failed_ = true;
+    }
     file_ = nullptr;
-    if (failed_) std::remove(path_.c_str());
+    if (failed_) {
+        std::remove(path_.c_str());
+    }
     return !failed_;
 }
