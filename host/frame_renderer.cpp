@@ -43,11 +43,11 @@ constexpr std::array<Rgb, 16> text_colours_8bit() {
 constexpr std::array<Rgb, 16> kTextColours8Bit = text_colours_8bit();
 
 RgbImage render_graphics(const pc::Frame& frame) {
-    std::array<uint8_t, 256 * 3> palette;
+    std::array<uint8_t, size_t{256} * 3> palette;
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = dac_to_8bit(frame.dac[i]);
     RgbImage image(kGraphicsWidth, kGraphicsHeight);
     uint8_t* out = image.rgb.data();
-    for (uint8_t index : frame.pixels.first(size_t(kGraphicsWidth * kGraphicsHeight))) {
+    for (uint8_t index : frame.pixels.first(size_t(kGraphicsWidth) * kGraphicsHeight)) {
         const uint8_t* colour = &palette[size_t(index) * 3];
         out[0] = colour[0], out[1] = colour[1], out[2] = colour[2];
         out += 3;

@@ -93,7 +93,7 @@ std::optional<int64_t> parse_calendar(std::string_view text) {
                                      std::chrono::day(unsigned(*day))};
     if (!date.ok()) return std::nullopt;
     int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
-    return days * 86400 + *hour * 3600 + *minute * 60 + *second;
+    return days * 86400 + int64_t(*hour) * 3600 + int64_t(*minute) * 60 + *second;
 }
 
 }  // namespace host

@@ -216,8 +216,8 @@ Front end:
   --headless               run without a window, as fast as the host allows
   --scale N                initial window size, 320x240 times N (1 to 8, default 3)
   --fullscreen             start in fullscreen (Alt+Enter toggles)
-  --present-log FILE       log each presented frame (host seconds, frame number,
-                           virtual picoseconds), to check the pacing
+  --present-log FILE       log each presented frame: host seconds, frame number,
+                           virtual seconds, seconds of sound on its way to the speaker
   --no-audio               no sound output (the card still plays, the virtual clock runs
                            on the host's clock)
 Run and capture:

@@ -42,7 +42,7 @@ struct Options {
     int scale = 3;  // initial window size: 320 x 240 times this
     bool fullscreen = false;
     bool no_audio = false;
-    std::string present_log_path;  // one line per presented frame: host time, frame, virtual time
+    std::string present_log_path;  // one line per presented frame, to check the pacing
 };
 
 struct ParsedOptions {

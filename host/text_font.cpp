@@ -227,7 +227,7 @@ constexpr std::array<Glyph, 256> build_font() {
     for (int code = 1; code < 255; ++code) font[size_t(code)] = hollow_box();
     for (int index = 0; index < kDrawnCount; ++index) {
         int block = index / kGlyphsPerBlock, column = index % kGlyphsPerBlock;
-        Glyph& glyph = font[size_t(kFirstDrawn + index)];
+        Glyph& glyph = font[size_t(kFirstDrawn) + size_t(index)];
         for (int row = 0; row < kGlyphHeight; ++row) {
             std::string_view dots = kArt[block * kGlyphHeight + row].substr(size_t(column) * 9, 8);
             uint8_t bits = 0;
@@ -240,7 +240,7 @@ constexpr std::array<Glyph, 256> build_font() {
 
 constexpr std::array<Glyph, 256> kFont = build_font();
 static_assert(std::size(kArt) ==
-              size_t((kDrawnCount + kGlyphsPerBlock - 1) / kGlyphsPerBlock * kGlyphHeight));
+              size_t((kDrawnCount + kGlyphsPerBlock - 1) / kGlyphsPerBlock) * kGlyphHeight);
 
 }  // namespace
 

@@ -102,9 +102,14 @@ void WindowFrontEnd::present(const pc::Machine& machine, const pc::Frame& frame)
     double period = window_.refresh_seconds();
     next_refresh_seconds_ += period;
     if (next_refresh_seconds_ < shown) next_refresh_seconds_ = shown + period;
-    if (present_log_)
-        *present_log_ << std::fixed << std::setprecision(6) << shown << '\t' << frame.number << '\t'
-                      << pc::to_seconds(machine.now()) << '\n';
+    if (!present_log_) return;
+    // The sound's way to the speaker: what is queued plus the device's own buffer.
+    double sound_ahead = -1;
+    if (audio_)
+        sound_ahead = audio_->queued_seconds() +
+                      double(audio_->device_spec().samples) / audio_->device_spec().freq;
+    *present_log_ << std::fixed << std::setprecision(6) << shown << '\t' << frame.number << '\t'
+                  << pc::to_seconds(machine.now()) << '\t' << sound_ahead << '\n';
 }
 
 void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame) {
