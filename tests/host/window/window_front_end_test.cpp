@@ -66,7 +66,7 @@ TEST_F(WindowFrontEndTest, OpensAtTheSizeItsScaleGives) {
     for (int scale : {1, 2, 4}) {
         Options o = options({"--scale", std::to_string(scale), "--no-audio"});
         WindowFrontEnd front_end(o, errors_);
-        ASSERT_EQ(front_end.error(), "");
+        ASSERT_EQ(front_end.error(), "") << "scale " << scale;
         EXPECT_EQ(front_end.window().size(), (Rectangle{0, 0, 320 * scale, 240 * scale}));
     }
 }
