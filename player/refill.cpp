@@ -1,6 +1,7 @@
 // The output ring refill: mixes new sound into the part of the ring the card has played since
 // the last refill, running a sequencer tick whenever a tick's share of samples is used up.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "player/data_words.h"
@@ -22,11 +23,21 @@ void mix_tick_if_due() {
     mix.tick_left = seq.samples_per_tick;
 }
 
-void mix_produce(uint16_t count) {
-    uint8_t* words = mix_data() + mix.buffer;
-    for (size_t i = 0; i < count; ++i) {
-        store_word(words + 2 * i, 0x8000);
+namespace {
+
+// The mix buffer's preset: every word 8000h, a sum of 0.
+constexpr std::array<uint8_t, kMixBufferLength> kSilentSums = [] {
+    std::array<uint8_t, kMixBufferLength> words{};
+    for (size_t i = 1; i < words.size(); i += 2) {
+        words[i] = 0x80;
     }
+    return words;
+}();
+
+}  // namespace
+
+void mix_produce(uint16_t count) {
+    std::memcpy(mix_data() + mix.buffer, kSilentSums.data(), 2 * size_t(count));
     mix.refill_left = count;
     uint16_t out = 0;
     while (mix.refill_left != 0) {

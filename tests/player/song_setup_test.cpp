@@ -83,6 +83,27 @@ TEST(SongSetup, SignatureMismatchInAnyByteIsRefusedAndChangesNothing) {
     }
 }
 
+TEST(SongSetup, ASecondSetUpStartsAfresh) {
+    ModuleBuilder b;
+    b.channels = 1;
+    b.add_sample({.data = ramp(100)});
+    b.event(0, 0, 0, {.note = 25, .instrument = 1, .effect = fx(0xF, 0x40)});
+    with_song(b.build(), [] {
+        run_ticks(3);
+        mix.global_volume = 7;
+        seq_set_speed(2);
+        seq_setup_song(11025);
+        EXPECT_EQ(seq.speed, 6);
+        EXPECT_EQ(seq.tempo, 125);
+        EXPECT_EQ(seq.samples_per_tick, 220);
+        EXPECT_EQ(mix.global_volume, 255);
+        EXPECT_EQ(seq.order, 0xFF);
+        EXPECT_EQ(seq.row, 0x40);
+        EXPECT_EQ(seq.channels[0].sample_end, 0);
+        EXPECT_EQ(seq.channels[0].period, 0);
+    });
+}
+
 TEST(SongSetup, TablesHoldParagraphAddressesIntoTheBlock) {
     ModuleBuilder b;
     b.add_sample({.data = ramp(32)});
