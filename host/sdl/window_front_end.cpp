@@ -68,8 +68,7 @@ RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostrea
         retrace(machine, frame);
     });
     schedule_keys(machine, options_);
-    pc::Time limit = options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever;
-    pc::RunResult result = machine.run(program, limit);
+    pc::RunResult result = machine.run(program, run_limit(options_));
     if (recording_) toggle_recording();
     return conclude_run(machine, result, capture, options_, err_);
 }
