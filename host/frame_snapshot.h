@@ -10,9 +10,6 @@ namespace host {
 
 class FrameSnapshot {
   public:
-    FrameSnapshot() = default;
-    explicit FrameSnapshot(const pc::Frame& frame) { assign(frame); }
-
     void assign(const pc::Frame& frame);  // reuses the buffers
     pc::Frame view() const;               // valid while this snapshot lives unchanged
 

@@ -18,8 +18,7 @@ RunOutcome run_headless(const Options& options, const std::function<void()>& pro
     machine.on_frame([&](const pc::Frame& frame) { capture.frame(frame); });
     machine.on_audio([&](const pc::AudioChunk& chunk) { capture.audio(chunk); });
     schedule_keys(machine, options);
-    pc::Time limit = options.seconds ? pc::from_seconds(*options.seconds) : pc::kNever;
-    pc::RunResult run = machine.run(program, limit);
+    pc::RunResult run = machine.run(program, run_limit(options));
     return conclude_run(machine, run, capture, options, err);
 }
 

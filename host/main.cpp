@@ -18,9 +18,16 @@ namespace {
 
 const auto& kProgram = intro_main;
 
+int run_headless(const host::Options& options) {
+    // The show ends only on a key: without a run length or a key a headless run would not end.
+    if (!options.seconds && options.key_times.empty())
+        std::cerr << "intro: running headless until the program ends; --seconds or --key-at "
+                     "ends it sooner\n";
+    return host::run_headless(options, kProgram, std::cout, std::cerr).exit_status;
+}
+
 int run(const host::Options& options) {
-    if (options.headless)
-        return host::run_headless(options, kProgram, std::cout, std::cerr).exit_status;
+    if (options.headless) return run_headless(options);
 #if INTRO_HAS_WINDOW
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         std::cerr << "intro: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running "
@@ -33,7 +40,7 @@ int run(const host::Options& options) {
 #else
     std::cerr << "intro: this build has no window; running headless\n";
 #endif
-    return host::run_headless(options, kProgram, std::cout, std::cerr).exit_status;
+    return run_headless(options);
 }
 
 }  // namespace

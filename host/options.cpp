@@ -183,24 +183,24 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
             value = arg.substr(eq + 1);
             inline_value = true;
         }
-        auto spec = option_table().find(name);
-        if (spec == option_table().end()) {
+        auto option = option_table().find(name);
+        if (option == option_table().end()) {
             parsed.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
                                                 : "unexpected argument '" + std::string(arg) + "'";
             return parsed;
         }
-        if (spec->second.takes_value && !inline_value) {
+        if (option->second.takes_value && !inline_value) {
             if (i + 1 == args.size()) {
                 parsed.error = std::string(name) + " needs a value";
                 return parsed;
             }
             value = args[++i];
-        } else if (!spec->second.takes_value && inline_value) {
+        } else if (!option->second.takes_value && inline_value) {
             parsed.error = std::string(name) + " takes no value";
             return parsed;
         }
         sb_given = sb_given || name == "--sb";
-        parsed.error = spec->second.apply(parsed.options, value);
+        parsed.error = option->second.apply(parsed.options, value);
         if (!parsed.error.empty()) return parsed;
     }
     parsed.error = check_combination(parsed.options, sb_given);

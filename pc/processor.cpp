@@ -15,7 +15,6 @@ uint8_t inb(uint16_t port) {
     m.bus(m.costs.port);
     uint8_t value = m.port_in(port);
     if (m.port_sink) m.port_sink({m.now, port, value, false});
-    m.refresh_irq();
     m.deliver_pending();
     return value;
 }
@@ -25,7 +24,6 @@ void outb(uint16_t port, uint8_t value) {
     m.bus(m.costs.port);
     m.port_out(port, value);
     if (m.port_sink) m.port_sink({m.now, port, value, true});
-    m.refresh_irq();
     m.deliver_pending();
 }
 

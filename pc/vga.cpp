@@ -18,12 +18,30 @@ Vga::Vga() {
     next_retrace_ = retrace_time(0);
 }
 
+// Polling 3DAh is the hottest thing a program does, so the status is kept with the time until
+// which it holds (the next edge of the beam), and worked out afresh only past that edge.
 uint8_t Vga::input_status(Time now) const {
-    int64_t dot = DotClock::ticks_at(now) % kDotsPerFrame;
+    if (now >= status_from_ && now < status_until_) return status_;
+    int64_t tick = DotClock::ticks_at(now);
+    int64_t frame_start = tick - tick % kDotsPerFrame;
+    int64_t dot = tick - frame_start;
     int64_t line = dot / kDotsPerLine, column = dot % kDotsPerLine;
     uint8_t status = 0;
     if (line >= kDisplayLines || column >= kDisplayDots) status |= 0x01;
     if (line >= kSyncFirstLine && line <= kSyncLastLine) status |= 0x08;
+    int64_t edge;  // the next dot at which a status bit may change
+    if (line < kDisplayLines) {
+        edge = line * kDotsPerLine + (column < kDisplayDots ? kDisplayDots : kDotsPerLine);
+    } else if (line < kSyncFirstLine) {
+        edge = kSyncFirstLine * kDotsPerLine;
+    } else if (line <= kSyncLastLine) {
+        edge = (kSyncLastLine + 1) * kDotsPerLine;
+    } else {
+        edge = kDotsPerFrame;
+    }
+    status_ = status;
+    status_from_ = now;
+    status_until_ = DotClock::tick_time(frame_start + edge);
     return status;
 }
 

@@ -51,6 +51,8 @@ class Vga {
     uint8_t write_index_ = 0, read_index_ = 0;
     uint8_t write_component_ = 0, read_component_ = 0;
     uint8_t pending_[3] = {};
+    mutable uint8_t status_ = 0;  // input status 1, valid from status_from_ to status_until_
+    mutable Time status_from_ = 0, status_until_ = 0;
 };
 
 }  // namespace pc

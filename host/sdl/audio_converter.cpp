@@ -1,6 +1,13 @@
 #include "host/sdl/audio_converter.h"
 
+#include <span>
+
 namespace host {
+namespace {
+
+constexpr uint8_t kSilence = 0x80;  // the card's unsigned samples: 80h is the rest level
+
+}  // namespace
 
 AudioConverter::AudioConverter(const SDL_AudioSpec& device) : device_(device) {}
 
@@ -8,7 +15,7 @@ AudioConverter::~AudioConverter() {
     if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
 }
 
-std::vector<uint8_t> AudioConverter::convert(const pc::AudioChunk& chunk) {
+std::vector<uint8_t> AudioConverter::convert(const pc::AudioChunk& chunk, bool speaker_on) {
     std::vector<uint8_t> out;
     int rate_hz = int((chunk.rate_millihertz + 500) / 1000);
     if (chunk.bytes.empty() || rate_hz <= 0) return out;
@@ -23,7 +30,13 @@ std::vector<uint8_t> AudioConverter::convert(const pc::AudioChunk& chunk) {
         stream_rate_hz_ = stream_ != nullptr ? rate_hz : 0;
         if (stream_ == nullptr) return out;
     }
-    SDL_AudioStreamPut(stream_, chunk.bytes.data(), int(chunk.bytes.size()));
+    std::vector<uint8_t> silence;
+    std::span<const uint8_t> heard = chunk.bytes;
+    if (!speaker_on) {
+        silence.assign(chunk.bytes.size(), kSilence);
+        heard = silence;
+    }
+    SDL_AudioStreamPut(stream_, heard.data(), int(heard.size()));
     drain_into(out);
     return out;
 }

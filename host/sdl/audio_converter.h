@@ -19,7 +19,8 @@ class AudioConverter {
     AudioConverter& operator=(const AudioConverter&) = delete;
 
     // Device-format bytes for `chunk`, ready to queue; some may follow with later chunks.
-    std::vector<uint8_t> convert(const pc::AudioChunk& chunk);
+    // While the card's speaker is off, its bytes become silence of the same length.
+    std::vector<uint8_t> convert(const pc::AudioChunk& chunk, bool speaker_on = true);
 
   private:
     void drain_into(std::vector<uint8_t>& out);

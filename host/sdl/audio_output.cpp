@@ -6,7 +6,6 @@ namespace {
 // A small device buffer keeps the path from the card to the speaker short.
 constexpr int kDeviceBufferFrames = 512;
 constexpr int kPreferredRateHz = 48000;
-constexpr uint8_t kSilence = 0x80;  // the card's unsigned samples: 80h is the rest level
 
 }  // namespace
 
@@ -41,13 +40,7 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::play(const pc::AudioChunk& chunk, bool speaker_on) {
     if (device_ == 0) return;
-    std::vector<uint8_t> silence;
-    pc::AudioChunk heard = chunk;
-    if (!speaker_on) {
-        silence.assign(chunk.bytes.size(), kSilence);
-        heard.bytes = silence;
-    }
-    std::vector<uint8_t> converted = converter_->convert(heard);
+    std::vector<uint8_t> converted = converter_->convert(chunk, speaker_on);
     if (!converted.empty()) SDL_QueueAudio(device_, converted.data(), uint32_t(converted.size()));
 }
 

@@ -21,6 +21,10 @@ constexpr double kAudioTargetSeconds = 0.030;
 constexpr pc::Time kShutdownGrace = 5 * pc::kSecond;
 // A present is made this much before the refresh is due; with vsync the display waits for it.
 constexpr double kRefreshLeadSeconds = 0.002;
+// Frames kept for showing in step with the sound: more than the sound's way to the speaker.
+constexpr size_t kKeptFrames = 8;
+// The share of each new measurement of the sound's way taken into its running average.
+constexpr double kSoundAheadSmoothing = 0.05;
 
 double host_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -68,8 +72,7 @@ RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostrea
         retrace(machine, frame);
     });
     schedule_keys(machine, options_);
-    pc::Time limit = options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever;
-    pc::RunResult result = machine.run(program, limit);
+    pc::RunResult result = machine.run(program, run_limit(options_));
     if (recording_) toggle_recording();
     return conclude_run(machine, result, capture, options_, err_);
 }
@@ -81,20 +84,50 @@ void WindowFrontEnd::retrace(pc::Machine& machine, const pc::Frame& frame) {
         if (machine.now() - *closed_at_ > kShutdownGrace) machine.request_stop();
         return;
     }
+    keep(frame);
     std::optional<double> queued;
     if (audio_) queued = audio_->queued_seconds();
     double until = host_seconds() + pacer_.wait_seconds(machine.now(), host_seconds(), queued);
-    // While the machine waits, this frame is the latest complete one: it is shown at the
-    // display's next refresh if that comes before the machine goes on, or at once if that
-    // refresh has already passed.
+    // The display's next refresh is served while the machine waits, if it comes before the
+    // machine goes on, or at once if it has already passed.
     if (next_refresh_seconds_ - kRefreshLeadSeconds <= until) {
         sleep_until(next_refresh_seconds_ - kRefreshLeadSeconds);
-        present(machine, frame);
+        present(machine);
     }
     sleep_until(until);
 }
 
-void WindowFrontEnd::present(const pc::Machine& machine, const pc::Frame& frame) {
+void WindowFrontEnd::keep(const pc::Frame& frame) {
+    if (recent_frames_.size() == kKeptFrames) {
+        recent_frames_.push_back(std::move(recent_frames_.front()));
+        recent_frames_.pop_front();
+    } else {
+        recent_frames_.emplace_back();
+    }
+    recent_frames_.back().assign(frame);
+}
+
+double WindowFrontEnd::sound_ahead_seconds() const {
+    if (!audio_) return 0;
+    const SDL_AudioSpec& device = audio_->device_spec();
+    return audio_->queued_seconds() + double(device.samples) / device.freq;
+}
+
+void WindowFrontEnd::present(const pc::Machine& machine) {
+    // The speaker plays what the machine made this long ago: the frame of that moment is the
+    // one shown, so that picture and sound meet.
+    // The way is smoothed, as devices take their buffers in steps, and the picture never steps
+    // back to an older frame.
+    double sound_ahead = sound_ahead_seconds();
+    smoothed_sound_ahead_ += (sound_ahead - smoothed_sound_ahead_) * kSoundAheadSmoothing;
+    pc::Time heard = machine.now() - pc::from_seconds(smoothed_sound_ahead_);
+    const FrameSnapshot* chosen = &recent_frames_.front();
+    for (const FrameSnapshot& kept : recent_frames_) {
+        pc::Frame view = kept.view();
+        if (view.time <= heard || view.number <= last_shown_frame_) chosen = &kept;
+    }
+    pc::Frame frame = chosen->view();
+    last_shown_frame_ = frame.number;
     window_.show(frame);
     double shown = host_seconds();
     // Refreshes come on a fixed grid, restarted when presenting fell behind it. With vsync a
@@ -103,11 +136,6 @@ void WindowFrontEnd::present(const pc::Machine& machine, const pc::Frame& frame)
     next_refresh_seconds_ += period;
     if (next_refresh_seconds_ < shown) next_refresh_seconds_ = shown + period;
     if (!present_log_) return;
-    // The sound's way to the speaker: what is queued plus the device's own buffer.
-    double sound_ahead = -1;
-    if (audio_)
-        sound_ahead = audio_->queued_seconds() +
-                      double(audio_->device_spec().samples) / audio_->device_spec().freq;
     *present_log_ << std::fixed << std::setprecision(6) << shown << '\t' << frame.number << '\t'
                   << pc::to_seconds(machine.now()) << '\t' << sound_ahead << '\n';
 }

@@ -12,12 +12,14 @@
 #pragma once
 #include <SDL.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "host/frame_snapshot.h"
 #include "host/options.h"
 #include "host/pacer.h"
 #include "host/run_outcome.h"
@@ -47,7 +49,9 @@ class WindowFrontEnd {
     void handle_events(pc::Machine& machine, const pc::Frame& frame);
     void handle_key(pc::Machine& machine, const pc::Frame& frame, const SDL_KeyboardEvent& key);
     void toggle_recording();
-    void present(const pc::Machine& machine, const pc::Frame& frame);
+    void keep(const pc::Frame& frame);
+    double sound_ahead_seconds() const;  // queued for the speaker, the device's buffer included
+    void present(const pc::Machine& machine);
 
     Options options_;
     std::ostream& err_;
@@ -60,6 +64,9 @@ class WindowFrontEnd {
     std::optional<pc::Time> closed_at_;
     std::function<void(pc::Machine&, const pc::Frame&)> observer_;
     std::unique_ptr<std::ostream> present_log_;
+    std::deque<FrameSnapshot> recent_frames_;  // the last retraces' frames, oldest first
+    double smoothed_sound_ahead_ = 0;
+    uint64_t last_shown_frame_ = 0;
 };
 
 }  // namespace host

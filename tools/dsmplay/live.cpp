@@ -4,6 +4,7 @@
 // the host side reads the keys, paces the machine and draws the status line at each frame.
 #include "tools/dsmplay/live.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,7 +39,8 @@ constexpr uint8_t kFullVolume = 0xFF;
 constexpr uint8_t kFastestTempo = 0xFF;
 constexpr uint8_t kSlowestTempo = 32;
 constexpr uint8_t kJumpPending = 0x40;
-constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring before the song
+constexpr uint64_t kSilentRing = 1024;
+constexpr size_t kAssumedWidth = 80;  // the card plays the cleared ring before the song
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -49,6 +51,12 @@ void on_interrupt(int) {
 double host_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+size_t terminal_width() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kAssumedWidth;
+    return size.ws_col;
 }
 
 bool sounding(const Channel& channel) {
@@ -158,7 +166,8 @@ int dsmplay_live(const LiveOptions& options) {
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
                       << live_status_line(
-                             current_status(pc::to_seconds(machine.now() - started_at)))
+                             current_status(pc::to_seconds(machine.now() - started_at)),
+                             terminal_width() - 1)
                       << "\x1b[K" << std::flush;
         }
     });

@@ -1,30 +1,34 @@
-// Formatting the status line; each channel's level is a bar of four steps.
+// Formatting the status line; each channel's level is one character of a ten-step ramp, so
+// that sixteen channels still fit a narrow terminal.
 #include "tools/dsmplay/live_status.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
-constexpr int kBarSteps = 4;
+constexpr std::string_view kLevelRamp = " .:-=+*#%@";
 constexpr int kFullLevel = 64;
 
-std::string level_bar(uint8_t level) {
-    const int filled = (level * kBarSteps + kFullLevel - 1) / kFullLevel;
-    std::string bar;
-    for (int step = 0; step < kBarSteps; ++step) bar += step < filled ? '#' : '.';
-    return bar;
+char level_mark(uint8_t level) {
+    const int steps = int(kLevelRamp.size()) - 1;
+    const int step = (std::min<int>(level, kFullLevel) * steps + kFullLevel - 1) / kFullLevel;
+    return kLevelRamp[size_t(step)];
 }
 
 }  // namespace
 
-std::string live_status_line(const LiveStatus& s) {
+std::string live_status_line(const LiveStatus& s, size_t width) {
     const int tenths = int(s.seconds * 10);
     char text[128];
     std::snprintf(text, sizeof text,
-                  "order %u/%u pattern %u row %u speed %u tempo %u vol %u %d:%02d.%d |", s.order,
+                  "order %u/%u pattern %u row %u speed %u tempo %u vol %u %d:%02d.%d [", s.order,
                   s.song_length, s.pattern, s.row, s.speed, s.tempo, s.volume, tenths / 600,
                   tenths / 10 % 60, tenths % 10);
     std::string line = text;
-    for (uint8_t level : s.levels) line += level_bar(level) + '|';
+    for (uint8_t level : s.levels) line += level_mark(level);
+    line += ']';
+    if (line.size() > width) line.resize(width);
     return line;
 }

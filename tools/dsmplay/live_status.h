@@ -1,6 +1,7 @@
 // The status line of live playback: where the song stands, how fast it goes, and how loud each
 // channel plays.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,6 @@ struct LiveStatus {
     std::vector<uint8_t> levels;  // per channel in use, 0 to 64
 };
 
-// One line without a line end, e.g.
-// "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 |###.|....|".
-std::string live_status_line(const LiveStatus& status);
+// One line without a line end, cut to `width` characters, e.g.
+// "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]".
+std::string live_status_line(const LiveStatus& status, size_t width = SIZE_MAX);

@@ -31,6 +31,17 @@ TEST(AudioConverter, HandsOnTheCardsBytesInOrder) {
     EXPECT_EQ(out, expected);
 }
 
+TEST(AudioConverter, WithTheSpeakerOffTheBytesBecomeSilence) {
+    SDL_AudioSpec device{};
+    device.freq = 22222;
+    device.format = AUDIO_U8;
+    device.channels = 1;
+    AudioConverter converter(device);
+    std::vector<uint8_t> tone = ramp(300, 0);
+    EXPECT_EQ(converter.convert({tone, 0, 22'222'222}, false), std::vector<uint8_t>(300, 0x80));
+    EXPECT_EQ(converter.convert({tone, 1, 22'222'222}, true), tone);
+}
+
 TEST(AudioConverter, ARateChangeFlushesTheOldRateFirst) {
     SDL_AudioSpec device{};
     device.freq = 44444;

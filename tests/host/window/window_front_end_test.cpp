@@ -66,7 +66,7 @@ TEST_F(WindowFrontEndTest, OpensAtTheSizeItsScaleGives) {
     for (int scale : {1, 2, 4}) {
         Options o = options({"--scale", std::to_string(scale), "--no-audio"});
         WindowFrontEnd front_end(o, errors_);
-        ASSERT_EQ(front_end.error(), "");
+        ASSERT_EQ(front_end.error(), "") << "scale " << scale;
         EXPECT_EQ(front_end.window().size(), (Rectangle{0, 0, 320 * scale, 240 * scale}));
     }
 }
@@ -101,6 +101,36 @@ TEST_F(WindowFrontEndTest, ShowsTheScreenAtFourThreeWithoutBlur) {
     EXPECT_EQ(red(2 * 10, 100), 0);                             // bar 0 (black)
     EXPECT_EQ(shown.pixel(2 * 30, 2 * 99 * 12 / 10)[0], 255);   // last row of the bars...
     EXPECT_NE(shown.pixel(2 * 30, 2 * 101 * 12 / 10)[0], 255);  // ...and the ramp below
+}
+
+TEST_F(WindowFrontEndTest, AResizedWindowKeepsFourThreeBetweenBlackBars) {
+    Options o = options({"--scale", "2", "--seconds", "0.6", "--no-audio"});
+    WindowFrontEnd front_end(o, errors_);
+    ASSERT_EQ(front_end.error(), "");
+    RgbImage shown;
+    front_end.on_retrace([&](pc::Machine& machine, const pc::Frame& frame) {
+        SDL_Window* window = SDL_GetWindowFromID(front_end.window().id());
+        if (machine.now() < pc::from_seconds(0.3)) {
+            SDL_SetWindowSize(window, 800, 400);
+        } else if (shown.width == 0) {
+            front_end.window().show(frame);
+            shown = front_end.window().read_back();
+        }
+    });
+    RunOutcome outcome = front_end.run(tone::tone_program, text_out_);
+    ASSERT_EQ(outcome.exit_status, 0) << errors_.str();
+    ASSERT_EQ(shown.width, 800);
+    ASSERT_EQ(shown.height, 400);
+    // The picture is 533 x 400 in the middle: black bars of 133 columns on either side.
+    auto lit = [&](int x, int y) {
+        const uint8_t* p = shown.pixel(x, y);
+        return p[0] + p[1] + p[2] > 0;
+    };
+    for (int y = 0; y < 400; y += 7) {
+        EXPECT_FALSE(lit(0, y) || lit(132, y) || lit(667, y) || lit(799, y)) << y;
+    }
+    EXPECT_TRUE(lit(800 / 2, 100));                                 // a bar in the picture's middle
+    EXPECT_EQ(shown.pixel(133 + 30 * 533 / 320 + 1, 100)[0], 255);  // bar 1, pure red
 }
 
 TEST_F(WindowFrontEndTest, CapturesEqualThoseOfAHeadlessRun) {

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <string_view>
 
 namespace host::testing {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+constexpr int kAnswerAttempts = 50, kAnswerPauseMs = 100;
 
 class XvfbEnvironment : public ::testing::Environment {
   public:
@@ -22,13 +26,14 @@ class XvfbEnvironment : public ::testing::Environment {
         if (pipe(pipe_fds) != 0) return fail("no pipe for Xvfb");
         pid_ = fork();
         if (pid_ == 0) {
-            // Xvfb writes the display number it chose to descriptor 3.
+            // Xvfb writes the display number it chose to descriptor 3; -noreset keeps it from
+            // restarting, and refusing connections, each time its last client leaves.
             dup2(pipe_fds[1], 3);
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-noreset",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipe_fds[1]);
@@ -37,6 +42,7 @@ class XvfbEnvironment : public ::testing::Environment {
         if (display.empty()) return fail("Xvfb could not be started (is xvfb installed?)");
         setenv("DISPLAY", (":" + display).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
+        if (!answers()) return fail("Xvfb started but did not answer on :" + display);
         reason() = "";
     }
 
@@ -53,6 +59,18 @@ class XvfbEnvironment : public ::testing::Environment {
     }
 
   private:
+    // Whether SDL reaches the server, retried for a while: a loaded machine may need a moment.
+    static bool answers() {
+        for (int attempt = 0; attempt < kAnswerAttempts; ++attempt) {
+            bool reached = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
+                           std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (reached) return true;
+            SDL_Delay(kAnswerPauseMs);
+        }
+        return false;
+    }
+
     static std::string read_display(int fd) {
         std::string number;
         pollfd waiting{fd, POLLIN, 0};
