@@ -9,7 +9,9 @@ namespace {
 // Sample byte i is i - 100 for i < 200, so every read position shows in the sums.
 std::vector<int8_t> marked_sample() {
     std::vector<int8_t> data(0x10000, 0);
-    for (int i = 0; i < 200; ++i) data[i] = int8_t(i - 100);
+    for (int i = 0; i < 200; ++i) {
+        data[i] = int8_t(i - 100);
+    }
     return data;
 }
 
@@ -167,6 +169,46 @@ TEST(MixChannel, ChannelsAreSummedOverTheChannelCount) {
     });
 }
 
+// Channels mixed together in one pass give the words and positions of mixing them one by one,
+// whichever of them end, loop, are silent or stay inside their sample.
+TEST(MixChannel, ChannelsMixedTogetherEqualChannelsMixedOneByOne) {
+    with_mixer(marked_sample(), [](uint16_t segment) {
+        uint32_t noise = 7;
+        auto next = [&](uint32_t below) {
+            noise = noise * 1103515245u + 12345u;
+            return (noise >> 8) % below;
+        };
+        for (int round = 0; round < 200; ++round) {
+            seq.channel_count = uint16_t(1 + next(16));
+            for (int c = 0; c < 16; ++c) {
+                const uint16_t end = uint16_t(20 + next(180));
+                const bool loops = next(2) == 1;
+                seq.channels[c] = playing(segment, next(end + 2) << 16 | next(0x10000),
+                                          next(4 << 16), end, uint16_t(next(end)), loops ? end : 0);
+                seq.channels[c].output_volume = uint8_t(next(65));
+            }
+            const uint16_t count = uint16_t(1 + next(kMixMaxChunk));
+            const auto channels = seq.channels;
+
+            preset_mix_buffer(kMixMaxChunk + 1);
+            for (int c = 0; c < seq.channel_count; ++c) {
+                mix_channel(seq.channels[c], 2, count);
+            }
+            const std::vector<int> one_by_one = mix_sums(kMixMaxChunk + 1);
+            const auto positions = seq.channels;
+
+            seq.channels = channels;
+            preset_mix_buffer(kMixMaxChunk + 1);
+            mix_channels(2, count);
+            ASSERT_EQ(mix_sums(kMixMaxChunk + 1), one_by_one) << round;
+            for (int c = 0; c < 16; ++c) {
+                ASSERT_EQ(position_of(seq.channels[c]), position_of(positions[c]))
+                    << round << " " << c;
+            }
+        }
+    });
+}
+
 TEST(MixConvert, WritesCountBytesAndAdvancesBothOffsets) {
     with_mixer({0}, [](uint16_t) {
         for (const uint16_t count : std::initializer_list<uint16_t>{0, 1, 63, 64, 65, 1022}) {
@@ -177,7 +219,9 @@ TEST(MixConvert, WritesCountBytesAndAdvancesBothOffsets) {
             EXPECT_EQ(next.src, 4 + 2 * count);
             EXPECT_EQ(next.dst, 1 + count);
             EXPECT_EQ(ring[0], 0x11);
-            for (int i = 1; i <= count; ++i) ASSERT_EQ(ring[i], 0x80) << count;
+            for (int i = 1; i <= count; ++i) {
+                ASSERT_EQ(ring[i], 0x80) << count;
+            }
             EXPECT_EQ(ring[count + 1], 0x11);
         }
     });
