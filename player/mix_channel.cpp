@@ -25,7 +25,9 @@ const uint8_t* row_entries(const uint8_t* data, uint8_t row) {
 
 // Output samples whose read position lies before the end, at most `count`.
 uint32_t run_length(uint32_t distance, uint32_t step, uint32_t count) {
-    if (uint64_t(step) * count <= distance) return count;
+    if (uint64_t(step) * count <= distance) {
+        return count;
+    }
     return distance / step + (distance % step != 0 ? 1 : 0);
 }
 
@@ -41,17 +43,23 @@ void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_
         const uint32_t run = run_length(end - position, step, count);
         const uint8_t row = volume_row(channel);
         const uint64_t advanced = position + uint64_t(step) * run;
-        if (row != 0) mix_run(row_entries(data, row), sample, position, step, words, run);
-        words += 2 * run;
+        if (row != 0) {
+            mix_run(row_entries(data, row), sample, position, step, words, run);
+        }
+        words += 2 * size_t(run);
         count = uint16_t(count - run);
         position = uint32_t(advanced);
 
         // A sample ending within one step of 65,536 can carry the position past FFFF.FFFFh and
         // back to the start; that carry has reached the end as surely as any other.
         const bool carried = advanced > 0xFFFF'FFFFu;
-        if (!carried && (position >> 16) < channel.sample_end) break;
+        if (!carried && (position >> 16) < channel.sample_end) {
+            break;
+        }
         if (channel.loop_end == 0) {
-            if (carried) position = end;
+            if (carried) {
+                position = end;
+            }
             break;
         }
         const uint16_t wrapped =
