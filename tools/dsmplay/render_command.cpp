@@ -1,15 +1,12 @@
 // --render: the player's output for the whole song, N passes or S seconds, into a WAV file.
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "player/mixer.h"
 #include "tools/dsmplay/commands.h"
-#include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/progress_bar.h"
-#include "tools/dsmplay/song_end.h"
 #include "tools/dsmplay/wav_file.h"
 
 std::string render_output_path(const Options& options) {
@@ -26,10 +23,7 @@ int render_command(const Options& options, std::ostream& errors) {
         errors << output << ": the output would overwrite the module\n";
         return 1;
     }
-    const uint64_t samples = options.seconds
-                                 ? uint64_t(std::llround(*options.seconds * options.rate_hz))
-                                 : find_song_end(options.repeat.value_or(1)).samples;
-    restart_offline_song();
+    const uint64_t samples = output_samples(options);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (samples > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
         errors << options.input << ": " << options.repeat.value_or(1)

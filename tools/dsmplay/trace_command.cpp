@@ -4,8 +4,6 @@
 #include "player/mixer.h"
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands.h"
-#include "tools/dsmplay/offline_song.h"
-#include "tools/dsmplay/song_end.h"
 
 namespace {
 
@@ -33,9 +31,7 @@ void print_tick(std::ostream& out, uint64_t sample, unsigned tick) {
 }  // namespace
 
 int trace_command(const Options& options, std::ostream& out) {
-    const uint64_t samples =
-        options.seconds ? uint64_t(*options.seconds * options.rate_hz) : find_song_end(1).samples;
-    restart_offline_song();
+    const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
     for (uint64_t sample = 0; sample < samples;) {
