@@ -16,9 +16,13 @@ void intro_music_reset() {
 // The block is the song's length rounded up to paragraphs, and the player gets a copy of it.
 int16_t intro_music_start() {
     const std::optional<uint16_t> block = load_module_block(intro_module_bytes());
-    if (!block) return 1;
+    if (!block) {
+        return 1;
+    }
     intro_music.module_seg = *block;
-    if (player_init() != 0) return 1;
+    if (player_init() != 0) {
+        return 1;
+    }
     return player_start(intro_music.module_seg, intro_mixing_rate);
 }
 

@@ -21,7 +21,9 @@ uint8_t low_byte(uint16_t value) {
 // Runs `change` with interrupts disabled, then enables them; nothing before the first start.
 template <typename Change>
 void change_song(Change change) {
-    if (!player.song_loaded) return;
+    if (!player.song_loaded) {
+        return;
+    }
     pc::cli();
     change();
     pc::sti();
@@ -48,8 +50,12 @@ uint16_t player_get_tempo() {
 
 void player_set_tempo(uint16_t speed, uint16_t tempo) {
     change_song([=] {
-        if (low_byte(speed) < kFastestSpeedIgnored) seq_set_speed(low_byte(speed));
-        if (low_byte(tempo) >= kSlowestTempoTaken) seq_set_tempo(low_byte(tempo));
+        if (low_byte(speed) < kFastestSpeedIgnored) {
+            seq_set_speed(low_byte(speed));
+        }
+        if (low_byte(tempo) >= kSlowestTempoTaken) {
+            seq_set_tempo(low_byte(tempo));
+        }
     });
 }
 

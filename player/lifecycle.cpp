@@ -19,7 +19,9 @@ constexpr uint32_t kPageSize = 0x10000;
 // A stretch that begins exactly on a page boundary takes the moved layout too.
 RingLayout player_ring_layout(uint32_t stretch) {
     const uint16_t to_boundary = uint16_t(kPageSize - stretch % kPageSize);
-    if (to_boundary < kMixRingLength) return {kMixBufferLength, 0};
+    if (to_boundary < kMixRingLength) {
+        return {kMixBufferLength, 0};
+    }
     return {0, kMixRingLength};
 }
 
@@ -32,7 +34,9 @@ void player_reset() {
 }
 
 int16_t player_init() {
-    if (!sb_detect()) return -1;
+    if (!sb_detect()) {
+        return -1;
+    }
     const RingLayout layout =
         player_ring_layout(pc::FarPtr{kMixStretch, mix_data_segment()}.linear());
     mix.ring = uint16_t(kMixStretch + layout.ring);
@@ -43,8 +47,12 @@ int16_t player_init() {
 }
 
 int16_t player_start(uint16_t module_segment, uint16_t mixing_rate) {
-    if (player.playing == 1) return -1;
-    if (!seq_check_module(module_segment)) return -1;
+    if (player.playing == 1) {
+        return -1;
+    }
+    if (!seq_check_module(module_segment)) {
+        return -1;
+    }
     seq_setup_song(mixing_rate);
     mix_reset_ring();
     mix_build_volume_table();
@@ -58,7 +66,9 @@ int16_t player_start(uint16_t module_segment, uint16_t mixing_rate) {
 }
 
 void player_stop() {
-    if (player.playing == 0) return;
+    if (player.playing == 0) {
+        return;
+    }
     timer_unhook();
     sb_stop();
     player.playing = 0;

@@ -16,7 +16,9 @@ pc::FarPtr test_buffer() {
 bool find_base_port() {
     for (uint16_t port : sb_base_ports) {
         sb.port = port;
-        if (sb_reset_dsp()) return true;
+        if (sb_reset_dsp()) {
+            return true;
+        }
     }
     return false;
 }
@@ -33,7 +35,9 @@ bool sb_test_transfer() {
     sb_program_dma();
     sb_hook_irq();
     sb_start_dsp();
-    for (uint32_t poll = 0; poll < sb_poll_limit && sb.irq_count == 0; ++poll) pc::spin();
+    for (uint32_t poll = 0; poll < sb_poll_limit && sb.irq_count == 0; ++poll) {
+        pc::spin();
+    }
     sb_unhook_irq();
     sb_mask_dma();
     sb_halt_dsp();
@@ -41,7 +45,9 @@ bool sb_test_transfer() {
 }
 
 bool sb_detect() {
-    if (!find_base_port()) return false;
+    if (!find_base_port()) {
+        return false;
+    }
     sb_write_dsp(kGetVersion);
     const uint8_t major = sb_read_dsp();
     const uint8_t minor = sb_read_dsp();
@@ -50,7 +56,9 @@ bool sb_detect() {
         for (uint8_t irq : sb_irq_candidates) {
             sb.dma_channel = dma_channel;
             sb.irq = irq;
-            if (sb_test_transfer()) return true;
+            if (sb_test_transfer()) {
+                return true;
+            }
         }
     }
     return false;

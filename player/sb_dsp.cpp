@@ -20,7 +20,9 @@ constexpr uint16_t kFirstHighSpeedVersion = 0x0201;
 
 bool wait_for_data() {
     for (uint32_t poll = 0; poll < sb_poll_limit; ++poll) {
-        if (pc::inb(sb.port + kReadStatusPort) & kBusyBit) return true;
+        if (pc::inb(sb.port + kReadStatusPort) & kBusyBit) {
+            return true;
+        }
     }
     return false;
 }
@@ -29,9 +31,13 @@ bool wait_for_data() {
 
 bool sb_reset_dsp() {
     pc::outb(sb.port + kResetPort, 0x01);
-    for (int delay = 0; delay < 4; ++delay) pc::inb(sb.port + kResetPort);
+    for (int delay = 0; delay < 4; ++delay) {
+        pc::inb(sb.port + kResetPort);
+    }
     pc::outb(sb.port + kResetPort, 0x00);
-    if (!wait_for_data()) return false;
+    if (!wait_for_data()) {
+        return false;
+    }
     return pc::inb(sb.port + kReadDataPort) == kResetAnswer;
 }
 
@@ -42,7 +48,9 @@ uint8_t sb_read_dsp() {
 
 void sb_write_dsp(uint8_t byte) {
     for (uint32_t poll = 0; poll < sb_poll_limit; ++poll) {
-        if (!(pc::inb(sb.port + kWritePort) & kBusyBit)) break;
+        if (!(pc::inb(sb.port + kWritePort) & kBusyBit)) {
+            break;
+        }
     }
     pc::outb(sb.port + kWritePort, byte);
 }

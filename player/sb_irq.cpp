@@ -35,7 +35,9 @@ void sb_hook_irq() {
 // interrupt controller, and the others may belong to another driver.
 void sb_unhook_irq() {
     pc::cli();
-    if (sb.irq_was_masked) pc::outb(kPicMaskPort, uint8_t(pc::inb(kPicMaskPort) | irq_bit()));
+    if (sb.irq_was_masked) {
+        pc::outb(kPicMaskPort, uint8_t(pc::inb(kPicMaskPort) | irq_bit()));
+    }
     pc::sti();
     pc::dos_set_vector(irq_vector(), sb.saved_vector);
 }

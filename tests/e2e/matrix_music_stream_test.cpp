@@ -22,9 +22,13 @@ constexpr size_t kSilentRing = 1024;
 std::vector<uint8_t> wav_samples(const std::vector<uint8_t>& file) {
     const std::string tag = "data";
     const auto at = std::search(file.begin() + 12, file.end(), tag.begin(), tag.end());
-    if (file.end() - at < 8) return {};
+    if (file.end() - at < 8) {
+        return {};
+    }
     const size_t size = size_t(at[4] | at[5] << 8 | at[6] << 16 | uint32_t(at[7]) << 24);
-    if (size_t(file.end() - at - 8) < size) return {};
+    if (size_t(file.end() - at - 8) < size) {
+        return {};
+    }
     return {at + 8, at + 8 + long(size)};
 }
 

@@ -97,13 +97,19 @@ TEST_P(ShowMatrix, RunsAndPutsEverythingBack) {
     pc::Time music_start = -1;
     std::vector<uint8_t> music;
     machine.on_audio([&](const pc::AudioChunk& chunk) {
-        if (chunk.rate_millihertz != kMusicRateMillihertz) return;
-        if (music_start < 0) music_start = chunk.first;
+        if (chunk.rate_millihertz != kMusicRateMillihertz) {
+            return;
+        }
+        if (music_start < 0) {
+            music_start = chunk.first;
+        }
         music.insert(music.end(), chunk.bytes.begin(), chunk.bytes.end());
     });
     pc::Time graphics_at = -1;  // the first frame in mode 13h
     machine.on_frame([&](const pc::Frame& frame) {
-        if (frame.mode == 0x13 && graphics_at < 0) graphics_at = frame.time;
+        if (frame.mode == 0x13 && graphics_at < 0) {
+            graphics_at = frame.time;
+        }
     });
     const pc::Time key_at = pc::from_seconds(c.key_at_seconds);
     machine.schedule_key(key_at, pc::keys::kSpace);
@@ -147,7 +153,9 @@ TEST_P(ShowMatrix, RunsAndPutsEverythingBack) {
     const uint32_t ticks_at_exit = state.bios_ticks;
     machine.run(
         [] {
-            for (;;) pc::spin();
+            for (;;) {
+                pc::spin();
+            }
         },
         pc::from_seconds(1));
     EXPECT_NEAR(double(machine.report().bios_ticks - ticks_at_exit), 18.2, 1.0)

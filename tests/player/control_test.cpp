@@ -27,7 +27,9 @@ void with_started_song(const std::vector<uint8_t>& module, const std::function<v
 }
 
 void run_ticks(int ticks) {
-    for (int i = 0; i < ticks; ++i) seq_tick();
+    for (int i = 0; i < ticks; ++i) {
+        seq_tick();
+    }
 }
 
 TEST(PlayerGetPosition, BeforeTheFirstTickReadsOrderFFRow40) {

@@ -13,7 +13,9 @@ inline std::vector<uint8_t> playing_module() {
     test_module::ModuleBuilder b;
     b.orders = {0, 1};
     std::vector<int8_t> wave(256);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = int8_t(i < 128 ? 90 : -90);
+    for (size_t i = 0; i < wave.size(); ++i) {
+        wave[i] = int8_t(i < 128 ? 90 : -90);
+    }
     const uint8_t s = b.add_sample({.data = wave, .loop_start = 0, .loop_end = 256, .volume = 48});
     b.event(0, 0, 0, {.note = 25, .instrument = s});
     b.event(0, 16, 1, {.note = 32, .instrument = s});

@@ -225,8 +225,9 @@ TEST(PlayerStart, TheCardPlaysTheSongAfterTheSilentRing) {
     LoggedMachine m;
     std::vector<uint8_t> played;
     m.machine.on_audio([&](const pc::AudioChunk& chunk) {
-        if (chunk.rate_millihertz == 1'000'000'000u / 45)
+        if (chunk.rate_millihertz == 1'000'000'000u / 45) {
             played.insert(played.end(), chunk.bytes.begin(), chunk.bytes.end());
+        }
     });
     player_reset();
     m.run([&] {

@@ -21,8 +21,9 @@ TEST(SbDma, ProgramsAutoInitialiseOverTheBuffer) {
 
     std::vector<std::pair<uint16_t, uint8_t>> writes;
     for (size_t i = first; i < m.log.size(); ++i) {
-        if (m.log[i].is_write && m.log[i].port != 0x0C)
+        if (m.log[i].is_write && m.log[i].port != 0x0C) {
             writes.push_back({m.log[i].port, m.log[i].value});
+        }
     }
     const std::vector<std::pair<uint16_t, uint8_t>> expected{
         {0x0A, 0x05}, {0x0B, 0x59}, {0x02, 0x40}, {0x02, 0x23},
@@ -91,7 +92,9 @@ TEST(SbDma, PositionIsNeverATornReading) {
     m.run([&] {
         sb_set_buffer({0, pc::image_area("test.ring", 1024)}, 1024);
         sb_start(22050);
-        for (int i = 0; i < 200'000; ++i) positions.push_back(sb_dma_position());
+        for (int i = 0; i < 200'000; ++i) {
+            positions.push_back(sb_dma_position());
+        }
         sb_stop();
     });
     size_t steps = 0;

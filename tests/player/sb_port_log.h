@@ -24,21 +24,27 @@ struct LoggedMachine {
     // Lets `span` of virtual time pass inside the running program, as a poll loop would.
     void wait(pc::Time span) {
         const pc::Time until = machine.now() + span;
-        while (machine.now() < until) pc::spin();
+        while (machine.now() < until) {
+            pc::spin();
+        }
     }
 
     // The values written to `port`, in order, from the log entry `from` on.
     std::vector<uint8_t> writes_to(uint16_t port, size_t from = 0) const {
         std::vector<uint8_t> values;
         for (size_t i = from; i < log.size(); ++i) {
-            if (log[i].is_write && log[i].port == port) values.push_back(log[i].value);
+            if (log[i].is_write && log[i].port == port) {
+                values.push_back(log[i].value);
+            }
         }
         return values;
     }
 
     size_t reads_of(uint16_t port) const {
         size_t reads = 0;
-        for (const pc::PortAccess& access : log) reads += !access.is_write && access.port == port;
+        for (const pc::PortAccess& access : log) {
+            reads += !access.is_write && access.port == port;
+        }
         return reads;
     }
 

@@ -40,7 +40,9 @@ TEST_P(SbStream, PlaysTheRingEndlesslyAndStopsClean) {
     sb.dsp_version = c.version;
     m.run([&] {
         const uint16_t ring_segment = pc::image_area("test.ring", 1024);
-        for (uint16_t i = 0; i < 1024; ++i) pc::poke8({i, ring_segment}, uint8_t(i * 7));
+        for (uint16_t i = 0; i < 1024; ++i) {
+            pc::poke8({i, ring_segment}, uint8_t(i * 7));
+        }
         sb_set_buffer({0, ring_segment}, 1024);
         start = m.log.size();
         sb_start(22050);

@@ -28,7 +28,9 @@ TEST(TimerHook, FirstInterruptComes17005CountsAfterTheRetraceSync) {
     EXPECT_EQ(m.log[hooked - 4].value & 0x08, 0x08) << "the count goes out in the retrace";
 
     size_t eoi = hooked;
-    while (eoi < m.log.size() && !(m.log[eoi].is_write && m.log[eoi].port == 0x20)) ++eoi;
+    while (eoi < m.log.size() && !(m.log[eoi].is_write && m.log[eoi].port == 0x20)) {
+        ++eoi;
+    }
     ASSERT_LT(eoi, m.log.size());
     const pc::Time delay = m.log[eoi].time - last_count_byte.time;
     EXPECT_NEAR(double(delay), double(17005 * kPitTick), 2.0 * double(pc::kMicrosecond));
@@ -49,8 +51,9 @@ TEST(TimerInterrupt, MasksTimerAndKeyboardUntilTheRefillIsDone) {
 
     std::vector<std::pair<uint16_t, uint8_t>> interrupt;  // the first interrupt's PIC accesses
     for (size_t i = hooked; i < m.log.size() && interrupt.size() < 4; ++i) {
-        if (m.log[i].port == 0x20 || m.log[i].port == 0x21)
+        if (m.log[i].port == 0x20 || m.log[i].port == 0x21) {
             interrupt.push_back({m.log[i].port, m.log[i].value});
+        }
     }
     const std::vector<std::pair<uint16_t, uint8_t>> expected{{0x20, 0x20},
                                                              {0x21, mask_before},

@@ -39,7 +39,9 @@ TEST(LiveCommand, PlaysTheRepeatsAndEndsWithOneLine) {
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
     const int status = ::pclose(pipe);
     fs::remove(file);
 

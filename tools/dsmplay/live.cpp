@@ -55,7 +55,9 @@ double host_seconds() {
 
 size_t terminal_width() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kAssumedWidth;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        return kAssumedWidth;
+    }
     return size.ws_col;
 }
 
@@ -92,7 +94,9 @@ uint8_t target_order() {
 // The nearest earlier order entry that plays, or the first entry.
 uint8_t previous_order(uint8_t order) {
     for (int entry = int(order) - 1; entry >= 0; --entry) {
-        if (!(seq.order_list[size_t(entry)] & 0x80)) return uint8_t(entry);
+        if (!(seq.order_list[size_t(entry)] & 0x80)) {
+            return uint8_t(entry);
+        }
     }
     return 0;
 }
@@ -131,7 +135,9 @@ void carry_out(LiveKey key, bool& quit) {
 // The song's output samples for `passes` passes, found by a run of the sequencer alone; the
 // player's start sets the song up afresh afterwards.
 std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
-    if (!seq_check_module(block)) return std::nullopt;
+    if (!seq_check_module(block)) {
+        return std::nullopt;
+    }
     seq_setup_song(mixing_rate_hz);
     return find_song_end(passes).samples;
 }
@@ -144,7 +150,9 @@ int dsmplay_live(const LiveOptions& options) {
     const bool terminal = isatty(STDOUT_FILENO);
     pc::Machine machine;
     LiveAudio audio;
-    if (!audio.error().empty()) std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
+    if (!audio.error().empty()) {
+        std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
+    }
     host::Pacer pacer(kAudioAheadSeconds);
     LiveKeyboard keyboard;
     std::deque<LiveKey> keys;
@@ -155,14 +163,22 @@ int dsmplay_live(const LiveOptions& options) {
     std::optional<uint64_t> song_samples;  // with --repeat: how long the passes last
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         audio.play(chunk, machine.report().speaker_on);
-        if (playing && chunk.first >= started_at) heard_bytes += chunk.bytes.size();
+        if (playing && chunk.first >= started_at) {
+            heard_bytes += chunk.bytes.size();
+        }
     });
     machine.on_frame([&](const pc::Frame& frame) {
         const double wait =
             pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        for (LiveKey key : keyboard.poll()) keys.push_back(key);
-        if (interrupted) keys.push_back(LiveKey::Quit);
+        if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        for (LiveKey key : keyboard.poll()) {
+            keys.push_back(key);
+        }
+        if (interrupted) {
+            keys.push_back(LiveKey::Quit);
+        }
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
                       << live_status_line(
@@ -174,7 +190,9 @@ int dsmplay_live(const LiveOptions& options) {
 
     interrupted = 0;
     const auto previous_handler = std::signal(SIGINT, on_interrupt);
-    if (terminal) std::cout << options.file_name << " (" << live_key_help << ")\n";
+    if (terminal) {
+        std::cout << options.file_name << " (" << live_key_help << ")\n";
+    }
     Outcome outcome = Outcome::Played;
     machine.run([&] {
         const std::optional<uint16_t> block = load_module_block(options.module);
@@ -182,21 +200,29 @@ int dsmplay_live(const LiveOptions& options) {
             outcome = Outcome::NoMemory;
             return;
         }
-        if (options.repeat)
+        if (options.repeat) {
             song_samples = samples_of_passes(*block, options.mixing_rate_hz, *options.repeat);
-        if (player_init() != 0) outcome = Outcome::NoCard;
+        }
+        if (player_init() != 0) {
+            outcome = Outcome::NoCard;
+        }
         started_at = machine.now();  // the card's test sounds lie before, the song after
         playing = true;
-        if (outcome == Outcome::Played && player_start(*block, options.mixing_rate_hz) != 0)
+        if (outcome == Outcome::Played && player_start(*block, options.mixing_rate_hz) != 0) {
             outcome = Outcome::Refused;
+        }
         if (outcome != Outcome::Played) {
             pc::dos_release(*block);
             return;
         }
         bool quit = false;
         while (!quit && !(song_samples && heard_bytes >= kSilentRing + *song_samples)) {
-            for (int spin = 0; spin < kSpinsPerLook; ++spin) pc::spin();
-            for (; !keys.empty(); keys.pop_front()) carry_out(keys.front(), quit);
+            for (int spin = 0; spin < kSpinsPerLook; ++spin) {
+                pc::spin();
+            }
+            for (; !keys.empty(); keys.pop_front()) {
+                carry_out(keys.front(), quit);
+            }
         }
         playing = false;
         player_stop();
@@ -205,7 +231,9 @@ int dsmplay_live(const LiveOptions& options) {
     std::signal(SIGINT, previous_handler);
 
     const double seconds = pc::to_seconds(machine.now() - started_at);
-    if (terminal) std::cout << '\n';
+    if (terminal) {
+        std::cout << '\n';
+    }
     switch (outcome) {
         case Outcome::NoMemory:
             std::cerr << "dsmplay: " << options.file_name

@@ -7,7 +7,9 @@ struct LiveAudio::Device {
 };
 
 LiveAudio::LiveAudio() : device_(std::make_unique<Device>()) {
-    if (device_->output.error().empty()) return;
+    if (device_->output.error().empty()) {
+        return;
+    }
     error_ = device_->output.error();
     device_.reset();
 }
@@ -15,10 +17,14 @@ LiveAudio::LiveAudio() : device_(std::make_unique<Device>()) {
 LiveAudio::~LiveAudio() = default;
 
 void LiveAudio::play(const pc::AudioChunk& chunk, bool speaker_on) {
-    if (device_) device_->output.play(chunk, speaker_on);
+    if (device_) {
+        device_->output.play(chunk, speaker_on);
+    }
 }
 
 std::optional<double> LiveAudio::queued_seconds() const {
-    if (!device_) return std::nullopt;
+    if (!device_) {
+        return std::nullopt;
+    }
     return device_->output.queued_seconds();
 }

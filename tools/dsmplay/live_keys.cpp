@@ -59,13 +59,17 @@ std::vector<LiveKey> live_keys_from_bytes(std::string_view bytes) {
             key = plain_key(bytes.front());
             bytes.remove_prefix(1);
         }
-        if (key) keys.push_back(*key);
+        if (key) {
+            keys.push_back(*key);
+        }
     }
     return keys;
 }
 
 LiveKeyboard::LiveKeyboard() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) {
+        return;
+    }
     termios raw = saved_;
     raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 0;  // a read returns at once, with what has arrived
@@ -74,13 +78,19 @@ LiveKeyboard::LiveKeyboard() {
 }
 
 LiveKeyboard::~LiveKeyboard() {
-    if (raw_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    if (raw_) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
 }
 
 std::vector<LiveKey> LiveKeyboard::poll() {
-    if (!raw_) return {};
+    if (!raw_) {
+        return {};
+    }
     char bytes[64];
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (got <= 0) return {};
+    if (got <= 0) {
+        return {};
+    }
     return live_keys_from_bytes({bytes, size_t(got)});
 }

@@ -27,8 +27,12 @@ std::string live_status_line(const LiveStatus& s, size_t width) {
                   s.song_length, s.pattern, s.row, s.speed, s.tempo, s.volume, tenths / 600,
                   tenths / 10 % 60, tenths % 10);
     std::string line = text;
-    for (uint8_t level : s.levels) line += level_mark(level);
+    for (uint8_t level : s.levels) {
+        line += level_mark(level);
+    }
     line += ']';
-    if (line.size() > width) line.resize(width);
+    if (line.size() > width) {
+        line.resize(width);
+    }
     return line;
 }
