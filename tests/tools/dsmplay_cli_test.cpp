@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +173,21 @@ TEST_F(DsmplayCli, TraceHasTheColumnsAndOneLinePerTick) {
     // 0.05 s at 22,050 Hz is 1,102 samples: ticks at 0, 441 and 882
     EXPECT_EQ(third.rfind("882\t", 0), 0u);
     EXPECT_TRUE(fourth.empty());
+}
+
+TEST_F(DsmplayCli, PatternsShowEveryRowWithItsEvents) {
+    const std::string input = write("song.dsm", small_song());
+    const ProgramRun run = dsmplay("--patterns " + input);
+    ASSERT_EQ(run.status, 0);
+    std::istringstream lines(run.output);
+    std::string title, row0, row1;
+    std::getline(lines, title);
+    std::getline(lines, row0);
+    std::getline(lines, row1);
+    EXPECT_EQ(title, "pattern 0");
+    EXPECT_EQ(row0, "00 | C-2 01 .. ... | C-3 01 20 448");
+    EXPECT_EQ(row1, "01 | ... .. .. ... | ... .. .. ...");
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 65);
 }
 
 TEST_F(DsmplayCli, InfoShowsHeaderSamplesAndDuration) {
