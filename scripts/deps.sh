@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           libpng-dev pkg-config sox)
-[ "${1:-}" = "--with-window-tests" ] && packages+=(xvfb)
+# The tests also need an X server for the window tests and clang's sanitizer runtimes.
+[ "${1:-}" = "--for-tests" ] && packages+=(xvfb libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

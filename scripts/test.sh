@@ -3,7 +3,7 @@
 # PRESET=sanitize runs it again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh --with-window-tests
+scripts/deps.sh --for-tests
 preset="${PRESET:-default}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
