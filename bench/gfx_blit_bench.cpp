@@ -2,23 +2,12 @@
 // the panel drawn transparent.
 #include <benchmark/benchmark.h>
 
+#include "bench/gfx_bench_machine.h"
 #include "gfx/gfx.h"
-#include "gfx/gfx_state.h"
 #include "intro/assets.h"
 #include "intro/typewriter.h"
-#include "pc/machine.h"
 
 namespace {
-
-template <typename Body>
-void on_machine(benchmark::State& state, Body body) {
-    pc::Machine machine;
-    gfx_reset();
-    machine.run([&] {
-        gfx_init();
-        body(state);
-    });
-}
 
 void BM_BlitPanel(benchmark::State& state) {
     on_machine(state, [](benchmark::State& s) {

@@ -1,21 +1,10 @@
 // Host time of gfx_hline (the wipe's 256-pixel line) and of gfx_line, flat and steep.
 #include <benchmark/benchmark.h>
 
+#include "bench/gfx_bench_machine.h"
 #include "gfx/gfx.h"
-#include "gfx/gfx_state.h"
-#include "pc/machine.h"
 
 namespace {
-
-template <typename Body>
-void on_machine(benchmark::State& state, Body body) {
-    pc::Machine machine;
-    gfx_reset();
-    machine.run([&] {
-        gfx_init();
-        body(state);
-    });
-}
 
 void BM_HlineWipe(benchmark::State& state) {
     on_machine(state, [](benchmark::State& s) {
