@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "host/frame_renderer.h"
 #include "host/image_scaling.h"
 #include "host/png_encoder.h"
+#include "host/portable/frame_renderer.h"
 
 namespace host {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_snapshot.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/portable/frame_snapshot.h"
 #include "pc/machine.h"
 
 namespace host {
