@@ -1,5 +1,7 @@
-// The volume table: entry (row r, sample s) = floor(s x r / 4), which replaces the
-// multiplication of a sample by a volume in the mixing loop.
+// The mixer's two tables. The volume table: entry (row r, sample s) = floor(s x r / 4), which
+// replaces the multiplication of a sample by a volume in the mixing loop. The clip table: a
+// biased 16-bit sum shifted right by 4 indexes the output byte; the middle is a linear ramp
+// whose slope is the amplification, and below and above it saturates at 0 and FFh.
 #include <bit>
 
 #include "player/data_words.h"
@@ -19,5 +21,23 @@ void mix_build_volume_table() {
             store_word(entry, uint16_t(int16_t(product >> 16)));
             entry += 2;
         }
+    }
+}
+
+void mix_build_clip_table(uint16_t amplification) {
+    uint8_t* table = mix_data() + kMixClipTable;
+    const uint32_t p = amplification < 16 ? 16 : amplification;
+    const uint32_t q = 65536 / p;         // ramp entries
+    const uint32_t d = 65536 / q;         // ramp step
+    const uint32_t low = (4096 - q) / 2;  // zero entries before the ramp
+    uint32_t i = 0;
+    for (; i < low; ++i) {
+        table[i] = 0;
+    }
+    for (uint32_t k = 0; k < q; ++k, ++i) {
+        table[i] = uint8_t(uint16_t(k * d) >> 8);
+    }
+    for (; i < 4096; ++i) {
+        table[i] = 0xFF;
     }
 }
