@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/atomic_file.h"
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 #include "host/image_scaling.h"
 #include "host/png_encoder.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_snapshot.h"
 #include "host/options.h"
+#include "host/portable/frame_snapshot.h"
 #include "pc/machine.h"
 
 namespace host {

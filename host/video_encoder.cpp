@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 #include "host/image_scaling.h"
 
 namespace host {

@@ -6,8 +6,8 @@
 
 #include "host/atomic_file.h"
 #include "host/capture.h"
+#include "host/portable/key_map.h"
 #include "host/screenshot_schedule.h"
-#include "host/sdl/key_mapping.h"
 #include "host/text_echo.h"
 #include "host/timestamped_name.h"
 
@@ -170,7 +170,9 @@ void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,
         err_ << "intro: " << (error.empty() ? "screenshot saved to " + path : error) << '\n';
     } else if (sym == SDLK_F11) {
         if (key.repeat == 0) toggle_recording();
-    } else if (auto pc_key_press = pc_key(key.keysym)) {
+    } else if (auto pc_key_press = pc_key_for_usage(uint16_t(SDL_GetScancodeFromKey(sym)),
+                                                    (key.keysym.mod & KMOD_SHIFT) != 0,
+                                                    (key.keysym.mod & KMOD_CAPS) != 0)) {
         machine.press_key(*pc_key_press);
     }
 }

@@ -19,9 +19,9 @@
 #include <ostream>
 #include <string>
 
-#include "host/frame_snapshot.h"
 #include "host/options.h"
-#include "host/pacer.h"
+#include "host/portable/frame_snapshot.h"
+#include "host/portable/pacer.h"
 #include "host/run_outcome.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/video_window.h"
