@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
 #include "tools/dsmplay/offline_song.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/progress_bar.h"
 #include "tools/dsmplay/wav_file.h"
