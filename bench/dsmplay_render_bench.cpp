@@ -14,6 +14,7 @@
 
 #include "player/mixer.h"
 #include "player/module_format.h"
+#include "player/offline_render.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
 
