@@ -2,6 +2,7 @@
 // that moment goes into <img id="frame"> and the state report into <pre id="report">, and
 // <html data-state="done"> says it is there. Otherwise it waits for a click or a key, then
 // plays the show in real time with sound; keys go to the program.
+import {runLive, withString} from './module_calls.js';
 import {openSound} from './sound.js';
 import {createScreen} from './screen.js';
 
@@ -44,19 +45,6 @@ async function main() {
   else waitForStart(module);
 }
 
-// Calls into the module while a live run sleeps must bypass ccall, which would take them for
-// the sleeping call's own return (emscripten 3.1.6), so strings are passed by hand.
-function withString(module, text, call) {
-  const size = module.lengthBytesUTF8(text) + 1;
-  const pointer = module._malloc(size);
-  module.stringToUTF8(text, pointer, size);
-  try {
-    return call(pointer);
-  } finally {
-    module._free(pointer);
-  }
-}
-
 function lastFrame(module) {
   const width = module._show_frame_width(), height = module._show_frame_height();
   const rgb = module._show_frame_rgb();
@@ -82,13 +70,13 @@ function waitForStart(module) {
     event.preventDefault();  // the gesture that allows sound is not passed to the program
     removeEventListener('pointerdown', start);
     removeEventListener('keydown', start);
-    runLive(module);
+    play(module);
   };
   addEventListener('pointerdown', start);
   addEventListener('keydown', start);
 }
 
-async function runLive(module) {
+async function play(module) {
   say('');
   page.dataset.state = 'running';
   const sound = await openSound();
@@ -123,7 +111,7 @@ async function runLive(module) {
         code, event.shiftKey ? 1 : 0, event.getModifierState('CapsLock') ? 1 : 0));
   };
   addEventListener('keydown', onKey);
-  await module.ccall('show_run_live', null, [], [], {async: true});
+  await runLive(module, 'show_run_live');
   removeEventListener('keydown', onKey);
   page.dataset.state = 'ended';
   const frame = frames[frames.length - 1];
@@ -132,7 +120,7 @@ async function runLive(module) {
   if (fault) say(`intro: the program crashed the machine: ${fault}`);
   await sound.close();
   $('again').hidden = false;
-  $('again').onclick = () => { $('again').hidden = true; runLive(module); };
+  $('again').onclick = () => { $('again').hidden = true; play(module); };
 }
 
 function saveScreenshot() {

@@ -20,7 +20,7 @@ function skip(why) {
 export async function prerequisites() {
   if (!existsSync(join(kSite, 'starfield.wasm')))
     skip(`no web build in ${kSite} (scripts/web.sh --build-only makes it; it needs emscripten)`);
-  const chromium = process.env.CHROMIUM ?? kChromiumPaths.find((path) => existsSync(path));
+  const chromium = [process.env.CHROMIUM, ...kChromiumPaths].find((path) => path && existsSync(path));
   if (!chromium) skip('Chromium is not installed (scripts/deps.sh --for-tests installs it)');
   let puppeteer;
   try {
