@@ -32,8 +32,8 @@ std::string ConversionReport::summary() const {
     }
     if (!retriggering_delays.empty()) {
         const size_t n = retriggering_delays.size();
-        parts.push_back(std::to_string(n) + (n == 1 ? " pattern delay" : " pattern delays") +
-                        " also repeat their notes");
+        parts.push_back(std::to_string(n) + (n == 1 ? " pattern delay also repeats its notes"
+                                                    : " pattern delays also repeat their notes"));
     }
     parts.insert(parts.end(), samples.begin(), samples.end());
     if (parts.empty()) {

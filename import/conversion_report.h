@@ -14,7 +14,7 @@ struct ConversionReport {
     int unrolled_patterns = 0;
     int loops_kept = 0;  // loops that did not fit in 128 patterns or order entries: played once
     std::set<std::pair<int, int>> retriggering_delays;  // (pattern, row): EEx kept as a repeat
-    std::vector<std::string> samples;                    // "sample 3 cut to 65,535 bytes"
+    std::vector<std::string> samples;                   // "sample 3 cut to 65,535 bytes"
 
     // The changes joined by "; ", or "nothing changed".
     std::string summary() const;

@@ -11,9 +11,9 @@
 #include <vector>
 
 struct DsmEvent {
-    uint8_t note = 0;          // 1 to 72; 0 for none
-    uint8_t instrument = 0;    // 1 to the sample count; 0 for none
-    uint8_t volume = 0xFF;     // 0 to 64; bit 7 set for none
+    uint8_t note = 0;        // 1 to 72; 0 for none
+    uint8_t instrument = 0;  // 1 to the sample count; 0 for none
+    uint8_t volume = 0xFF;   // 0 to 64; bit 7 set for none
     bool has_effect = false;
     uint8_t command = 0;
     uint8_t param = 0;

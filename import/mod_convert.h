@@ -10,9 +10,9 @@
 #include "import/mod_song.h"
 
 struct SongOrigin {
-    std::vector<uint8_t> mod_order;                           // per DSM order entry
-    std::vector<uint8_t> mod_pattern;                         // per DSM pattern
-    std::vector<std::array<uint8_t, kDsmRows>> mod_row;       // per DSM pattern and row
+    std::vector<uint8_t> mod_order;                      // per DSM order entry
+    std::vector<uint8_t> mod_pattern;                    // per DSM pattern
+    std::vector<std::array<uint8_t, kDsmRows>> mod_row;  // per DSM pattern and row
 };
 
 struct ModConversion {

@@ -16,7 +16,8 @@ inline constexpr uint32_t kSampleHeaderBytes = 30;
 inline constexpr uint32_t kSampleName = 0;
 inline constexpr uint32_t kSampleNameLength = 22;
 inline constexpr uint32_t kSampleLengthWords = 22;
-inline constexpr uint32_t kSampleFinetune = 24;  // low nibble, signed: -8 to 7 eighths of a semitone
+inline constexpr uint32_t kSampleFinetune =
+    24;  // low nibble, signed: -8 to 7 eighths of a semitone
 inline constexpr uint32_t kSampleVolume = 25;
 inline constexpr uint32_t kSampleLoopStartWords = 26;
 inline constexpr uint32_t kSampleLoopLengthWords = 28;

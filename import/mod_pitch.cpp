@@ -12,9 +12,8 @@ constexpr uint16_t kUntunedRate = 8363;
 constexpr int kNotes = 72;
 
 // round(8363 * 2^(f / 96)) for f = -8 to 7: each step is an eighth of a semitone.
-constexpr std::array<uint16_t, 16> kFinetuneRates{7894, 7951, 8008, 8066, 8125, 8184,
-                                                  8243, 8303, 8363, 8424, 8485, 8546,
-                                                  8608, 8670, 8733, 8797};
+constexpr std::array<uint16_t, 16> kFinetuneRates{7894, 7951, 8008, 8066, 8125, 8184, 8243, 8303,
+                                                  8363, 8424, 8485, 8546, 8608, 8670, 8733, 8797};
 
 }  // namespace
 

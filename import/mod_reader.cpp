@@ -24,7 +24,9 @@ class Bytes {
         return offset <= bytes_.size() && length <= bytes_.size() - offset;
     }
     uint8_t at(size_t offset) const { return bytes_[offset]; }
-    uint16_t be16(size_t offset) const { return uint16_t(bytes_[offset] << 8 | bytes_[offset + 1]); }
+    uint16_t be16(size_t offset) const {
+        return uint16_t(bytes_[offset] << 8 | bytes_[offset + 1]);
+    }
     bool has(size_t offset, std::string_view text) const {
         return holds(offset, text.size()) &&
                std::equal(text.begin(), text.end(), bytes_.begin() + ptrdiff_t(offset),
@@ -157,10 +159,10 @@ bool plausible_tagless(const Bytes& b) {
             return false;
         }
     }
-    const uint64_t needed = layout.patterns +
-                            uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 *
-                                mod::kCellBytes +
-                            sample_bytes(b, layout);
+    const uint64_t needed =
+        layout.patterns +
+        uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes +
+        sample_bytes(b, layout);
     return b.size() >= needed;
 }
 

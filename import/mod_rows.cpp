@@ -147,8 +147,8 @@ bool delay_as_speed(const ModSong& song, int pattern, int row, uint8_t delay, ui
 // The heard period is set back to the channel's period on the next row, as a MOD does after
 // vibrato or arpeggio: E10 does that on DSM's row tick and changes nothing else.
 void track_bent_period(DsmEvent& e, ChannelMemory& memory) {
-    const bool slides_to_note = e.has_effect && (e.command == fx::kTonePorta ||
-                                                 e.command == fx::kTonePortaSlide);
+    const bool slides_to_note =
+        e.has_effect && (e.command == fx::kTonePorta || e.command == fx::kTonePortaSlide);
     if (e.note != 0 && !slides_to_note) {
         memory.period_bent = false;
     } else if (memory.period_bent && !e.has_effect) {

@@ -36,15 +36,14 @@ const char* dropped_effect(const mod::Cell& cell);
 // Effect commands as both formats number them.
 namespace fx {
 inline constexpr uint8_t kArpeggio = 0x0, kPortaUp = 0x1, kPortaDown = 0x2, kTonePorta = 0x3,
-                         kVibrato = 0x4, kTonePortaSlide = 0x5, kVibratoSlide = 0x6,
-                         kTremolo = 0x7, kPanning = 0x8, kOffset = 0x9, kVolumeSlide = 0xA,
-                         kJump = 0xB, kVolume = 0xC, kBreak = 0xD, kExtended = 0xE, kSpeed = 0xF;
+                         kVibrato = 0x4, kTonePortaSlide = 0x5, kVibratoSlide = 0x6, kTremolo = 0x7,
+                         kPanning = 0x8, kOffset = 0x9, kVolumeSlide = 0xA, kJump = 0xB,
+                         kVolume = 0xC, kBreak = 0xD, kExtended = 0xE, kSpeed = 0xF;
 // Sub-commands of E.
 inline constexpr uint8_t kFilter = 0x0, kFineUp = 0x1, kFineDown = 0x2, kGlissando = 0x3,
                          kVibratoWave = 0x4, kFinetune = 0x5, kLoop = 0x6, kTremoloWave = 0x7,
-                         kPan = 0x8, kRetrigger = 0x9, kFineVolumeUp = 0xA,
-                         kFineVolumeDown = 0xB, kCut = 0xC, kDelay = 0xD, kPatternDelay = 0xE,
-                         kInvert = 0xF;
+                         kPan = 0x8, kRetrigger = 0x9, kFineVolumeUp = 0xA, kFineVolumeDown = 0xB,
+                         kCut = 0xC, kDelay = 0xD, kPatternDelay = 0xE, kInvert = 0xF;
 // Commands 1 to 31 set the speed, 32 up the tempo.
 inline constexpr uint8_t kFirstTempo = 32;
 }  // namespace fx
