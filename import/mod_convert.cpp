@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 
 #include "import/mod_pitch.h"
@@ -164,10 +165,8 @@ class SongWalk {
     // loop's target row in the original pattern, which plays the last pass and the rest.
     bool unroll(int entry, int pattern, int entry_row, const PatternVisit& visit,
                 int remaining_entries) {
-        std::vector<int> rows;
-        for (int r = 0; r < entry_row; ++r) {
-            rows.push_back(r);
-        }
+        std::vector<int> rows(size_t(entry_row));
+        std::iota(rows.begin(), rows.end(), 0);
         const size_t played = size_t(visit.last_loop) + 1;
         rows.insert(rows.end(), visit.rows.begin(), visit.rows.begin() + ptrdiff_t(played));
         const int chunks = int((rows.size() + kDsmRows - 1) / kDsmRows);

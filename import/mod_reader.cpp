@@ -113,8 +113,8 @@ constexpr std::array<OtherFormat, 11> kOtherFormats{{
 uint64_t sample_bytes(const Bytes& b, const mod::Layout& layout) {
     uint64_t total = 0;
     for (int s = 0; s < layout.samples; ++s) {
-        total += 2u * b.be16(mod::kSampleHeaders + mod::kSampleHeaderBytes * uint32_t(s) +
-                             mod::kSampleLengthWords);
+        total += uint64_t{2} * b.be16(mod::kSampleHeaders + mod::kSampleHeaderBytes * uint32_t(s) +
+                                      mod::kSampleLengthWords);
     }
     return total;
 }
@@ -239,7 +239,7 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
         sample.name = b.text(h + mod::kSampleName, mod::kSampleNameLength);
         sample.finetune = int8_t(uint8_t(b.at(h + mod::kSampleFinetune) << 4)) >> 4;
         sample.volume = b.at(h + mod::kSampleVolume);
-        const size_t length = 2u * b.be16(h + mod::kSampleLengthWords);
+        const size_t length = size_t{2} * b.be16(h + mod::kSampleLengthWords);
         // The early layout gives the loop start in bytes, the later one in words.
         const uint32_t loop_start = b.be16(h + mod::kSampleLoopStartWords);
         sample.loop_start_bytes = song.tagless ? loop_start : 2 * loop_start;
