@@ -165,7 +165,7 @@ class SongWalk {
     // loop's target row in the original pattern, which plays the last pass and the rest.
     bool unroll(int entry, int pattern, int entry_row, const PatternVisit& visit,
                 int remaining_entries) {
-        std::vector<int> rows(size_t(entry_row));
+        std::vector<int> rows(static_cast<size_t>(entry_row));
         std::iota(rows.begin(), rows.end(), 0);
         const size_t played = size_t(visit.last_loop) + 1;
         rows.insert(rows.end(), visit.rows.begin(), visit.rows.begin() + ptrdiff_t(played));
