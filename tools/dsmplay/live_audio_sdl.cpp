@@ -1,24 +1,37 @@
-// Live audio through the front end's SDL output.
-#include "host/sdl/audio_output.h"
+// Live audio through the front end's SDL output, in a module loaded when live playback starts:
+// the offline modes never map SDL and the libraries behind it.
+#include <dlfcn.h>
+
 #include "tools/dsmplay/live_audio.h"
+#include "tools/dsmplay/live_audio_device.h"
 
 struct LiveAudio::Device {
-    host::AudioOutput output;
+    std::unique_ptr<LiveAudioDevice> output;
 };
 
-LiveAudio::LiveAudio() : device_(std::make_unique<Device>()) {
-    if (device_->output.error().empty()) {
+LiveAudio::LiveAudio() {
+    // The module stays loaded to the end of the process: SDL may leave handlers behind.
+    void* module = dlopen(kLiveAudioModule, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        error_ = std::string("no audio: ") + dlerror();
         return;
     }
-    error_ = device_->output.error();
-    device_.reset();
+    auto open = reinterpret_cast<OpenLiveAudio>(dlsym(module, kOpenLiveAudio));
+    if (open == nullptr) {
+        error_ = std::string("no audio: ") + dlerror();
+        return;
+    }
+    std::unique_ptr<LiveAudioDevice> output(open(error_));
+    if (output) {
+        device_ = std::make_unique<Device>(Device{std::move(output)});
+    }
 }
 
 LiveAudio::~LiveAudio() = default;
 
 void LiveAudio::play(const pc::AudioChunk& chunk, bool speaker_on) {
     if (device_) {
-        device_->output.play(chunk, speaker_on);
+        device_->output->play(chunk, speaker_on);
     }
 }
 
@@ -26,5 +39,5 @@ std::optional<double> LiveAudio::queued_seconds() const {
     if (!device_) {
         return std::nullopt;
     }
-    return device_->output.queued_seconds();
+    return device_->output->queued_seconds();
 }
