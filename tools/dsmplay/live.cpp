@@ -25,6 +25,7 @@
 #include "tools/dsmplay/live_audio.h"
 #include "tools/dsmplay/live_keys.h"
 #include "tools/dsmplay/live_status.h"
+#include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
 
 namespace {
@@ -66,13 +67,18 @@ bool sounding(const Channel& channel) {
            (channel.loop_end != 0 || channel.position < channel.sample_end);
 }
 
-LiveStatus current_status(double seconds) {
+LiveStatus current_status(double seconds, const SongOrigin* origin) {
     LiveStatus status;
     const uint32_t position = player_get_position();
-    status.row = uint8_t(position & 0x3F);
-    status.pattern = uint8_t(position >> 8);
-    status.order = uint8_t(position >> 16);
+    SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8), uint8_t(position & 0x3F)};
     status.song_length = uint8_t(position >> 24);
+    if (origin) {
+        place = origin->mod_place(place);
+        status.song_length = uint8_t(origin->mod_order.back() + 1);
+    }
+    status.order = place.order;
+    status.pattern = place.pattern;
+    status.row = place.row;
     const uint16_t tempo = player_get_tempo();
     status.speed = uint8_t(tempo);
     status.tempo = uint8_t(tempo >> 8);
@@ -148,7 +154,7 @@ enum class Outcome { Played, NoMemory, NoCard, Refused };
 
 int dsmplay_live(const LiveOptions& options) {
     const bool terminal = isatty(STDOUT_FILENO);
-    pc::Machine machine;
+    pc::Machine machine(player_machine_config(true));
     LiveAudio audio;
     if (!audio.error().empty()) {
         std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
@@ -181,9 +187,9 @@ int dsmplay_live(const LiveOptions& options) {
         }
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
-                      << live_status_line(
-                             current_status(pc::to_seconds(machine.now() - started_at)),
-                             terminal_width() - 1)
+                      << live_status_line(current_status(pc::to_seconds(machine.now() - started_at),
+                                                         options.origin),
+                                          terminal_width() - 1)
                       << "\x1b[K" << std::flush;
         }
     });

@@ -1,9 +1,12 @@
-// dsmplay: plays, renders, describes and traces DSM modules through the intro's own player.
+// dsmplay: plays, renders, describes and traces DSM modules, and MOD modules converted to DSM,
+// through the intro's own player.
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <vector>
 
+#include "import/conversion_report.h"
+#include "import/import.h"
 #include "player/module_validation.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/live.h"
@@ -37,44 +40,59 @@ int run(int argc, char** argv) {
         return 0;
     }
 
-    const auto module = read_file(options.input);
-    if (!module) {
+    const auto bytes = read_file(options.input);
+    if (!bytes) {
         std::cerr << options.input << ": cannot read the file\n";
         return 1;
     }
-    if (const auto fault = validate_module(*module, options.rate_hz)) {
+    auto imported = import_song(*bytes);
+    if (const auto* fault = std::get_if<std::string>(&imported)) {
         std::cerr << options.input << ": " << *fault << "\n";
+        return 1;
+    }
+    const ImportedSong& song = std::get<ImportedSong>(imported);
+    if (const auto fault = validate_module(song.dsm, options.rate_hz)) {
+        std::cerr << options.input << ": " << (song.from_mod ? "its conversion: " : "") << *fault
+                  << "\n";
+        return 1;
+    }
+    if (options.mode == Mode::kConvert) {
+        return convert_command(options, song, std::cerr);
+    }
+    if (song.dsm.size() > largest_module_bytes()) {
+        std::cerr << options.input << ": too large for the player's memory: "
+                  << (song.from_mod ? "its conversion has " : "") << with_thousands(song.dsm.size())
+                  << " bytes, and the player's 16-bit paragraph addresses reach "
+                  << with_thousands(largest_module_bytes()) << "\n";
         return 1;
     }
     if (options.mode != Mode::kLive) {
         int status = 1;
-        const bool loaded = run_offline_song(*module, options.rate_hz, [&] {
+        run_offline_song(song.dsm, options.rate_hz, [&] {
             switch (options.mode) {
                 case Mode::kRender:
                     status = render_command(options, std::cerr);
                     break;
                 case Mode::kInfo:
-                    status = info_command(options, *module, std::cout);
+                    status = info_command(options, song, std::cout);
                     break;
                 case Mode::kPatterns:
-                    status = patterns_command(*module, std::cout);
+                    status = patterns_command(song, std::cout);
                     break;
                 case Mode::kTrace:
-                    status = trace_command(options, std::cout);
+                    status = trace_command(options, song, std::cout);
                     break;
                 case Mode::kLive:
+                case Mode::kConvert:
                 case Mode::kHelp:
                     break;
             }
         });
-        if (!loaded) {
-            std::cerr << options.input << ": too large for the player's memory (" << module->size()
-                      << " bytes)\n";
-        }
         return status;
     }
     return dsmplay_live({.file_name = options.input,
-                         .module = *module,
+                         .module = song.dsm,
+                         .origin = song.from_mod ? &song.from_mod->origin : nullptr,
                          .mixing_rate_hz = options.rate_hz,
                          .repeat = options.repeat});
 }

@@ -11,8 +11,13 @@ const char* const kUsage =
     "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
     "       dsmplay --patterns FILE.dsm\n"
     "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
+    "       dsmplay --convert [-o OUT.dsm] FILE.mod\n"
     "       dsmplay --help\n"
     "\n"
+    "FILE may be a DSM module or a MOD module (4-channel tags, nCHN and nnCH up to 16 channels,\n"
+    "OCTA/OKTA/CD81, or the 15-sample layout), which is converted to DSM on the way in; --info\n"
+    "shows what the conversion changed, --trace the MOD's own orders and rows, and --convert\n"
+    "writes the conversion (default: the input's name with .dsm).\n"
     "--render writes 8-bit unsigned mono PCM, exactly the player's mixed output at the mixing\n"
     "rate (default 22050 Hz, 4000 to 48000), from the song's start; without --seconds it renders\n"
     "the song once up to the point where it loops, --repeat N times. --trace prints the\n"
@@ -40,6 +45,8 @@ std::string_view mode_name(Mode mode) {
             return "--patterns";
         case Mode::kTrace:
             return "--trace";
+        case Mode::kConvert:
+            return "--convert";
         case Mode::kHelp:
             return "--help";
         case Mode::kLive:
@@ -51,7 +58,7 @@ std::string_view mode_name(Mode mode) {
 // Which options each mode takes.
 bool allows(Mode mode, std::string_view option) {
     if (option == "-o") {
-        return mode == Mode::kRender;
+        return mode == Mode::kRender || mode == Mode::kConvert;
     }
     if (option == "--rate") {
         return mode == Mode::kRender || mode == Mode::kInfo || mode == Mode::kTrace;
@@ -78,9 +85,13 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const std::pair<std::string_view, Mode> modes[] = {
-            {"--render", Mode::kRender}, {"--info", Mode::kInfo}, {"--patterns", Mode::kPatterns},
-            {"--trace", Mode::kTrace},   {"--help", Mode::kHelp}, {"-h", Mode::kHelp}};
+        const std::pair<std::string_view, Mode> modes[] = {{"--render", Mode::kRender},
+                                                           {"--info", Mode::kInfo},
+                                                           {"--patterns", Mode::kPatterns},
+                                                           {"--trace", Mode::kTrace},
+                                                           {"--convert", Mode::kConvert},
+                                                           {"--help", Mode::kHelp},
+                                                           {"-h", Mode::kHelp}};
         bool is_mode = false;
         for (const auto& [name, m] : modes) {
             if (arg != name) {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <variant>
 
-enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp };
+enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp };
 
 struct Options {
     Mode mode = Mode::kLive;
     std::string input;
-    std::string output;  // --render: empty means the input's name with .wav
+    std::string output;  // --render, --convert: empty means the input's name with .wav, .dsm
     uint16_t rate_hz = 22050;
     std::optional<double> seconds;
     std::optional<int> repeat;
