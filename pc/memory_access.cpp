@@ -1,5 +1,8 @@
 // The memory part of the program interface. Conventional memory is read and written directly;
-// every byte of video memory is a bus access.
+// every byte of video memory is a bus access. In the checking mode every access is first
+// tested against the memory the run may use.
+#include <cstdio>
+
 #include "pc/machine_impl.h"
 
 namespace pc {
@@ -16,9 +19,18 @@ bool plain_range(FarPtr at, uint32_t bytes) {
 
 }  // namespace
 
+void Machine::Impl::memory_fault(uint32_t linear, uint32_t bytes, const char* access) {
+    char what[128];
+    std::snprintf(what, sizeof what,
+                  "the program %s %u byte%s at %05Xh, outside the memory it may use", access, bytes,
+                  bytes == 1 ? "" : "s", linear);
+    fault(what);
+}
+
 uint8_t peek8(FarPtr at) {
     Machine::Impl& m = current_machine();
     uint32_t linear = at.linear();
+    m.check_memory(linear, 1, "read");
     if (is_video_memory(linear)) m.bus(m.costs.video_byte);
     return m.memory[linear];
 }
@@ -26,6 +38,7 @@ uint8_t peek8(FarPtr at) {
 void poke8(FarPtr at, uint8_t value) {
     Machine::Impl& m = current_machine();
     uint32_t linear = at.linear();
+    m.check_memory(linear, 1, "wrote");
     if (is_video_memory(linear)) m.bus(m.costs.video_byte);
     m.memory[linear] = value;
 }
@@ -42,6 +55,8 @@ void poke16(FarPtr at, uint16_t value) {
 void copy(FarPtr dst, FarPtr src, uint32_t bytes) {
     Machine::Impl& m = current_machine();
     if (plain_range(dst, bytes) && plain_range(src, bytes)) {
+        m.check_memory(src.linear(), bytes, "read");
+        m.check_memory(dst.linear(), bytes, "wrote");
         uint8_t* d = m.memory.data() + dst.linear();
         const uint8_t* s = m.memory.data() + src.linear();
         for (uint32_t i = 0; i < bytes; ++i) d[i] = s[i];  // ascending, as a string move
@@ -56,6 +71,7 @@ void copy(FarPtr dst, FarPtr src, uint32_t bytes) {
 void fill(FarPtr dst, uint8_t value, uint32_t bytes) {
     Machine::Impl& m = current_machine();
     if (plain_range(dst, bytes)) {
+        m.check_memory(dst.linear(), bytes, "wrote");
         uint8_t* d = m.memory.data() + dst.linear();
         for (uint32_t i = 0; i < bytes; ++i) d[i] = value;
         return;
@@ -63,13 +79,17 @@ void fill(FarPtr dst, uint8_t value, uint32_t bytes) {
     for (uint32_t i = 0; i < bytes; ++i) poke8(dst + uint16_t(i), value);
 }
 
-uint8_t* host_ptr(FarPtr at) {
-    return current_machine().memory.data() + at.linear();
+uint8_t* host_ptr(FarPtr at, uint32_t bytes) {
+    Machine::Impl& m = current_machine();
+    m.check_memory(at.linear(), bytes, "took a pointer to");
+    return m.memory.data() + at.linear();
 }
 
 uint16_t image_area(std::string_view name, uint32_t bytes, std::span<const uint8_t> initial) {
     Machine::Impl& m = current_machine();
-    return m.image.area(m.memory, name, bytes, initial);
+    const uint16_t segment = m.image.area(m.memory, name, bytes, initial);
+    if (m.memory_check) m.memory_check->allow(uint32_t(segment) * 16, bytes);
+    return segment;
 }
 
 }  // namespace pc

@@ -4,14 +4,20 @@
 
 MixState mix;
 
+namespace {
+
+constexpr uint32_t kMixDataBytes = 0x10000;
+
+}  // namespace
+
 void mix_reset() {
     mix = MixState{};
 }
 
 uint16_t mix_data_segment() {
-    return pc::image_area("player.data", 0x10000);
+    return pc::image_area("player.data", kMixDataBytes);
 }
 
 uint8_t* mix_data() {
-    return pc::host_ptr({0, mix_data_segment()});
+    return pc::host_ptr({0, mix_data_segment()}, kMixDataBytes);
 }

@@ -22,7 +22,7 @@ inline void with_mixer(const std::vector<int8_t>& sample,
         mix_build_volume_table();
         mix_build_clip_table(64);
         const uint16_t segment = *pc::dos_allocate(uint16_t(sample.size() / 16 + 1));
-        std::memcpy(pc::host_ptr({0, segment}), sample.data(), sample.size());
+        std::memcpy(pc::host_ptr({0, segment}, uint32_t(sample.size())), sample.data(), sample.size());
         body(segment);
     });
 }
