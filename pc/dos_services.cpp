@@ -54,15 +54,21 @@ uint8_t dos_read_key() {
 std::optional<uint16_t> dos_allocate(uint16_t paragraphs) {
     Machine::Impl& m = dos_call();
     const std::optional<uint16_t> segment = m.arena.allocate(paragraphs);
-    if (segment && m.memory_check) m.memory_check->allow(uint32_t(*segment) * 16, paragraphs * 16u);
+    if (segment && m.memory_check) {
+        m.memory_check->allow(uint32_t(*segment) * 16, paragraphs * 16u);
+    }
     return segment;
 }
 
 bool dos_release(uint16_t segment) {
     Machine::Impl& m = dos_call();
     const uint16_t paragraphs = m.arena.paragraphs(segment);
-    if (!m.arena.release(segment)) return false;
-    if (m.memory_check) m.memory_check->forbid(uint32_t(segment) * 16, paragraphs * 16u);
+    if (!m.arena.release(segment)) {
+        return false;
+    }
+    if (m.memory_check) {
+        m.memory_check->forbid(uint32_t(segment) * 16, paragraphs * 16u);
+    }
     return true;
 }
 

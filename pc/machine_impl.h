@@ -71,8 +71,9 @@ struct Machine::Impl {
     // The checking mode's test of a program access to [linear, linear + bytes): one branch when
     // the mode is off. `access` says what the program did ("read", "wrote").
     void check_memory(uint32_t linear, uint32_t bytes, const char* access) {
-        if (memory_check && !memory_check->allows(linear, bytes)) [[unlikely]]
+        if (memory_check && !memory_check->allows(linear, bytes)) [[unlikely]] {
             memory_fault(linear, bytes, access);
+        }
     }
     [[noreturn]] void memory_fault(uint32_t linear, uint32_t bytes, const char* access);
     void schedule_key(Time at, Key key);

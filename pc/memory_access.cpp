@@ -17,6 +17,16 @@ bool plain_range(FarPtr at, uint32_t bytes) {
     return last < 0xA0000 || first >= 0xC0000 || (first >= 0xB0000 && last < 0xB8000);
 }
 
+// A video byte costs a bus cycle. The screen is usable in the checking mode too, so only the
+// other bytes need its test: video bytes, the hot path of drawing, pay nothing for the mode.
+inline void byte_access(Machine::Impl& m, uint32_t linear, const char* access) {
+    if (is_video_memory(linear)) {
+        m.bus(m.costs.video_byte);
+    } else {
+        m.check_memory(linear, 1, access);
+    }
+}
+
 }  // namespace
 
 void Machine::Impl::memory_fault(uint32_t linear, uint32_t bytes, const char* access) {
@@ -30,16 +40,14 @@ void Machine::Impl::memory_fault(uint32_t linear, uint32_t bytes, const char* ac
 uint8_t peek8(FarPtr at) {
     Machine::Impl& m = current_machine();
     uint32_t linear = at.linear();
-    m.check_memory(linear, 1, "read");
-    if (is_video_memory(linear)) m.bus(m.costs.video_byte);
+    byte_access(m, linear, "read");
     return m.memory[linear];
 }
 
 void poke8(FarPtr at, uint8_t value) {
     Machine::Impl& m = current_machine();
     uint32_t linear = at.linear();
-    m.check_memory(linear, 1, "wrote");
-    if (is_video_memory(linear)) m.bus(m.costs.video_byte);
+    byte_access(m, linear, "wrote");
     m.memory[linear] = value;
 }
 
@@ -88,7 +96,9 @@ uint8_t* host_ptr(FarPtr at, uint32_t bytes) {
 uint16_t image_area(std::string_view name, uint32_t bytes, std::span<const uint8_t> initial) {
     Machine::Impl& m = current_machine();
     const uint16_t segment = m.image.area(m.memory, name, bytes, initial);
-    if (m.memory_check) m.memory_check->allow(uint32_t(segment) * 16, bytes);
+    if (m.memory_check) {
+        m.memory_check->allow(uint32_t(segment) * 16, bytes);
+    }
     return segment;
 }
 

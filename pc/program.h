@@ -64,10 +64,11 @@ void poke16(FarPtr at, uint16_t value);
 void copy(FarPtr dst, FarPtr src, uint32_t bytes);  // byte by byte, ascending (a far copy)
 void fill(FarPtr dst, uint8_t value, uint32_t bytes);
 
-// A host pointer to the `bytes` bytes of conventional memory from `at` (at most 64 KiB), for
-// the hot loops of the player (mixer and refill), which touch only ordinary RAM. Never for
-// video memory, whose accesses must be counted. The pointer stays valid for the whole run. In
-// the machine's checking mode the stretch must lie in memory the run may use.
+// A host pointer to the `bytes` bytes of conventional memory from `at` on, in physical order,
+// for the hot loops of the player (mixer and refill), which touch only ordinary RAM. Never for
+// video memory, whose accesses must be counted. The pointer stays valid for the whole run; the
+// stretch may run past the segment's 64 KiB, up to 64 KiB past 1 MiB. In the machine's checking
+// mode it must lie in memory the run may use.
 uint8_t* host_ptr(FarPtr at, uint32_t bytes);
 
 // The program's own data lives in its load image, below the memory that DOS hands out.

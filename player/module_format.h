@@ -18,6 +18,17 @@ inline constexpr uint16_t kDsmOrderList = 48;
 inline constexpr uint16_t kDsmOrderListLength = 128;
 inline constexpr uint16_t kDsmTables = 176;  // sample table, then pattern table
 
+// Output samples per sequencer tick, rate x 2.5 / tempo rounded down: a 32-bit dividend over a
+// 16-bit divisor. The player keeps the quotient in 16 bits.
+constexpr uint32_t dsm_samples_per_tick(uint32_t mixing_rate_hz, uint32_t tempo) {
+    return (mixing_rate_hz * 640) / (tempo * 256);
+}
+inline constexpr uint8_t kDsmFastestTempo = 255;  // the effect and the control take up to this
+// The lowest mixing rate at which a tick at the fastest tempo still holds a sample.
+inline constexpr uint16_t kDsmLowestMixingRateHz = 102;
+static_assert(dsm_samples_per_tick(kDsmLowestMixingRateHz, kDsmFastestTempo) == 1 &&
+              dsm_samples_per_tick(kDsmLowestMixingRateHz - 1, kDsmFastestTempo) == 0);
+
 // Within a sample header.
 inline constexpr uint16_t kSampleName = 0;
 inline constexpr uint16_t kSampleNameLength = 36;

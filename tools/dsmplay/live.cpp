@@ -135,7 +135,7 @@ void carry_out(LiveKey key, bool& quit) {
 // The song's output samples for `passes` passes, found by a run of the sequencer alone; the
 // player's start sets the song up afresh afterwards.
 std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
-    if (!seq_check_module(block)) {
+    if (!seq_check_module(block, mixing_rate_hz)) {
         return std::nullopt;
     }
     seq_setup_song(mixing_rate_hz);
