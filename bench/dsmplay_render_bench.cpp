@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
 

@@ -3,13 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "gfx/gfx.h"
-#include "gfx/gfx_state.h"
 #include "pc/machine.h"
 
 template <typename Body>
 void on_machine(benchmark::State& state, Body body) {
     pc::Machine machine;
-    gfx_reset();
     machine.run([&] {
         gfx_init();
         body(state);

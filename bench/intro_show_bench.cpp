@@ -4,7 +4,6 @@
 
 #include "intro/frame_loop.h"
 #include "intro/intro.h"
-#include "intro/intro_state.h"
 #include "pc/machine.h"
 
 namespace {

@@ -16,8 +16,6 @@ constexpr uint16_t kChunk = 315;  // a refill's usual size at 22,050 Hz and 70 H
 
 // Channels on a looping 16,000-byte sample of noise at steps from about 0.4 to 1.6.
 void set_up_channels(int channels) {
-    seq_reset();
-    mix_reset();
     mix.global_volume = 255;
     mix_build_volume_table();
     seq.channel_count = uint16_t(channels);

@@ -9,6 +9,7 @@
 
 #include "player/mixer.h"
 #include "player/module_validation.h"
+#include "player/offline_render.h"
 #include "tools/dsmplay/offline_song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -19,7 +19,7 @@ RunOutcome run_headless(const Options& options, const std::function<void()>& pro
     machine.on_audio([&](const pc::AudioChunk& chunk) { capture.audio(chunk); });
     schedule_keys(machine, options);
     pc::RunResult run = machine.run(program, run_limit(options));
-    return conclude_run(machine, run, capture, options, err);
+    return conclude_run(machine, run, capture, err);
 }
 
 }  // namespace host

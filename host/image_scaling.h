@@ -1,6 +1,6 @@
 // Reshaping of captured pictures without blur: every output pixel is a copy of one source pixel.
 #pragma once
-#include "host/rgb_image.h"
+#include "host/portable/rgb_image.h"
 
 namespace host {
 

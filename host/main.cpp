@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/atomic_file.h"
 #include "host/headless_runner.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"
@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.dump_module_path.empty()) {
-        std::string error =
-            host::write_file_atomically(options.dump_module_path, intro_module_bytes());
+        std::string error = host::write_whole_file(options.dump_module_path, intro_module_bytes());
         if (error.empty()) return 0;
         std::cerr << "intro: " << error << '\n';
         return 1;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/rgb_image.h"
+#include "host/portable/rgb_image.h"
 
 namespace host {
 

@@ -1,23 +1,15 @@
 #include "host/run_outcome.h"
 
-#include <span>
-
-#include "host/atomic_file.h"
-
 namespace host {
 
 RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Capture& capture,
-                        const Options& options, std::ostream& err) {
+                        std::ostream& err) {
     RunOutcome outcome{0, run, machine.report()};
-    std::vector<std::string> errors = capture.finish();
-    if (!options.report_path.empty()) {
-        std::string json = outcome.report.to_json();
-        std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(json.data()), json.size());
-        if (auto error = write_file_atomically(options.report_path, bytes); !error.empty())
-            errors.push_back(error);
-    }
+    std::vector<std::string> errors = capture.finish(outcome.report.to_json());
     if (!run.fault.empty())
         errors.insert(errors.begin(), "the program crashed the machine: " + run.fault);
+    // Only a run that succeeded replaces files.
+    if (errors.empty()) errors = capture.commit();
     for (const auto& error : errors) err << "intro: " << error << '\n';
     outcome.exit_status = errors.empty() ? 0 : 1;
     return outcome;

@@ -16,7 +16,7 @@ struct RunOutcome {
 };
 
 RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Capture& capture,
-                        const Options& options, std::ostream& err);
+                        std::ostream& err);
 
 // Applies what the options say about the run to a fresh machine: the keys to press.
 void schedule_keys(pc::Machine& machine, const Options& options);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "host/atomic_file.h"
-#include "host/frame_renderer.h"
 #include "host/image_scaling.h"
 #include "host/png_encoder.h"
+#include "host/portable/frame_renderer.h"
 
 namespace host {
 
@@ -31,19 +30,30 @@ void ScreenshotSchedule::finish() {
 }
 
 void ScreenshotSchedule::write(const ScreenshotRequest& request) {
-    std::string error = have_frame_
-                            ? write_screenshot(latest_.view(), aspect_, request.path)
-                            : request.path + ": no frame was shown before this screenshot's time";
-    if (!error.empty()) errors_.push_back(error);
+    if (!have_frame_) {
+        errors_.push_back(request.path + ": no frame was shown before this screenshot's time");
+        return;
+    }
+    auto& file = written_.emplace_back(std::make_unique<OutputFile>(request.path));
+    if (std::string error = write_screenshot(latest_.view(), aspect_, *file); !error.empty())
+        errors_.push_back(error);
 }
 
-std::string write_screenshot(const pc::Frame& frame, Aspect aspect, const std::string& path) {
+std::vector<std::string> ScreenshotSchedule::commit() {
+    std::vector<std::string> errors;
+    for (auto& file : written_)
+        if (std::string error = file->commit(); !error.empty()) errors.push_back(error);
+    return errors;
+}
+
+std::string write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file) {
     RgbImage image = render_frame(frame);
     if (aspect == Aspect::kFourThree)
         image = scale_nearest(image, kFourThreeWidth, kFourThreeHeight);
     std::vector<uint8_t> png = encode_png(image);
-    if (png.empty()) return path + ": the PNG encoder failed";
-    return write_file_atomically(path, png);
+    if (png.empty()) file.fail("the PNG encoder failed");
+    file.write(png);
+    return file.finish();
 }
 
 }  // namespace host

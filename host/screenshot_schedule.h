@@ -1,12 +1,15 @@
 // Screenshots at given virtual times: each is the latest complete frame at or before its time.
-// A shot is written when the first frame after its time arrives, or when the run ends.
+// A shot is written when the first frame after its time arrives, or when the run ends, and put
+// in place by commit() once the whole run has succeeded.
 #pragma once
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/frame_snapshot.h"
 #include "host/options.h"
+#include "host/output_file.h"
+#include "host/portable/frame_snapshot.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -16,7 +19,8 @@ class ScreenshotSchedule {
     ScreenshotSchedule(std::vector<ScreenshotRequest> requests, Aspect aspect);
 
     void frame(const pc::Frame& frame);
-    void finish();  // writes the shots still due with the last frame of the run
+    void finish();                      // writes the shots still due with the last frame of the run
+    std::vector<std::string> commit();  // one message per shot that could not be put in place
 
     // What went wrong, one message per shot that could not be written.
     const std::vector<std::string>& errors() const { return errors_; }
@@ -28,10 +32,11 @@ class ScreenshotSchedule {
     Aspect aspect_;
     FrameSnapshot latest_;
     bool have_frame_ = false;
+    std::vector<std::unique_ptr<OutputFile>> written_;
     std::vector<std::string> errors_;
 };
 
 // Writes `frame` as a PNG of the given shape; returns "" or what went wrong.
-std::string write_screenshot(const pc::Frame& frame, Aspect aspect, const std::string& path);
+std::string write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file);
 
 }  // namespace host

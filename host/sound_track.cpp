@@ -1,6 +1,7 @@
 #include "host/sound_track.h"
 
 #include <algorithm>
+#include <span>
 
 namespace host {
 namespace {
@@ -18,8 +19,9 @@ int64_t sample_index(pc::Time elapsed, int64_t rate) {
 }  // namespace
 
 void SoundTrack::add(const pc::AudioChunk& chunk) {
-    pieces_.push_back({chunk.first, bytes_.samples().size(), chunk.bytes.size()});
-    bytes_.add(chunk);
+    pieces_.push_back({chunk.first, bytes_.size(), chunk.bytes.size()});
+    bytes_.insert(bytes_.end(), chunk.bytes.begin(), chunk.bytes.end());
+    rates_.add(chunk);
 }
 
 std::vector<uint8_t> SoundTrack::samples_from(pc::Time start) const {
@@ -30,7 +32,7 @@ std::vector<uint8_t> SoundTrack::samples_from(pc::Time start) const {
         // overlap the one before (after a rate change) follows it directly instead.
         int64_t at = sample_index(piece.first - start, rate);
         if (at > int64_t(track.size())) track.resize(size_t(at), kSilence);
-        auto bytes = bytes_.samples().subspan(piece.offset, piece.length);
+        auto bytes = std::span(bytes_).subspan(piece.offset, piece.length);
         size_t skip = at < 0 ? std::min(piece.length, size_t(-at)) : 0;
         track.insert(track.end(), bytes.begin() + ptrdiff_t(skip), bytes.end());
     }

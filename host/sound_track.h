@@ -14,17 +14,18 @@ class SoundTrack {
   public:
     void add(const pc::AudioChunk& chunk);
 
-    uint32_t rate_hz() const { return bytes_.rate_hz(); }
-    bool empty() const { return bytes_.samples().empty(); }
+    uint32_t rate_hz() const { return rates_.rate_hz(); }
+    bool empty() const { return bytes_.empty(); }
     // The track from virtual time `start` on, at rate_hz().
     std::vector<uint8_t> samples_from(pc::Time start) const;
 
   private:
     struct Piece {
         pc::Time first;
-        size_t offset, length;  // in bytes_.samples()
+        size_t offset, length;  // in bytes_
     };
-    WavRecorder bytes_;
+    std::vector<uint8_t> bytes_;
+    RateTally rates_;
     std::vector<Piece> pieces_;
 };
 

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 #include "host/image_scaling.h"
 
 namespace host {
@@ -33,12 +34,14 @@ std::string find_on_path(const std::string& program) {
     return "";
 }
 
-// The name of an intermediate file beside `path`: "show.mp4" gives "show.picture.mp4".
-std::string beside(const std::string& path, const std::string& role) {
-    std::filesystem::path target(path);
-    return (target.parent_path() /
-            (target.stem().string() + "." + role + target.extension().string()))
-        .string();
+// ffmpeg chooses the container by the file's extension; a name without one (a device) is MP4.
+std::string container_extension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    return extension.empty() ? ".mp4" : extension;
+}
+
+std::string format_option(const std::string& path) {
+    return std::filesystem::path(path).extension().empty() ? "-f mp4 " : "";
 }
 
 }  // namespace
@@ -46,8 +49,17 @@ std::string beside(const std::string& path, const std::string& role) {
 VideoEncoder::VideoEncoder(const std::string& path)
     : ffmpeg_(find_on_path("ffmpeg")),
       file_(path),
-      picture_(beside(path, "picture")),
-      sound_file_(beside(path, "sound")) {
+      picture_(file_.scratch_folder(), "picture", container_extension(path)),
+      sound_file_(file_.scratch_folder(), "sound", ".u8") {
+    if (!file_.ok()) {
+        error_ = file_.error();
+        return;
+    }
+    if (picture_.fd() < 0 || sound_file_.fd() < 0) {
+        error_ = path + ": cannot create a temporary file: " +
+                 std::strerror(picture_.fd() < 0 ? picture_.error() : sound_file_.error());
+        return;
+    }
     if (ffmpeg_.empty()) {
         error_ = path +
                  ": a video needs ffmpeg, which is not on PATH (on Debian: apt-get "
@@ -57,7 +69,7 @@ VideoEncoder::VideoEncoder(const std::string& path)
     std::string command =
         shell_quoted(ffmpeg_) + " -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
         std::to_string(kTextWidth) + "x" + std::to_string(kTextHeight) + " -framerate " +
-        kFrameRate + " -i - -aspect 4:3 -pix_fmt yuv420p " + shell_quoted(picture_.temp_path());
+        kFrameRate + " -i - -aspect 4:3 -pix_fmt yuv420p " + shell_quoted(picture_.path());
     pipe_ = popen(command.c_str(), "w");
     if (pipe_ == nullptr) error_ = path + ": cannot start ffmpeg";
 }
@@ -72,7 +84,7 @@ void VideoEncoder::frame(const pc::Frame& frame) {
     RgbImage image = render_frame(frame);
     if (image.width != kTextWidth) image = scale_nearest(image, kTextWidth, kTextHeight);
     if (std::fwrite(image.rgb.data(), 1, image.rgb.size(), pipe_) != image.rgb.size())
-        error_ = file_.path() + ": ffmpeg stopped taking frames";
+        error_ = file_.name() + ": ffmpeg stopped taking frames";
 }
 
 std::string VideoEncoder::finish() {
@@ -80,28 +92,30 @@ std::string VideoEncoder::finish() {
     int status = pclose(pipe_);
     pipe_ = nullptr;
     if (!error_.empty()) return error_;
-    if (status != 0) return file_.path() + ": ffmpeg failed to encode the video";
+    if (status != 0) return file_.name() + ": ffmpeg failed to encode the video";
     if (sound_.empty() || !first_frame_) {
         std::error_code failed;
-        std::filesystem::rename(picture_.temp_path(), file_.temp_path(), failed);
-        if (failed) return file_.path() + ": " + failed.message();
+        std::filesystem::rename(picture_.path(), file_.tool_path(), failed);
+        if (failed) return file_.name() + ": " + failed.message();
     } else if (std::string failed = join_sound(); !failed.empty()) {
         return failed;
     }
-    return file_.commit();
+    return file_.finish();
 }
 
 std::string VideoEncoder::join_sound() {
-    std::vector<uint8_t> track = sound_.samples_from(*first_frame_);
-    if (std::string failed = write_file_atomically(sound_file_.temp_path(), track); !failed.empty())
-        return failed;
+    {
+        OutputFile track_file(sound_file_.path());
+        track_file.write(sound_.samples_from(*first_frame_));
+        if (std::string failed = track_file.commit(); !failed.empty()) return failed;
+    }
     std::string command = shell_quoted(ffmpeg_) + " -nostdin -loglevel error -y -i " +
-                          shell_quoted(picture_.temp_path()) + " -f u8 -ar " +
+                          shell_quoted(picture_.path()) + " -f u8 -ar " +
                           std::to_string(sound_.rate_hz()) + " -ac 1 -i " +
-                          shell_quoted(sound_file_.temp_path()) + " -c:v copy -c:a aac " +
-                          shell_quoted(file_.temp_path());
+                          shell_quoted(sound_file_.path()) + " -c:v copy -c:a aac " +
+                          format_option(file_.name()) + shell_quoted(file_.tool_path());
     if (std::system(command.c_str()) != 0)
-        return file_.path() + ": ffmpeg failed to join the sound to the video";
+        return file_.name() + ": ffmpeg failed to join the sound to the video";
     return "";
 }
 

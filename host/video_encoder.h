@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "host/atomic_file.h"
+#include "host/output_file.h"
 #include "host/sound_track.h"
 #include "pc/machine.h"
 
@@ -29,13 +29,14 @@ class VideoEncoder {
     void frame(const pc::Frame& frame);
     void audio(const pc::AudioChunk& chunk) { sound_.add(chunk); }
     std::string finish();  // "" when the file is complete
+    std::string commit() { return file_.commit(); }
 
   private:
     std::string join_sound();
 
     std::string ffmpeg_;
-    AtomicFile file_;
-    AtomicFile picture_, sound_file_;  // intermediate files, never kept
+    OutputFile file_;
+    HiddenFile picture_, sound_file_;  // intermediate files, never kept
     FILE* pipe_ = nullptr;
     std::optional<pc::Time> first_frame_;
     SoundTrack sound_;

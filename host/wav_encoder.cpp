@@ -1,40 +1,56 @@
 #include "host/wav_encoder.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace host {
 namespace {
 
-void put_text(std::vector<uint8_t>& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
+using Header = std::array<uint8_t, kWavHeaderBytes>;
+
+void put_text(Header& header, size_t at, std::string_view text) {
+    for (char c : text) {
+        header[at++] = uint8_t(c);
+    }
 }
 
-void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+void put_le(Header& header, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        header[at++] = uint8_t(value >> (8 * i));
+    }
 }
 
 }  // namespace
 
-std::vector<uint8_t> encode_wav(std::span<const uint8_t> samples, uint32_t rate_hz) {
-    constexpr uint32_t kHeaderBytes = 44, kFormatChunkBytes = 16;
-    auto data_bytes = uint32_t(samples.size());
-    std::vector<uint8_t> out;
-    out.reserve(kHeaderBytes + data_bytes + 1);
-    put_text(out, "RIFF");
+std::array<uint8_t, kWavHeaderBytes> wav_header(uint64_t data_bytes, WavFormat format) {
+    constexpr uint32_t kFormatChunkBytes = 16;
+    constexpr uint64_t kLargest = UINT32_MAX;
+    const uint32_t frame_bytes = format.channels * ((format.bits_per_sample + 7u) / 8u);
     // A chunk of odd length is followed by one pad byte, which the RIFF size counts.
-    put_le(out, kHeaderBytes - 8 + data_bytes + (data_bytes & 1), 4);
-    put_text(out, "WAVEfmt ");
-    put_le(out, kFormatChunkBytes, 4);
-    put_le(out, 1, 2);        // PCM
-    put_le(out, 1, 2);        // mono
-    put_le(out, rate_hz, 4);  // samples per second
-    put_le(out, rate_hz, 4);  // bytes per second
-    put_le(out, 1, 2);        // bytes per sample frame
-    put_le(out, 8, 2);        // bits per sample
-    put_text(out, "data");
-    put_le(out, data_bytes, 4);
-    out.insert(out.end(), samples.begin(), samples.end());
-    if (data_bytes & 1) out.push_back(0);
+    const uint64_t riff_bytes = kWavHeaderBytes - 8 + data_bytes + (data_bytes & 1);
+    Header header{};
+    put_text(header, 0, "RIFF");
+    put_le(header, 4,
+           uint32_t(data_bytes == kWavLengthUnknown ? kLargest : std::min(riff_bytes, kLargest)),
+           4);
+    put_text(header, 8, "WAVEfmt ");
+    put_le(header, 16, kFormatChunkBytes, 4);
+    put_le(header, 20, 1, 2);  // PCM
+    put_le(header, 22, format.channels, 2);
+    put_le(header, 24, format.rate_hz, 4);
+    put_le(header, 28, format.rate_hz * frame_bytes, 4);  // bytes per second
+    put_le(header, 32, frame_bytes, 2);
+    put_le(header, 34, format.bits_per_sample, 2);
+    put_text(header, 36, "data");
+    put_le(header, 40, uint32_t(std::min(data_bytes, kLargest)), 4);
+    return header;
+}
+
+std::vector<uint8_t> encode_wav(std::span<const uint8_t> samples, uint32_t rate_hz) {
+    const auto header = wav_header(samples.size(), {.rate_hz = rate_hz});
+    std::vector<uint8_t> out(kWavHeaderBytes + samples.size() + (samples.size() & 1));
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(samples.begin(), samples.end(), out.begin() + kWavHeaderBytes);
     return out;
 }
 

@@ -1,11 +1,29 @@
-// The WAV file format for the card's output: 8-bit unsigned mono PCM.
+// The WAV file format for PCM sound: the card's 8-bit unsigned mono output, or any other
+// sample layout a tool writes.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace host {
 
+inline constexpr size_t kWavHeaderBytes = 44;
+// The data length of a stream whose end is not known when its header is written: the largest
+// sizes the header holds, which readers take as "until the end of the stream".
+inline constexpr uint64_t kWavLengthUnknown = UINT64_MAX;
+
+struct WavFormat {
+    uint32_t rate_hz = 22050;
+    uint16_t channels = 1;
+    uint16_t bits_per_sample = 8;
+};
+
+// The header of a file whose data chunk holds `data_bytes` bytes; sizes beyond what the header
+// can hold are written as its largest.
+std::array<uint8_t, kWavHeaderBytes> wav_header(uint64_t data_bytes, WavFormat format);
+
+// A whole file of 8-bit unsigned mono samples.
 std::vector<uint8_t> encode_wav(std::span<const uint8_t> samples, uint32_t rate_hz);
 
 }  // namespace host

@@ -10,12 +10,11 @@ constexpr uint32_t kSilentFileRateHz = 22050;
 
 }  // namespace
 
-void WavRecorder::add(const pc::AudioChunk& chunk) {
-    samples_.insert(samples_.end(), chunk.bytes.begin(), chunk.bytes.end());
+void RateTally::add(const pc::AudioChunk& chunk) {
     bytes_by_rate_millihertz_[chunk.rate_millihertz] += chunk.bytes.size();
 }
 
-uint32_t WavRecorder::rate_hz() const {
+uint32_t RateTally::rate_hz() const {
     uint32_t best_millihertz = 0;
     uint64_t best_bytes = 0;
     for (auto [millihertz, bytes] : bytes_by_rate_millihertz_) {
@@ -24,12 +23,52 @@ uint32_t WavRecorder::rate_hz() const {
             best_bytes = bytes;
         }
     }
-    if (best_bytes == 0) return kSilentFileRateHz;
+    if (best_bytes == 0) {
+        return kSilentFileRateHz;
+    }
     return (best_millihertz + 500) / 1000;
 }
 
-std::vector<uint8_t> WavRecorder::wav() const {
-    return encode_wav(samples_, rate_hz());
+WavRecorder::WavRecorder(const std::string& path) : file_(path) {
+    if (!file_.rewritable()) {
+        return;
+    }
+    file_.write(wav_header(0, {}));  // completed by finish()
+    header_written_ = true;
+}
+
+void WavRecorder::add(const pc::AudioChunk& chunk) {
+    rates_.add(chunk);
+    data_bytes_ += chunk.bytes.size();
+    if (header_written_) {
+        file_.write(chunk.bytes);
+        return;
+    }
+    held_.insert(held_.end(), chunk.bytes.begin(), chunk.bytes.end());
+    if (held_.size() < rates_.rate_hz()) {
+        return;
+    }
+    file_.write(wav_header(kWavLengthUnknown, {.rate_hz = rates_.rate_hz()}));
+    file_.write(held_);
+    held_ = {};
+    header_written_ = true;
+}
+
+std::string WavRecorder::finish() {
+    const auto header = wav_header(data_bytes_, {.rate_hz = rates_.rate_hz()});
+    const bool known_length = file_.rewritable() || !header_written_;
+    if (!header_written_) {
+        file_.write(header);
+        file_.write(held_);
+    }
+    constexpr uint8_t kPad = 0;
+    if (known_length && (data_bytes_ & 1)) {
+        file_.write(std::span(&kPad, 1));
+    }
+    if (file_.rewritable()) {
+        file_.write_at(0, header);
+    }
+    return file_.finish();
 }
 
 }  // namespace host

@@ -1,22 +1,13 @@
 #include "gfx/gfx.h"
-#include "gfx/gfx_state.h"
 #include "intro/assets.h"
 #include "intro/frame_loop.h"
 #include "intro/intro.h"
-#include "intro/intro_state.h"
 #include "intro/music.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"
 #include "pc/program.h"
 
 void intro_main() {
-    // Every run begins from the values a freshly loaded program has.
-    intro_reset();
-    text_reset();
-    stars_reset();
-    gfx_reset();
-    intro_music_reset();
-
     // The first text has no line end, so ".. Bullshit!" follows it on the same line.
     pc::dos_write("This program requires Microsoft Windows.");
     intro_pause();

@@ -5,21 +5,20 @@
 //     ...                    // the show
 //     intro_music_stop();    // after the key is read
 //
-// The state is the one instance `intro_music`.
+// The state is the one instance `intro_music`, kept with the program's run (pc/program_state.h).
 #pragma once
 #include <cstdint>
 
 struct IntroMusic {
-    uint16_t module_seg = 0;  // the block holding the song's copy; 0 while none is allocated
+    uint16_t module_segment = 0;  // the block holding the song's copy; 0 while none is allocated
 };
 
 extern IntroMusic intro_music;
 
-inline constexpr uint16_t intro_mixing_rate = 22050;
+inline constexpr uint16_t kIntroMixingRateHz = 22050;
 
-// Back to the state of a freshly loaded program, the player's included.
-void intro_music_reset();
-// 1 when no block could be had or no card was found, else what player_start returned.
+// 0 when the music plays; -1, as the player's entry points fail, when no block could be had,
+// no card was found or player_start refused the song.
 int16_t intro_music_start();
 // Stops the player, whether it was started or not, and releases the block.
 int16_t intro_music_stop();

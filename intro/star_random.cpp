@@ -1,10 +1,12 @@
 #include "intro/starfield.h"
 
+#include "pc/program_state.h"
+
 StarsState stars;
 
-void stars_reset() {
-    stars = StarsState{};
-}
+namespace {
+const bool stars_kept = pc::keep_with_program(stars);
+}  // namespace
 
 namespace {
 // A full-period 32-bit linear congruential generator; its high bits are the well-mixed ones,

@@ -5,7 +5,8 @@
 //     stars_seed(xs, ys, colours, 150);          // once: random places, nothing drawn
 //     stars_step(xs, ys, colours, 150, frame);   // every pass: move, draw, erase
 //
-// The arrays belong to the caller; the generator's state is the one instance `stars`.
+// The arrays belong to the caller; the generator's state is the one instance `stars`, kept with
+// the program's run (pc/program_state.h).
 #pragma once
 #include <cstdint>
 
@@ -14,8 +15,6 @@ struct StarsState {
 };
 
 extern StarsState stars;
-
-void stars_reset();
 
 // Seeds the generator from the low 16 bits of the calendar time in seconds.
 void stars_random_seed(uint16_t seed);

@@ -2,12 +2,13 @@
 
 #include "gfx/gfx.h"
 #include "intro/assets.h"
+#include "pc/program_state.h"
 
 TextState text;
 
-void text_reset() {
-    text = TextState{};
-}
+namespace {
+const bool text_kept = pc::keep_with_program(text);
+}  // namespace
 
 namespace {
 constexpr int16_t kFirstCellX = 30;

@@ -4,7 +4,7 @@
 //
 //     text_step();   // once per frame-loop pass
 //
-// The state is the one instance `text`; text_reset() returns it to its program-start values.
+// The state is the one instance `text`, kept with the program's run (pc/program_state.h).
 #pragma once
 #include <cstdint>
 
@@ -22,8 +22,6 @@ struct TextState {
 };
 
 extern TextState text;
-
-void text_reset();
 
 void text_step();
 void text_draw_glyph();

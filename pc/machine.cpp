@@ -27,14 +27,27 @@ Machine::~Machine() = default;
 RunResult Machine::run(const std::function<void()>& program, Time limit) {
     Impl& m = *impl_;
     if (m.running) throw std::logic_error("Machine::run: a program is already running");
+    // Binds the machine and its program state to the thread for the run; a run nested in
+    // another machine's program gives the outer machine both back when it ends.
     struct Binding {
         Impl& m;
-        explicit Binding(Impl& machine) : m(machine) {
+        Impl* outer;
+        explicit Binding(Impl& machine) : m(machine), outer(t_current_machine) {
+            if (outer) {
+                outer->program_state.leave();
+            }
+            m.program_state.enter();
             m.running = true;
             t_current_machine = &m;
         }
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
         ~Binding() {
-            t_current_machine = nullptr;
+            m.program_state.leave();
+            if (outer) {
+                outer->program_state.enter();
+            }
+            t_current_machine = outer;
             m.running = false;
         }
     } binding(m);

@@ -2,10 +2,12 @@
 // the clock, the bus with its cost model and event catch-up, interrupt delivery, and the
 // devices it owns and wires together.
 #pragma once
+#include <any>
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/dma.h"
 #include "pc/dos_arena.h"
@@ -25,6 +27,20 @@ namespace pc {
 // std::exception, so a program's own error handling does not catch it.
 struct RunEnd {
     std::string fault;  // empty for a limit or a stop request
+};
+
+// One machine's values of the registered program state (pc/program_state.h). The structs are
+// process-wide, so they hold the values of the machine that runs; the others keep theirs here.
+class ProgramStateStore {
+  public:
+    // Before the machine's program runs: its first run resets every struct, a later run puts
+    // back the values its previous run left.
+    void enter();
+    // When the machine's run ends, and before another machine runs inside it.
+    void leave();
+
+  private:
+    std::vector<std::any> saved_;  // empty until the first run ends
 };
 
 struct Machine::Impl {
@@ -76,6 +92,7 @@ struct Machine::Impl {
     HandlerTable handlers;
     ProgramImage image;
     DosArena arena;
+    ProgramStateStore program_state;
     std::array<FarPtr, 256> boot_vectors{};
     uint8_t pending_extended_key = 0;  // the scan code DOS returns after an ascii 0
 

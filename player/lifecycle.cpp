@@ -3,12 +3,17 @@
 #include "player/lifecycle.h"
 
 #include "pc/program.h"
+#include "pc/program_state.h"
 #include "player/mixer.h"
 #include "player/sb_driver.h"
 #include "player/sequencer.h"
 #include "player/timer.h"
 
 PlayerState player;
+
+namespace {
+const bool player_kept = pc::keep_with_program(player);
+}  // namespace
 
 namespace {
 
@@ -25,14 +30,6 @@ RingLayout player_ring_layout(uint32_t stretch) {
     return {0, kMixRingLength};
 }
 
-void player_reset() {
-    player = {};
-    sb = {};
-    timer = {};
-    seq_reset();
-    mix_reset();
-}
-
 int16_t player_init() {
     if (!sb_detect()) {
         return -1;
@@ -46,19 +43,19 @@ int16_t player_init() {
     return 0;
 }
 
-int16_t player_start(uint16_t module_segment, uint16_t mixing_rate) {
+int16_t player_start(uint16_t module_segment, uint16_t mixing_rate_hz) {
     if (player.playing == 1) {
         return -1;
     }
     if (!seq_check_module(module_segment)) {
         return -1;
     }
-    seq_setup_song(mixing_rate);
+    seq_setup_song(mixing_rate_hz);
     mix_reset_ring();
     mix_build_volume_table();
     mix_build_clip_table(mix.amplification);
     mix.play_position = sb_dma_position;
-    sb_start(mixing_rate);
+    sb_start(mixing_rate_hz);
     timer_hook();
     player.song_loaded = true;
     player.playing = 1;

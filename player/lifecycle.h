@@ -6,7 +6,7 @@
 //     player_stop();           // harmless when nothing plays
 //
 // The module block must stay where it is, unchanged, until player_stop has returned.
-// The state is the one instance `player`; player_reset() clears it and the state beneath it.
+// The state is the one instance `player`, kept with the program's run (pc/program_state.h).
 #pragma once
 #include <cstdint>
 
@@ -27,12 +27,9 @@ struct RingLayout {
 // when it would otherwise cross a 64 KiB page.
 RingLayout player_ring_layout(uint32_t stretch);
 
-// Back to the state of a freshly loaded program: driver, timer, song and mixer included.
-void player_reset();
-
 // 0 when a card was found and the player is ready, -1 otherwise.
 int16_t player_init();
 // 0 when the module in the block at `module_segment` plays, -1 when refused.
-int16_t player_start(uint16_t module_segment, uint16_t mixing_rate);
+int16_t player_start(uint16_t module_segment, uint16_t mixing_rate_hz);
 void player_stop();
 uint16_t player_playing();

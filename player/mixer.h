@@ -9,10 +9,9 @@
 //     mix_refill();            // from the timer interrupt: tops the ring up behind the card
 //
 // Tables, ring and buffer live in the player's 64 KiB data area (`mix_data_segment()`), at
-// 16-bit offsets; the state is the one instance `mix`, reset with `mix_reset()`.
+// 16-bit offsets; the state is the one instance `mix`, kept with the program's run.
 #pragma once
 #include <cstdint>
-#include <span>
 
 #include "player/channel.h"
 
@@ -36,8 +35,6 @@ struct MixState {
 
 extern MixState mix;
 
-void mix_reset();
-
 // The player's data area: its segment, and a host pointer to its first byte.
 uint16_t mix_data_segment();
 uint8_t* mix_data();
@@ -48,6 +45,7 @@ void mix_build_clip_table(uint16_t amplification);
 // Mixes `count` samples of channels 0 to seq.channel_count - 1 into the words of the mix
 // buffer from byte offset `out` on.
 void mix_channels(uint16_t out, uint16_t count);
+// One channel's share of a chunk, on its own.
 void mix_channel(Channel& channel, uint16_t out, uint16_t count);
 
 struct MixOffsets {
@@ -64,6 +62,7 @@ void mix_refill();
 // before each chunk.
 void mix_tick_if_due();
 
-// Fills `out` with the next output samples exactly as successive refills would put them in the
-// ring (the ring is used as the conversion target, so this is for offline use only).
-void mix_render(std::span<uint8_t> out);
+// The mixing half of a refill, shared with offline rendering: presets `count` words of the mix
+// buffer to 8000h and mixes them, running sequencer ticks as their samples come due. `count` is
+// 1 to kMixMaxChunk.
+void mix_produce(uint16_t count);

@@ -14,7 +14,7 @@ pc::FarPtr test_buffer() {
 }
 
 bool find_base_port() {
-    for (uint16_t port : sb_base_ports) {
+    for (uint16_t port : kSbBasePorts) {
         sb.port = port;
         if (sb_reset_dsp()) {
             return true;
@@ -26,16 +26,16 @@ bool find_base_port() {
 }  // namespace
 
 bool sb_test_transfer() {
-    sb.dma_address_port = sb_dma_address_ports[sb.dma_channel];
-    sb.dma_page_port = sb_dma_page_ports[sb.dma_channel];
+    sb.dma_address_port = kSbDmaAddressPorts[sb.dma_channel];
+    sb.dma_page_port = kSbDmaPagePorts[sb.dma_channel];
     sb_set_buffer(test_buffer(), kTestLength);
     sb.irq_count = 0;
-    sb.sample_rate = kTestRate;
+    sb.sample_rate_hz = kTestRate;
     sb_reset_dsp();
     sb_program_dma();
     sb_hook_irq();
     sb_start_dsp();
-    for (uint32_t poll = 0; poll < sb_poll_limit && sb.irq_count == 0; ++poll) {
+    for (uint32_t poll = 0; poll < kSbPollLimit && sb.irq_count == 0; ++poll) {
         pc::spin();
     }
     sb_unhook_irq();
@@ -52,8 +52,8 @@ bool sb_detect() {
     const uint8_t major = sb_read_dsp();
     const uint8_t minor = sb_read_dsp();
     sb.dsp_version = uint16_t(major << 8 | minor);
-    for (uint8_t dma_channel : sb_dma_candidates) {
-        for (uint8_t irq : sb_irq_candidates) {
+    for (uint8_t dma_channel : kSbDmaCandidates) {
+        for (uint8_t irq : kSbIrqCandidates) {
             sb.dma_channel = dma_channel;
             sb.irq = irq;
             if (sb_test_transfer()) {

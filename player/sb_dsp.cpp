@@ -19,7 +19,7 @@ constexpr uint8_t kHighSpeedOutput = 0x91;
 constexpr uint16_t kFirstHighSpeedVersion = 0x0201;
 
 bool wait_for_data() {
-    for (uint32_t poll = 0; poll < sb_poll_limit; ++poll) {
+    for (uint32_t poll = 0; poll < kSbPollLimit; ++poll) {
         if (pc::inb(sb.port + kReadStatusPort) & kBusyBit) {
             return true;
         }
@@ -47,7 +47,7 @@ uint8_t sb_read_dsp() {
 }
 
 void sb_write_dsp(uint8_t byte) {
-    for (uint32_t poll = 0; poll < sb_poll_limit; ++poll) {
+    for (uint32_t poll = 0; poll < kSbPollLimit; ++poll) {
         if (!(pc::inb(sb.port + kWritePort) & kBusyBit)) {
             break;
         }
@@ -55,10 +55,10 @@ void sb_write_dsp(uint8_t byte) {
     pc::outb(sb.port + kWritePort, byte);
 }
 
-// The low byte of -(1,000,000 / rate): 256 minus the sample period in microseconds while that
+// The low byte of -(1,000,000 / rate_hz): 256 minus the sample period in microseconds while that
 // period lies between 1 and 256.
-uint8_t sb_time_constant(uint16_t rate) {
-    const uint32_t period_us = 1'000'000u / rate;
+uint8_t sb_time_constant(uint16_t rate_hz) {
+    const uint32_t period_us = 1'000'000u / rate_hz;
     return uint8_t(0u - period_us);
 }
 
@@ -77,7 +77,7 @@ void sb_send_block(uint16_t length_minus_one) {
 
 void sb_start_dsp() {
     sb_write_dsp(kSetTimeConstant);
-    sb_write_dsp(sb_time_constant(sb.sample_rate));
+    sb_write_dsp(sb_time_constant(sb.sample_rate_hz));
     sb_write_dsp(kSpeakerOn);
     sb_send_block(uint16_t(sb.buffer_length - 1));
 }

@@ -104,5 +104,5 @@ void seq_set_speed(uint8_t speed) {
 
 void seq_set_tempo(uint8_t tempo) {
     seq.tempo = tempo;
-    seq.samples_per_tick = uint16_t((uint32_t(seq.mixing_rate) * 640) / (uint32_t(tempo) * 256));
+    seq.samples_per_tick = uint16_t((uint32_t(seq.mixing_rate_hz) * 640) / (uint32_t(tempo) * 256));
 }

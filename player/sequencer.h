@@ -5,7 +5,7 @@
 //     if (seq_check_module(segment)) seq_setup_song(22050);
 //     seq_tick();   // once per seq.samples_per_tick output samples; the refill does this
 //
-// All song state is the one instance `seq`; a test starts afresh with `seq_reset()`.
+// All song state is the one instance `seq`, kept with the program's run (pc/program_state.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,9 +26,9 @@ struct SeqState {
     std::array<uint16_t, 128> pattern_table{};  // paragraph addresses of the patterns
     uint8_t sample_count = 0;                   // instruments above it are ignored
 
-    uint16_t mixing_rate = 0;  // Hz
-    uint8_t speed = 0;         // ticks per row
-    uint8_t tempo = 0;         // ticks come at tempo / 2.5 per second
+    uint16_t mixing_rate_hz = 0;  // Hz
+    uint8_t speed = 0;            // ticks per row
+    uint8_t tempo = 0;            // ticks come at tempo / 2.5 per second
     uint16_t channel_count = 0;
     uint8_t song_length = 0;
     uint16_t samples_per_tick = 0;
@@ -48,11 +48,9 @@ struct SeqState {
 
 extern SeqState seq;
 
-void seq_reset();
-
 // Module and song set-up.
 bool seq_check_module(uint16_t module_segment);
-void seq_setup_song(uint16_t mixing_rate);
+void seq_setup_song(uint16_t mixing_rate_hz);
 
 // The tick and what it is made of.
 void seq_tick();

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "pc/program.h"
+#include "pc/program_state.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/sequencer.h"
 
 SeqState seq;
 
-void seq_reset() {
-    seq = SeqState{};
-}
+namespace {
+const bool seq_kept = pc::keep_with_program(seq);
+}  // namespace
 
 bool seq_check_module(uint16_t module_segment) {
     for (size_t i = 0; i < kDsmSignature.size(); ++i) {
@@ -23,11 +24,11 @@ bool seq_check_module(uint16_t module_segment) {
     return true;
 }
 
-void seq_setup_song(uint16_t mixing_rate) {
+void seq_setup_song(uint16_t mixing_rate_hz) {
     const uint16_t segment = seq.module_segment;
     auto byte = [segment](uint16_t offset) { return pc::peek8({offset, segment}); };
 
-    seq.mixing_rate = mixing_rate;
+    seq.mixing_rate_hz = mixing_rate_hz;
     seq.speed = byte(kDsmSpeed);
     seq.channel_count = byte(kDsmChannelCount);
     seq.song_length = byte(kDsmSongLength);
@@ -36,8 +37,8 @@ void seq_setup_song(uint16_t mixing_rate) {
     seq_set_tempo(byte(kDsmTempo));
 
     constexpr uint32_t kPeriodClock = 3'579'364;
-    seq.period_constant =
-        (kPeriodClock / mixing_rate) << 16 | ((kPeriodClock % mixing_rate) << 16) / mixing_rate;
+    seq.period_constant = (kPeriodClock / mixing_rate_hz) << 16 |
+                          ((kPeriodClock % mixing_rate_hz) << 16) / mixing_rate_hz;
 
     seq.order = 0xFF;
     seq.pattern = 0;

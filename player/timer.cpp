@@ -2,9 +2,14 @@
 // frame, and the output ring refilled with interrupts enabled.
 #include "player/timer.h"
 
+#include "pc/program_state.h"
 #include "player/mixer.h"
 
 TimerState timer;
+
+namespace {
+const bool timer_kept = pc::keep_with_program(timer);
+}  // namespace
 
 namespace {
 
@@ -45,20 +50,20 @@ void timer_hook() {
     write_vector_entry(pc::register_handler(timer_interrupt));
     while (!(pc::inb(kVgaStatusPort) & kVerticalRetrace)) {
     }
-    write_pit_count(timer_first_count);
+    write_pit_count(kTimerFirstCount);
     pc::sti();
 }
 
 void timer_unhook() {
     pc::cli();
     write_vector_entry(timer.saved_vector);
-    write_pit_count(timer_standard_count);
+    write_pit_count(kTimerStandardCount);
     pc::sti();
 }
 
 void timer_relock() {
     const bool blanked = pc::inb(kVgaStatusPort) & kDisplayBlanked;
-    const uint16_t count = blanked ? timer_blanked_count : timer_active_count;
+    const uint16_t count = blanked ? kTimerBlankedCount : kTimerActiveCount;
     while (pc::inb(kVgaStatusPort) & kDisplayBlanked) {
     }
     write_pit_count(count);

@@ -6,7 +6,7 @@
 //     ...               // timer_interrupt refills the ring on every frame
 //     timer_unhook();   // the old vector and the standard 18.2 Hz are back
 //
-// The state is the one instance `timer`; a test resets it with `timer = {}`.
+// The state is the one instance `timer`, kept with the program's run (pc/program_state.h).
 #pragma once
 #include <cstdint>
 
@@ -19,10 +19,10 @@ struct TimerState {
 extern TimerState timer;
 
 // PIT channel 0 counts (input clock 1,193,182 Hz; a mode 13h frame lasts 14.27 ms).
-inline constexpr uint16_t timer_first_count = 17005;    // from the retrace at the hook
-inline constexpr uint16_t timer_blanked_count = 16900;  // interrupt found the display blanked
-inline constexpr uint16_t timer_active_count = 16500;   // interrupt found the display active
-inline constexpr uint16_t timer_standard_count = 0;     // 65536, the PC's 18.2 Hz
+inline constexpr uint16_t kTimerFirstCount = 17005;    // from the retrace at the hook
+inline constexpr uint16_t kTimerBlankedCount = 16900;  // interrupt found the display blanked
+inline constexpr uint16_t kTimerActiveCount = 16500;   // interrupt found the display active
+inline constexpr uint16_t kTimerStandardCount = 0;     // 65536, the PC's 18.2 Hz
 
 void timer_hook();
 void timer_unhook();

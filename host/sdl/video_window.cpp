@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 
 namespace host {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/letterbox.h"
-#include "host/rgb_image.h"
+#include "host/portable/rgb_image.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iomanip>
 
-#include "host/atomic_file.h"
 #include "host/capture.h"
+#include "host/output_file.h"
+#include "host/portable/key_map.h"
 #include "host/screenshot_schedule.h"
-#include "host/sdl/key_mapping.h"
 #include "host/text_echo.h"
 #include "host/timestamped_name.h"
 
@@ -74,7 +74,7 @@ RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostrea
     schedule_keys(machine, options_);
     pc::RunResult result = machine.run(program, run_limit(options_));
     if (recording_) toggle_recording();
-    return conclude_run(machine, result, capture, options_, err_);
+    return conclude_run(machine, result, capture, err_);
 }
 
 void WindowFrontEnd::retrace(pc::Machine& machine, const pc::Frame& frame) {
@@ -166,26 +166,35 @@ void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,
     } else if (sym == SDLK_F12) {
         if (key.repeat != 0) return;
         std::string path = timestamped_name(std::chrono::system_clock::now(), ".png");
-        std::string error = write_screenshot(frame, options_.screenshot_aspect, path);
+        OutputFile file(path);
+        std::string error = write_screenshot(frame, options_.screenshot_aspect, file);
+        if (error.empty()) error = file.commit();
         err_ << "intro: " << (error.empty() ? "screenshot saved to " + path : error) << '\n';
     } else if (sym == SDLK_F11) {
         if (key.repeat == 0) toggle_recording();
-    } else if (auto pc_key_press = pc_key(key.keysym)) {
+    } else if (auto pc_key_press = pc_key_for_usage(uint16_t(SDL_GetScancodeFromKey(sym)),
+                                                    (key.keysym.mod & KMOD_SHIFT) != 0,
+                                                    (key.keysym.mod & KMOD_CAPS) != 0)) {
         machine.press_key(*pc_key_press);
     }
 }
 
 void WindowFrontEnd::toggle_recording() {
     if (!recording_) {
-        recording_.emplace();
-        recording_path_ = timestamped_name(std::chrono::system_clock::now(), ".wav");
-        err_ << "intro: recording the sound card to " << recording_path_ << " (F11 stops)\n";
+        recording_.emplace(timestamped_name(std::chrono::system_clock::now(), ".wav"));
+        if (!recording_->error().empty()) {
+            err_ << "intro: " << recording_->error() << '\n';
+            recording_.reset();
+            return;
+        }
+        err_ << "intro: recording the sound card to " << recording_->name() << " (F11 stops)\n";
         return;
     }
-    std::vector<uint8_t> wav = recording_->wav();
+    std::string error = recording_->finish();
+    if (error.empty()) error = recording_->commit();
+    err_ << "intro: " << (error.empty() ? "recording saved to " + recording_->name() : error)
+         << '\n';
     recording_.reset();
-    std::string error = write_file_atomically(recording_path_, wav);
-    err_ << "intro: " << (error.empty() ? "recording saved to " + recording_path_ : error) << '\n';
 }
 
 }  // namespace host

@@ -19,9 +19,9 @@
 #include <ostream>
 #include <string>
 
-#include "host/frame_snapshot.h"
 #include "host/options.h"
-#include "host/pacer.h"
+#include "host/portable/frame_snapshot.h"
+#include "host/portable/pacer.h"
 #include "host/run_outcome.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/video_window.h"
@@ -60,7 +60,6 @@ class WindowFrontEnd {
     Pacer pacer_;
     double next_refresh_seconds_ = 0;  // host time of the display's next refresh
     std::optional<WavRecorder> recording_;
-    std::string recording_path_;
     std::optional<pc::Time> closed_at_;
     std::function<void(pc::Machine&, const pc::Frame&)> observer_;
     std::unique_ptr<std::ostream> present_log_;

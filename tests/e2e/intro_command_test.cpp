@@ -9,6 +9,7 @@
 
 #include "intro/intro.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/host/output_targets.h"
 
 namespace e2e {
 namespace {
@@ -78,12 +79,13 @@ TEST_F(IntroCommand, AVideoHoldsPictureAndSoundAndNothingElseIsLeft) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
-TEST_F(IntroCommand, AnUnwritableOutputFailsWithoutAPartialFile) {
+TEST_F(IntroCommand, AnUnwritableOutputFailsBeforeTheRunAndWritesNothing) {
     Invocation result = invoke("--headless --seconds 0.5 --wav " + path("missing/x.wav") +
                                " --report " + path("r.json"));
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.output.find("missing/x.wav"), std::string::npos) << result.output;
-    EXPECT_FALSE(file_bytes("r.json").empty());
+    EXPECT_EQ(result.output,
+              "intro: " + path("missing/x.wav") + ": cannot create: No such file or directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
 TEST_F(IntroCommand, TheStartUpJokeStandsOnOneLineOfStandardOutput) {
@@ -107,6 +109,107 @@ TEST_F(IntroCommand, DumpModuleWritesTheBuiltInSong) {
     Invocation refused = invoke("--dump-module " + path("missing/song.dsm"));
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_NE(refused.output.find("missing/song.dsm"), std::string::npos) << refused.output;
+}
+
+// Each output of a run, with the extension its file name takes.
+struct OutputOption {
+    const char* option;  // the text before the file name
+    const char* extension;
+};
+constexpr OutputOption kOutputs[] = {
+    {"--wav ", ".wav"}, {"--report ", ".json"}, {"--screenshot 1:", ".png"}};
+
+TEST_F(IntroCommand, AnOutputGivenAsASymlinkIsWrittenThroughIt) {
+    for (const OutputOption& output : kOutputs) {
+        SCOPED_TRACE(output.option);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        const std::string real = std::string("real") + output.extension;
+        const std::string link = std::string("link") + output.extension;
+        host::testing::write_text(path(real), "old");
+        std::filesystem::create_symlink(real, path(link));
+        Invocation result =
+            invoke("--headless --seconds 1 " + std::string(output.option) + path(link));
+        EXPECT_EQ(result.exit_status, 0) << result.output;
+        EXPECT_TRUE(std::filesystem::is_symlink(path(link)));
+        EXPECT_GT(file_bytes(real).size(), 3u);
+        EXPECT_EQ(host::testing::entries(folder_), link + " " + real);
+    }
+    std::filesystem::create_symlink("real.dsm", path("link.dsm"));
+    EXPECT_EQ(invoke("--dump-module " + path("link.dsm")).exit_status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.dsm")));
+    EXPECT_EQ(file_bytes("real.dsm").size(), intro_module_bytes().size());
+}
+
+TEST_F(IntroCommand, AFullDeviceFailsTheRunAndNoOtherOutputIsReplaced) {
+    if (!host::testing::make_device(path("probe"), host::testing::kFullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    std::filesystem::remove(path("probe"));
+    for (const OutputOption& output : kOutputs) {
+        SCOPED_TRACE(output.option);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        const std::string full = path(std::string("full") + output.extension);
+        host::testing::make_device(full, host::testing::kFullDevice);
+        // Another output of the same run, there from before.
+        const bool other_is_report = std::string(output.option) == "--wav ";
+        const std::string other = other_is_report ? "other.json" : "other.wav";
+        host::testing::write_text(path(other), "old");
+        Invocation result = invoke("--headless --seconds 1 " + std::string(output.option) + full +
+                                   (other_is_report ? " --report " : " --wav ") + path(other));
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_NE(result.output.find("intro: " + full + ": cannot write: No space left on device"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_TRUE(std::filesystem::is_character_file(full));
+        EXPECT_EQ(host::testing::read_text(path(other)), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2);
+    }
+    host::testing::make_device(path("full.dsm"), host::testing::kFullDevice);
+    Invocation dump = invoke("--dump-module " + path("full.dsm"));
+    EXPECT_EQ(dump.exit_status, 1);
+    EXPECT_NE(dump.output.find("No space left on device"), std::string::npos) << dump.output;
+    EXPECT_TRUE(std::filesystem::is_character_file(path("full.dsm")));
+}
+
+TEST_F(IntroCommand, AFailedRunReplacesNoFile) {
+    host::testing::write_text(path("kept.wav"), "old");
+    Invocation result = invoke("--headless --seconds 1 --wav " + path("kept.wav") +
+                               " --screenshot 0:" + path("s.png"));
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.output.find("no frame was shown"), std::string::npos) << result.output;
+    EXPECT_EQ(host::testing::read_text(path("kept.wav")), "old");
+    EXPECT_EQ(host::testing::entries(folder_), "kept.wav");
+}
+
+TEST_F(IntroCommand, AReportToTheFileOfStandardOutputFollowsWhatWasPrinted) {
+    std::filesystem::create_symlink("/proc/self/fd/1", path("my-stdout"));
+    Invocation result = invoke("--headless --seconds 1 --no-sound-card --report " +
+                               path("my-stdout") + " >" + path("out.txt"));
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(path("my-stdout")));
+    const std::string printed = host::testing::read_text(path("out.txt"));
+    EXPECT_EQ(printed.rfind("This program requires Microsoft Windows.", 0), 0u) << printed;
+    EXPECT_NE(printed.find("{\"virtual_seconds\": 1.0"), std::string::npos) << printed;
+}
+
+TEST_F(IntroCommand, AVideoThroughASymlinkOrToAFullDevice) {
+    if (invoke("-version", "ffprobe").exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    std::filesystem::create_symlink("real.mp4", path("link.mp4"));
+    Invocation linked = invoke("--headless --seconds 1 --video " + path("link.mp4"));
+    EXPECT_EQ(linked.exit_status, 0) << linked.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.mp4")));
+    EXPECT_GT(file_bytes("real.mp4").size(), 1000u);
+    EXPECT_EQ(host::testing::entries(folder_), "link.mp4 real.mp4");
+    if (!host::testing::make_device(path("full.mp4"), host::testing::kFullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    Invocation full = invoke("--headless --seconds 1 --video " + path("full.mp4"));
+    EXPECT_EQ(full.exit_status, 1);
+    EXPECT_NE(full.output.find(path("full.mp4") + ": cannot write: No space left on device"),
+              std::string::npos)
+        << full.output;
+    EXPECT_TRUE(std::filesystem::is_character_file(path("full.mp4")));
+    EXPECT_EQ(host::testing::entries(folder_), "full.mp4 link.mp4 real.mp4");
 }
 
 }  // namespace

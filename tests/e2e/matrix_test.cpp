@@ -12,6 +12,7 @@
 #include "intro/intro.h"
 #include "pc/machine.h"
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "player/sb_driver.h"
 #include "tools/dsmplay/offline_song.h"
 
@@ -73,11 +74,11 @@ std::vector<ShowCase> show_cases() {
     cases.push_back({"NoCard", without_card(), 5.0, false});
     cases.push_back({"TooLittleMemory", with_memory_kb(256), 5.0, false});
     cases.push_back({"KeyDuringPauses", with_card(0x220, 7, 1, 0x0201), 0.5, true, true});
-    for (uint16_t port : sb_base_ports) {
+    for (uint16_t port : kSbBasePorts) {
         cases.push_back({"Port" + hex(port), with_card(port, 7, 1, 0x0201), 5.0, true});
     }
-    for (uint8_t dma : sb_dma_candidates) {
-        for (uint8_t irq : sb_irq_candidates) {
+    for (uint8_t dma : kSbDmaCandidates) {
+        for (uint8_t irq : kSbIrqCandidates) {
             cases.push_back({"Dma" + std::to_string(dma) + "Irq" + std::to_string(irq),
                              with_card(0x220, irq, dma, 0x0201), 5.0, true});
         }

@@ -1,5 +1,5 @@
-// A machine for the screen's tests: runs a piece of program on a freshly reset graphics
-// library and reads the frame buffer and the DAC as the program left them.
+// A machine for the screen's tests: runs a piece of program (the graphics library fresh at the
+// machine's first run) and reads the frame buffer and the DAC as the program left them.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,7 +19,7 @@ inline constexpr uint32_t kFrameBuffer = 0xA0000;
 
 class ScreenMachine {
   public:
-    explicit ScreenMachine(const pc::MachineConfig& config = {}) : machine_(config) { gfx_reset(); }
+    explicit ScreenMachine(const pc::MachineConfig& config = {}) : machine_(config) {}
 
     // Runs `program` to its end; a fault fails the test that called it.
     void run(const std::function<void()>& program) {

@@ -1,11 +1,11 @@
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "host/text_font.h"
+#include "host/portable/text_font.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/rgb_image.h"
+#include "host/portable/rgb_image.h"
 
 namespace host::testing {
 

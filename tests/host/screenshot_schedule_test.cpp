@@ -60,18 +60,25 @@ TEST_F(ScreenshotScheduleTest, EachShotHoldsTheLatestFrameAtOrBeforeItsTime) {
     for (uint64_t n = 0; n < 6; ++n) schedule.frame(source_.frame(n, 0.01 * double(n)));
     schedule.finish();
     EXPECT_TRUE(schedule.errors().empty());
+    EXPECT_TRUE(schedule.commit().empty());
     EXPECT_EQ(shown_frame("exact.png"), 2);
     EXPECT_EQ(shown_frame("exact_again.png"), 2);
     EXPECT_EQ(shown_frame("between.png"), 3);
     EXPECT_EQ(shown_frame("after_last.png"), 5);
 }
 
-TEST_F(ScreenshotScheduleTest, AShotIsWrittenAsSoonAsItsFrameIsKnown) {
+TEST_F(ScreenshotScheduleTest, AShotIsTakenAsSoonAsItsFrameIsKnownAndPutInPlaceAtTheEnd) {
     ScreenshotSchedule schedule({{0.015, path("early.png")}}, Aspect::kNative);
     schedule.frame(source_.frame(1, 0.01));
-    EXPECT_FALSE(fs::exists(path("early.png")));
+    EXPECT_TRUE(fs::is_empty(folder_));
     schedule.frame(source_.frame(2, 0.02));
+    schedule.frame(source_.frame(3, 0.03));
+    EXPECT_FALSE(fs::exists(path("early.png")));  // written beside it, hidden
+    EXPECT_FALSE(fs::is_empty(folder_));
+    schedule.finish();
+    EXPECT_TRUE(schedule.commit().empty());
     EXPECT_EQ(shown_frame("early.png"), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);
 }
 
 TEST_F(ScreenshotScheduleTest, AShotBeforeTheFirstFrameIsAnErrorWithNoFile) {
@@ -87,6 +94,7 @@ TEST_F(ScreenshotScheduleTest, FourThreeShotsAreStretchedWithoutBlending) {
     ScreenshotSchedule schedule({{0, path("wide.png")}}, Aspect::kFourThree);
     schedule.frame(source_.frame(7, 0));
     schedule.finish();
+    EXPECT_TRUE(schedule.commit().empty());
     auto image = testing::read_png(path("wide.png"));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 640);

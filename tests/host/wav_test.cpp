@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "host/wav_encoder.h"
 #include "host/wav_recorder.h"
+#include "tests/host/scratch_folder.h"
 
 namespace host {
 namespace {
@@ -14,6 +20,10 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
+}
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(EncodeWav, WritesACanonicalEightBitMonoHeader) {
@@ -44,21 +54,88 @@ TEST(EncodeWav, PadsAnOddDataChunk) {
     EXPECT_EQ(le32(wav, 4), 36u + 4);  // the file size counts it
 }
 
-TEST(WavRecorder, KeepsEveryByteAndTakesTheRateMostBytesPlayedAt) {
-    WavRecorder recorder;
+TEST(RateTally, TakesTheRateMostBytesPlayedAt) {
+    RateTally tally;
     std::array<uint8_t, 2> probe{0x80, 0x80};
     std::vector<uint8_t> music(100, 0x90);
-    recorder.add({probe, 0, 8'000'000});
-    recorder.add({music, 1000, 22'222'222});
-    recorder.add({probe, 2000, 22'222'222});
-    EXPECT_EQ(recorder.samples().size(), 104u);
-    EXPECT_EQ(recorder.samples()[2], 0x90);
-    EXPECT_EQ(recorder.rate_hz(), 22222u);
-    EXPECT_EQ(le32(recorder.wav(), 24), 22222u);
+    tally.add({probe, 0, 8'000'000});
+    tally.add({music, 1000, 22'222'222});
+    tally.add({probe, 2000, 22'222'222});
+    EXPECT_EQ(tally.rate_hz(), 22222u);
 
-    WavRecorder rounding;
+    RateTally rounding;
     rounding.add({probe, 0, 11'111'500});  // half a hertz rounds up
     EXPECT_EQ(rounding.rate_hz(), 11112u);
+    EXPECT_EQ(RateTally().rate_hz(), 22050u);  // the label of a file with no samples
+}
+
+class WavRecorderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { folder_ = testing::make_scratch_folder(); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::filesystem::path folder_;
+};
+
+// The detection's two bytes at 8000 Hz, then `music_bytes` bytes at 22,222 Hz in chunks.
+void play(WavRecorder& wav, size_t music_bytes) {
+    std::array<uint8_t, 2> probe{0x80, 0x7F};
+    wav.add({probe, 0, 8'000'000});
+    for (size_t done = 0; done < music_bytes; done += 1000) {
+        std::vector<uint8_t> chunk(std::min<size_t>(1000, music_bytes - done), uint8_t(done));
+        wav.add({chunk, pc::Time(done), 22'222'222});
+    }
+}
+
+TEST_F(WavRecorderTest, AFileGetsItsHeaderCompletedAtTheEnd) {
+    const std::string path = (folder_ / "out.wav").string();
+    WavRecorder wav(path);
+    play(wav, 30001);
+    ASSERT_EQ(wav.finish(), "");
+    ASSERT_EQ(wav.commit(), "");
+    const std::vector<uint8_t> file = file_bytes(path);
+    ASSERT_EQ(file.size(), 44u + 30003 + 1);  // and the pad byte
+    EXPECT_EQ(le32(file, 4), 36u + 30004);
+    EXPECT_EQ(le32(file, 24), 22222u);
+    EXPECT_EQ(le32(file, 40), 30003u);
+    EXPECT_EQ(file[44], 0x80);
+    EXPECT_EQ(file[46], 0);
+    EXPECT_EQ(file[44 + 2 + 30000], uint8_t(30000));
+}
+
+// Reads what arrives on a pipe given to the recorder by name, as a FIFO would be.
+struct PipeCase {
+    size_t music_bytes;
+    uint32_t data_size;  // in the header
+};
+
+TEST_F(WavRecorderTest, AStreamGetsItsHeaderAfterTheFirstSecond) {
+    const PipeCase cases[] = {
+        {30000, 0xFFFFFFFF},  // longer than a second: the length is left open
+        {5000, 5002},         // shorter: the header is written at the end, exact
+    };
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.music_bytes);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        {
+            WavRecorder wav("/proc/self/fd/" + std::to_string(ends[1]));
+            play(wav, c.music_bytes);
+            EXPECT_EQ(wav.finish(), "");
+            EXPECT_EQ(wav.commit(), "");
+        }
+        close(ends[1]);
+        std::vector<uint8_t> file(44 + c.music_bytes + 2 + 2);
+        size_t got = 0;
+        for (ssize_t n; (n = read(ends[0], file.data() + got, file.size() - got)) > 0;)
+            got += size_t(n);
+        close(ends[0]);
+        file.resize(got);
+        ASSERT_EQ(got, 44 + c.music_bytes + 2);
+        EXPECT_EQ(le32(file, 24), 22222u);
+        EXPECT_EQ(le32(file, 40), c.data_size);
+        EXPECT_EQ(file[45], 0x7F);
+        EXPECT_EQ(file.back(), uint8_t((c.music_bytes - 1) / 1000 * 1000));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Helpers for the intro's tests: a machine whose program state starts as freshly loaded, the
+// Helpers for the intro's tests: a machine whose program starts as freshly loaded, the
 // built-in assets as plain bytes, and small readers for Image records.
 #pragma once
 #include <cstdint>
@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "intro/embedded_assets.h"
-#include "intro/intro_state.h"
+#include "intro/frame_loop.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"
 #include "tests/gfx/screen_fixture.h"
 
 namespace intro_test {
 
-class IntroMachine : public screen_test::ScreenMachine {
-  public:
-    explicit IntroMachine(const pc::MachineConfig& config = {}) : ScreenMachine(config) {
-        intro_reset();
-        text_reset();
-        stars_reset();
-    }
-};
+using IntroMachine = screen_test::ScreenMachine;
 
 struct ImageView {
     int width = 0;

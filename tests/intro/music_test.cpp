@@ -16,7 +16,6 @@ uint32_t song_paragraphs() {
 
 TEST(IntroMusic, PlaysACopyOfTheSongInABlockOfItsOwn) {
     pc::Machine machine;
-    intro_music_reset();
     int16_t status = 1;
     bool copy_matches = false;
     uint16_t playing = 0;
@@ -24,7 +23,7 @@ TEST(IntroMusic, PlaysACopyOfTheSongInABlockOfItsOwn) {
     machine.run([&] {
         status = intro_music_start();
         const std::span<const uint8_t> song = intro_module_bytes();
-        const uint8_t* block = pc::host_ptr({0, intro_music.module_seg});
+        const uint8_t* block = pc::host_ptr({0, intro_music.module_segment});
         copy_matches = std::equal(song.begin(), song.end(), block);
         playing = player_playing();
         while_playing = machine.report();
@@ -40,14 +39,13 @@ TEST(IntroMusic, PlaysACopyOfTheSongInABlockOfItsOwn) {
     EXPECT_EQ(after.blocks_allocated, 0u);
     EXPECT_TRUE(after.vectors_changed.empty());
     EXPECT_FALSE(after.speaker_on);
-    EXPECT_EQ(intro_music.module_seg, 0);
+    EXPECT_EQ(intro_music.module_segment, 0);
 }
 
 TEST(IntroMusic, WithoutACardKeepsTheBlockUntilTheStop) {
     pc::MachineConfig config;
     config.sound_blaster.present = false;
     pc::Machine machine(config);
-    intro_music_reset();
     int16_t status = 0;
     uint32_t blocks_before_stop = 0;
     machine.run([&] {
@@ -56,7 +54,7 @@ TEST(IntroMusic, WithoutACardKeepsTheBlockUntilTheStop) {
         intro_music_stop();
     });
 
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, -1);
     EXPECT_EQ(blocks_before_stop, 1u);
     EXPECT_EQ(machine.report().blocks_allocated, 0u);
     EXPECT_EQ(machine.report().card_bytes_played, 0u);
@@ -106,7 +104,6 @@ class IntroMusicMemory : public testing::TestWithParam<MemoryCase> {};
 TEST_P(IntroMusicMemory, NeedsTheSongRoundedUpToParagraphs) {
     const MemoryCase c = GetParam();
     pc::Machine machine;
-    intro_music_reset();
     int16_t status = 0;
     uint32_t card_accesses = 0;
     machine.on_port_access(
@@ -124,6 +121,6 @@ TEST_P(IntroMusicMemory, NeedsTheSongRoundedUpToParagraphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IntroMusicMemory,
-                         testing::Values(MemoryCase{0, 0, true}, MemoryCase{1, 1, false}));
+                         testing::Values(MemoryCase{0, 0, true}, MemoryCase{1, -1, false}));
 
 }  // namespace

@@ -147,7 +147,6 @@ TEST(Stars, SeedingFollowsTheCalendarSeconds) {
 }
 
 TEST(StarRandom, ScalesFifteenBitValuesIntoTheRange) {
-    stars_reset();
     stars_random_seed(1234);
     std::array<int, 3> counts{};
     for (int i = 0; i < 30000; ++i) {

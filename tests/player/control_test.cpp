@@ -17,7 +17,6 @@ using test_module::fx;
 // Starts `module`, stops it at once (the song state stays as the start left it) and runs `body`.
 void with_started_song(const std::vector<uint8_t>& module, const std::function<void()>& body) {
     LoggedMachine m;
-    player_reset();
     m.run([&] {
         ASSERT_EQ(player_init(), 0);
         ASSERT_EQ(player_start(load_playing_module(module), 22050), 0);
@@ -167,7 +166,6 @@ TEST(PlayerPlayNote, RunsItsEffectUntilTheNextRowTick) {
 
 TEST(PlayerControl, CallsBeforeAnyStartAreIgnored) {
     LoggedMachine m;
-    player_reset();
     m.run([] {
         player_set_position(3, 4);
         player_set_tempo(3, 200);

@@ -46,10 +46,11 @@ TEST(PlayerInit, WithoutACardFailsAndLeavesThePlayingFlag) {
     pc::MachineConfig config;
     config.sound_blaster.present = false;
     LoggedMachine m(config);
-    player_reset();
-    player.playing = 1;
     int16_t status = 0;
-    m.run([&] { status = player_init(); });
+    m.run([&] {
+        player.playing = 1;
+        status = player_init();
+    });
 
     EXPECT_EQ(status, -1);
     EXPECT_EQ(player_playing(), 1);
@@ -58,7 +59,6 @@ TEST(PlayerInit, WithoutACardFailsAndLeavesThePlayingFlag) {
 
 TEST(PlayerInit, HandsTheRingToTheDriver) {
     LoggedMachine m;
-    player_reset();
     int16_t status = -1;
     uint16_t data_segment = 0;
     m.run([&] {
@@ -77,7 +77,6 @@ TEST(PlayerInit, HandsTheRingToTheDriver) {
 
 TEST(PlayerStart, BeginsWithASilentRingAndTakesTheTimerAndTheCard) {
     LoggedMachine m;
-    player_reset();
     int16_t status = -1;
     std::vector<uint8_t> ring;
     uint16_t write_pos = 1, tick_left = 1;
@@ -119,7 +118,6 @@ Snapshot snapshot() {
 
 TEST(PlayerStart, IsRefusedWhilePlayingWithNothingChanged) {
     LoggedMachine m;
-    player_reset();
     int16_t second = 0;
     bool unchanged = false;
     size_t accesses = 1;
@@ -149,7 +147,6 @@ TEST_P(PlayerStartSignature, IsRefusedWithNothingChanged) {
     std::vector<uint8_t> module = playing_module();
     module[GetParam().first] = GetParam().second;
     LoggedMachine m;
-    player_reset();
     int16_t status = 0;
     bool unchanged = false;
     size_t accesses = 1;
@@ -181,7 +178,6 @@ INSTANTIATE_TEST_SUITE_P(EachByte, PlayerStartSignature,
 
 TEST(PlayerStop, PutsTheTimerAndTheCardBack) {
     LoggedMachine m;
-    player_reset();
     size_t stopped = 0;
     size_t second_stop_accesses = 1;
     pc::StateReport after;
@@ -211,7 +207,6 @@ TEST(PlayerStop, PutsTheTimerAndTheCardBack) {
 
 TEST(PlayerStop, WithoutAStartDoesNothing) {
     LoggedMachine m;
-    player_reset();
     m.run([&] {
         ASSERT_EQ(player_init(), 0);
         m.log.clear();
@@ -229,7 +224,6 @@ TEST(PlayerStart, TheCardPlaysTheSongAfterTheSilentRing) {
             played.insert(played.end(), chunk.bytes.begin(), chunk.bytes.end());
         }
     });
-    player_reset();
     m.run([&] {
         ASSERT_EQ(player_init(), 0);
         ASSERT_EQ(player_start(load_playing_module(), 22050), 0);

@@ -16,8 +16,6 @@ inline void with_mixer(const std::vector<int8_t>& sample,
                        const std::function<void(uint16_t segment)>& body) {
     pc::Machine machine;
     machine.run([&] {
-        seq_reset();
-        mix_reset();
         mix.global_volume = 255;
         mix_build_volume_table();
         mix_build_clip_table(64);
@@ -31,8 +29,9 @@ inline void with_mixer(const std::vector<int8_t>& sample,
 inline std::vector<int> mix_sums(int count) {
     std::vector<int> sums;
     const uint8_t* words = mix_data() + mix.buffer;
-    for (int i = 0; i < count; ++i) { sums.push_back((words[2 * i] | words[2 * i + 1] << 8) - 0x8000);
-}
+    for (int i = 0; i < count; ++i) {
+        sums.push_back((words[2 * i] | words[2 * i + 1] << 8) - 0x8000);
+    }
     return sums;
 }
 

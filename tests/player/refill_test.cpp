@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "player/sequencer.h"
 #include "tests/player/module_builder.h"
 #include "tests/player/song_fixture.h"

@@ -30,7 +30,6 @@ TEST_P(SbDetectFindsCard, LeavesTheSettingsAndPutsTheMachineBack) {
     pc::MachineConfig config;
     config.sound_blaster = {true, card.port, card.irq, card.dma, card.version};
     LoggedMachine m(config);
-    sb = {};
     bool found = false;
     m.run([&] { found = sb_detect(); });
 
@@ -39,8 +38,8 @@ TEST_P(SbDetectFindsCard, LeavesTheSettingsAndPutsTheMachineBack) {
     EXPECT_EQ(sb.irq, card.irq);
     EXPECT_EQ(sb.dma_channel, card.dma);
     EXPECT_EQ(sb.dsp_version, card.version);
-    EXPECT_EQ(sb.dma_address_port, sb_dma_address_ports[card.dma]);
-    EXPECT_EQ(sb.dma_page_port, sb_dma_page_ports[card.dma]);
+    EXPECT_EQ(sb.dma_address_port, kSbDmaAddressPorts[card.dma]);
+    EXPECT_EQ(sb.dma_page_port, kSbDmaPagePorts[card.dma]);
     const pc::StateReport state = m.machine.report();
     EXPECT_TRUE(state.vectors_changed.empty());
     EXPECT_EQ(state.imr, state.imr_at_boot);
@@ -79,12 +78,11 @@ TEST(SbDetect, TriesEveryBasePortWhenNoCardAnswers) {
     pc::MachineConfig config;
     config.sound_blaster.present = false;
     LoggedMachine m(config);
-    sb = {};
     bool found = true;
     m.run([&] { found = sb_detect(); });
 
     EXPECT_FALSE(found);
-    for (uint16_t port : sb_base_ports) {
+    for (uint16_t port : kSbBasePorts) {
         EXPECT_EQ(m.writes_to(port + 6), (std::vector<uint8_t>{0x01, 0x00})) << std::hex << port;
         EXPECT_EQ(m.reads_of(port + 6), 4u) << std::hex << port;
         EXPECT_EQ(m.reads_of(port + 0x0A), 1u) << std::hex << port;
@@ -96,7 +94,6 @@ TEST(SbDetect, StopsAtTheFirstPortThatAnswersTheReset) {
     pc::MachineConfig config;
     config.sound_blaster.port = 0x240;
     LoggedMachine m(config);
-    sb = {};
     m.run([] { sb_detect(); });
 
     for (uint16_t port : std::array<uint16_t, 4>{0x210, 0x220, 0x230, 0x240}) {
@@ -113,7 +110,6 @@ TEST(SbDetect, TriesThePairsInOrderUntilTheCardAnswers) {
     config.sound_blaster.irq = 5;
     config.sound_blaster.dma = 3;
     LoggedMachine m(config);
-    sb = {};
     m.run([] { sb_detect(); });
 
     const uint8_t boot = m.machine.report().imr_at_boot;

@@ -8,12 +8,11 @@ namespace {
 
 TEST(SbDma, ProgramsAutoInitialiseOverTheBuffer) {
     LoggedMachine m;
-    sb = {};
-    sb.dma_channel = 1;
-    sb.dma_address_port = 0x02;
-    sb.dma_page_port = 0x83;
     size_t first = 0;
     m.run([&] {
+        sb.dma_channel = 1;
+        sb.dma_address_port = 0x02;
+        sb.dma_page_port = 0x83;
         sb_set_buffer({0x0340, 0x1200}, 1024);  // physical 12340h
         first = m.log.size();
         sb_program_dma();
@@ -55,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
 // While the card plays, the position moves forward at the card's rate and wraps in the ring.
 TEST(SbDma, PositionFollowsTheBytesPlayed) {
     LoggedMachine m;
-    sb = {};
     std::vector<uint16_t> positions;
     m.run([&] {
         ASSERT_TRUE(sb_detect());
@@ -80,16 +78,15 @@ TEST(SbDma, PositionFollowsTheBytesPlayed) {
 // successive positions, each must follow the one before by at most one byte.
 TEST(SbDma, PositionIsNeverATornReading) {
     LoggedMachine m;
-    sb = {};
-    sb.port = 0x220;
-    sb.irq = 7;
-    sb.dma_channel = 1;
-    sb.dma_address_port = 0x02;
-    sb.dma_page_port = 0x83;
-    sb.dsp_version = 0x0201;
     std::vector<uint16_t> positions;
     m.machine.on_port_access({});  // a million accesses: no log
     m.run([&] {
+        sb.port = 0x220;
+        sb.irq = 7;
+        sb.dma_channel = 1;
+        sb.dma_address_port = 0x02;
+        sb.dma_page_port = 0x83;
+        sb.dsp_version = 0x0201;
         sb_set_buffer({0, pc::image_area("test.ring", 1024)}, 1024);
         sb_start(22050);
         for (int i = 0; i < 200'000; ++i) {

@@ -29,16 +29,15 @@ TEST_P(SbStream, PlaysTheRingEndlesslyAndStopsClean) {
         played.insert(played.end(), chunk.bytes.begin(), chunk.bytes.end());
         rate_millihertz = chunk.rate_millihertz;
     });
-    sb = {};
     size_t start = 0;
     pc::StateReport before_stop;
-    sb.port = 0x220;
-    sb.irq = 7;
-    sb.dma_channel = 1;
-    sb.dma_address_port = 0x02;
-    sb.dma_page_port = 0x83;
-    sb.dsp_version = c.version;
     m.run([&] {
+        sb.port = 0x220;
+        sb.irq = 7;
+        sb.dma_channel = 1;
+        sb.dma_address_port = 0x02;
+        sb.dma_page_port = 0x83;
+        sb.dsp_version = c.version;
         const uint16_t ring_segment = pc::image_area("test.ring", 1024);
         for (uint16_t i = 0; i < 1024; ++i) {
             pc::poke8({i, ring_segment}, uint8_t(i * 7));

@@ -1,16 +1,28 @@
-// Runs a test body on the offline machine with a module loaded and its song set up.
+// Runs a test body on a machine with no card, a module loaded and its song set up for offline
+// rendering (player/offline_render.h).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "pc/machine.h"
+#include "player/module_block.h"
+#include "player/offline_render.h"
 #include "player/sequencer.h"
-#include "tools/dsmplay/offline_song.h"
 
 inline void with_song(const std::vector<uint8_t>& module, const std::function<void()>& body,
                       uint16_t mixing_rate_hz = 22050) {
-    ASSERT_TRUE(run_offline_song(module, mixing_rate_hz, body));
+    pc::MachineConfig config;
+    config.sound_blaster.present = false;
+    pc::Machine machine(config);
+    bool started = false;
+    machine.run([&] {
+        const auto segment = load_module_block(module);
+        started = segment && offline_song_start(*segment, mixing_rate_hz);
+        if (started) body();
+    });
+    ASSERT_TRUE(started);
 }
 
 // Runs that many sequencer ticks.

@@ -69,7 +69,6 @@ TEST(SongSetup, SignatureMismatchInAnyByteIsRefusedAndChangesNothing) {
         module[byte] ^= 0x01;  // "DSM" followed by 11h for the last byte
         pc::Machine machine;
         machine.run([&] {
-            seq_reset();
             seq.module_segment = 0x1234;
             const auto segment = load_module_block(module);
             ASSERT_TRUE(segment);

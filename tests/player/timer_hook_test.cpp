@@ -11,9 +11,9 @@ constexpr pc::Time kPitTick = pc::kSecond / 1'193'182;
 
 TEST(TimerHook, FirstInterruptComes17005CountsAfterTheRetraceSync) {
     LoggedMachine m;
-    quiet_mixer_reset();
     size_t hooked = 0;
     m.run([&] {
+        use_quiet_mixer();
         timer_hook();
         hooked = m.log.size();
         m.wait(20 * pc::kMillisecond);
@@ -38,10 +38,10 @@ TEST(TimerHook, FirstInterruptComes17005CountsAfterTheRetraceSync) {
 
 TEST(TimerInterrupt, MasksTimerAndKeyboardUntilTheRefillIsDone) {
     LoggedMachine m;
-    quiet_mixer_reset();
     size_t hooked = 0;
     uint8_t mask_before = 0;
     m.run([&] {
+        use_quiet_mixer();
         mask_before = pc::inb(0x21);
         timer_hook();
         hooked = m.log.size();
@@ -64,10 +64,10 @@ TEST(TimerInterrupt, MasksTimerAndKeyboardUntilTheRefillIsDone) {
 
 TEST(TimerHook, BiosClockStandsStillWhileHookedAndResumesAfter) {
     LoggedMachine m;
-    quiet_mixer_reset();
     uint32_t at_hook = 0, at_unhook = 0;
     pc::StateReport hooked_state;
     m.run([&] {
+        use_quiet_mixer();
         at_hook = m.machine.report().bios_ticks;
         timer_hook();
         m.wait(pc::from_seconds(1));

@@ -7,7 +7,7 @@ inline uint16_t quiet_play_position() {
     return mix.write_pos;
 }
 
-inline void quiet_mixer_reset() {
-    mix_reset();
+// Inside a run: the mixer made quiet.
+inline void use_quiet_mixer() {
     mix.play_position = quiet_play_position;
 }

@@ -49,7 +49,7 @@ TEST(TimerRelock, BlankedDisplayWaitsForTheDisplayAndTakes16900) {
 
     const std::vector<PitWrite> writes = pit_writes(m.log, first);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].count, timer_blanked_count);
+    EXPECT_EQ(writes[0].count, kTimerBlankedCount);
     EXPECT_EQ(m.log[first].value & kBlanked, kBlanked);
     const size_t last_status = m.log.size() - 4;
     EXPECT_EQ(m.log[last_status].port, kStatus);
@@ -69,7 +69,7 @@ TEST(TimerRelock, ActiveDisplayTakes16500AtOnce) {
 
     const std::vector<PitWrite> writes = pit_writes(m.log, first);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].count, timer_active_count);
+    EXPECT_EQ(writes[0].count, kTimerActiveCount);
 }
 
 class TimerLock : public testing::TestWithParam<double> {};
@@ -81,9 +81,9 @@ class TimerLock : public testing::TestWithParam<double> {};
 // reached within 127 frames from any phase.
 TEST_P(TimerLock, IsReachedFromAnyPhase) {
     LoggedMachine m;
-    quiet_mixer_reset();
     size_t held_off = 0;
     m.run([&] {
+        use_quiet_mixer();
         timer_hook();
         m.wait(pc::from_seconds(0.1));
         pc::cli();
@@ -105,12 +105,12 @@ TEST_P(TimerLock, IsReachedFromAnyPhase) {
         EXPECT_LT(span, count + 0.5 * double(pc::kMillisecond)) << "interrupt " << i;
     }
     for (size_t i = writes.size() - 20; i + 1 < writes.size(); ++i) {
-        EXPECT_EQ(writes[i].count, timer_blanked_count) << "interrupt " << i;
+        EXPECT_EQ(writes[i].count, kTimerBlankedCount) << "interrupt " << i;
         EXPECT_NEAR(double(writes[i].time - writes[i - 1].time), kFramePicoseconds,
                     3.0 * double(pc::kMicrosecond))
             << "interrupt " << i;
     }
-    EXPECT_EQ(writes.back().count, timer_standard_count);
+    EXPECT_EQ(writes.back().count, kTimerStandardCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldOffMilliseconds, TimerLock,

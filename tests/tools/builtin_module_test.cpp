@@ -9,6 +9,7 @@
 
 #include "player/mixer.h"
 #include "player/module_validation.h"
+#include "player/offline_render.h"
 #include "player/sequencer.h"
 #include "tools/dsmplay/offline_song.h"
 

@@ -1,6 +1,7 @@
 // The dsmplay program as a user runs it: exit statuses, messages, and a WAV that holds exactly
 // the player's output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
+#include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
 #include "tools/dsmplay/offline_song.h"
 
@@ -94,7 +97,7 @@ TEST_F(DsmplayCli, RenderLengthBySecondsAndRepeats) {
     const std::string input = write("song.dsm", small_song());
     const fs::path out = dir_ / "x.wav";
     ASSERT_EQ(dsmplay("--render --seconds 0.5 -o " + out.string() + " " + input).status, 0);
-    EXPECT_EQ(fs::file_size(out), 44u + 11025);
+    EXPECT_EQ(fs::file_size(out), 44u + 11025 + 1);  // a data chunk of odd length is padded
     ASSERT_EQ(dsmplay("--render --repeat 3 -o " + out.string() + " " + input).status, 0);
     EXPECT_EQ(fs::file_size(out), 44u + 3 * 64 * 441);
 }
@@ -199,6 +202,58 @@ TEST_F(DsmplayCli, InfoShowsHeaderSamplesAndDuration) {
     const ProgramRun json = dsmplay("--info --json " + input);
     EXPECT_NE(json.output.find("\"duration_seconds\": 1.280"), std::string::npos) << json.output;
     EXPECT_NE(json.output.find("\"loop_start\": 500, \"loop_end\": 2000"), std::string::npos);
+}
+
+TEST_F(DsmplayCli, RenderWritesThroughSymlinksDevicesAndFifos) {
+    const std::string input = write("song.dsm", small_song());
+    const uintmax_t wav_bytes = 44 + 11025 + 1;  // --seconds 0.5, padded
+    const std::string render = "--render --seconds 0.5 " + input + " -o ";
+
+    fs::create_symlink("real.wav", dir_ / "link.wav");
+    ProgramRun linked = dsmplay(render + (dir_ / "link.wav").string());
+    EXPECT_EQ(linked.status, 0) << linked.output;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
+    EXPECT_EQ(fs::file_size(dir_ / "real.wav"), wav_bytes);
+
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    ProgramRun piped =
+        dsmplay("--render --seconds 0.5 -o " + (dir_ / "fifo").string() + " " + input + " & cat " +
+                (dir_ / "fifo").string() + " >" + (dir_ / "got.wav").string() + "; wait");
+    EXPECT_EQ(piped.status, 0) << piped.output;
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+    EXPECT_EQ(fs::file_size(dir_ / "got.wav"), wav_bytes);
+    EXPECT_EQ(host::testing::entries(dir_), "fifo got.wav link.wav real.wav song.dsm");
+
+    if (!host::testing::make_device(dir_ / "null", host::testing::kNullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    EXPECT_EQ(dsmplay(render + (dir_ / "null").string()).status, 0);
+    EXPECT_TRUE(fs::is_character_file(dir_ / "null"));
+}
+
+TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
+    const std::string input = write("song.dsm", small_song());
+    const bool devices = host::testing::make_device(dir_ / "full.wav", host::testing::kFullDevice);
+    fs::create_symlink("full.wav", dir_ / "link.wav");
+    struct Case {
+        std::string output, message;
+    };
+    const Case cases[] = {
+        {(dir_ / "full.wav").string(), "cannot write: No space left on device"},
+        {(dir_ / "link.wav").string(), "cannot write: No space left on device"},
+        {(dir_ / "none" / "x.wav").string(), "cannot create: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        if (!devices && c.message.find("space") != std::string::npos) continue;
+        SCOPED_TRACE(c.output);
+        const ProgramRun run = dsmplay("--render --seconds 0.5 -o " + c.output + " " + input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "dsmplay: " + c.output + ": " + c.message + "\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
+    EXPECT_EQ(host::testing::entries(dir_),
+              devices ? "full.wav link.wav song.dsm" : "link.wav song.dsm");
+    if (!devices) GTEST_SKIP() << "this process may not make device nodes: devices not tried";
+    EXPECT_TRUE(fs::is_character_file(dir_ / "full.wav"));
 }
 
 }  // namespace

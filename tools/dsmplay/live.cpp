@@ -15,7 +15,7 @@
 #include <iostream>
 #include <thread>
 
-#include "host/pacer.h"
+#include "host/portable/pacer.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "player/control.h"

@@ -2,9 +2,8 @@
 #include "tools/dsmplay/offline_song.h"
 
 #include "pc/machine.h"
-#include "player/mixer.h"
 #include "player/module_block.h"
-#include "player/sequencer.h"
+#include "player/offline_render.h"
 
 bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
                       const std::function<void()>& body) {
@@ -14,25 +13,11 @@ bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
     bool loaded = false;
     machine.run([&] {
         const auto segment = load_module_block(module);
-        if (!segment) {
+        if (!segment || !offline_song_start(*segment, mixing_rate_hz)) {
             return;
         }
-        seq_reset();
-        mix_reset();
-        if (!seq_check_module(*segment)) {
-            return;
-        }
-        seq.mixing_rate = mixing_rate_hz;
-        restart_offline_song();
         loaded = true;
         body();
     });
     return loaded;
-}
-
-void restart_offline_song() {
-    seq_setup_song(seq.mixing_rate);
-    mix_build_volume_table();
-    mix_build_clip_table(mix.amplification);
-    mix_reset_ring();
 }

@@ -7,10 +7,7 @@
 #include <functional>
 #include <span>
 
-// Runs `body` with the module loaded and its song set up; false when the module could not be
-// loaded into the machine's memory (it was not run then).
+// Runs `body` with the module loaded and its song set up (player/offline_render.h); false when
+// the module could not be loaded into the machine's memory (it was not run then).
 bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
                       const std::function<void()>& body);
-
-// Sets the song loaded by run_offline_song back to its start, as a new player_start would.
-void restart_offline_song();

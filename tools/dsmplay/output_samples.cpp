@@ -1,8 +1,8 @@
 // The length of a render or a trace in output samples.
 #include <cmath>
 
+#include "player/offline_render.h"
 #include "tools/dsmplay/commands.h"
-#include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
 
 uint64_t output_samples(const Options& options) {

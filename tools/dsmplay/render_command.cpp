@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/progress_bar.h"
 #include "tools/dsmplay/wav_file.h"
@@ -41,8 +42,8 @@ int render_command(const Options& options, std::ostream& errors) {
         progress.show(double(done) / double(samples));
     }
     progress.done();
-    if (!wav.finish()) {
-        errors << output << ": cannot write the WAV file\n";
+    if (const std::string error = wav.finish(); !error.empty()) {
+        errors << "dsmplay: " << error << "\n";
         return 1;
     }
     return 0;

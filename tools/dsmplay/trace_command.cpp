@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "player/mixer.h"
+#include "player/offline_render.h"
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands.h"
 

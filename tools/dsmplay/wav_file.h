@@ -1,27 +1,23 @@
-// Writing 8-bit unsigned mono PCM as a WAV file whose length is known beforehand.
+// Writing 8-bit unsigned mono PCM as a WAV file whose length is known beforehand, through the
+// programs' shared output files: nothing that was there is lost when the render fails.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
+#include "host/output_file.h"
+
 class WavFile {
   public:
-    // Opens `path` and writes the header for `samples` samples; ok() tells whether that worked.
+    // Opens `path` ("-" is standard output) and writes the header for `samples` samples.
     WavFile(const std::string& path, uint32_t rate_hz, uint32_t samples);
-    ~WavFile();
-    WavFile(const WavFile&) = delete;
-    WavFile& operator=(const WavFile&) = delete;
 
-    bool ok() const { return file_ != nullptr && !failed_; }
-    void write(std::span<const uint8_t> samples);
-    // Closes the file; false when anything failed, and then the file has been removed.
-    bool finish();
-
-    static constexpr uint32_t kHeaderBytes = 44;
+    bool ok() const { return file_.ok(); }
+    void write(std::span<const uint8_t> samples) { file_.write(samples); }
+    // Completes the file and puts it in place; "" or what went wrong, with the file's name.
+    std::string finish();
 
   private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
-    bool failed_ = false;
+    host::OutputFile file_;
+    uint32_t samples_;
 };

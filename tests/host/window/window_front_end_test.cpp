@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 #include "host/headless_runner.h"
 #include "tests/e2e/tone_program.h"
 #include "tests/host/scratch_folder.h"

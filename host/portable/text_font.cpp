@@ -1,4 +1,4 @@
-#include "host/text_font.h"
+#include "host/portable/text_font.h"
 
 #include <string_view>
 

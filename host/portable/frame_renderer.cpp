@@ -1,8 +1,8 @@
-#include "host/frame_renderer.h"
+#include "host/portable/frame_renderer.h"
 
 #include <array>
 
-#include "host/text_font.h"
+#include "host/portable/text_font.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/pacer.h"
+#include "host/portable/pacer.h"
 
 namespace host {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/rgb_image.h"
+#include "host/portable/rgb_image.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -1,13 +1,30 @@
-// The output ring refill: mixes new sound into the part of the ring the card has played since
-// the last refill, running a sequencer tick whenever a tick's share of samples is used up.
+// The output ring: the mixer's state and the player's 64 KiB data area, the conversion of the
+// biased sums into output bytes through the clip table, and the refill, which mixes new sound
+// into the part of the ring the card has played since the last refill, running a sequencer tick
+// whenever a tick's share of samples is used up.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "pc/program.h"
+#include "pc/program_state.h"
 #include "player/data_words.h"
-#include "player/mix_produce.h"
 #include "player/mixer.h"
 #include "player/sequencer.h"
+
+MixState mix;
+
+namespace {
+const bool mix_kept = pc::keep_with_program(mix);
+}  // namespace
+
+uint16_t mix_data_segment() {
+    return pc::image_area("player.data", 0x10000);
+}
+
+uint8_t* mix_data() {
+    return pc::host_ptr({0, mix_data_segment()});
+}
 
 void mix_reset_ring() {
     std::memset(mix_data() + mix.ring, 0x80, kMixRingLength);
@@ -48,6 +65,27 @@ void mix_produce(uint16_t count) {
         mix_channels(out, m);
         out = uint16_t(out + 2 * m);
     }
+}
+
+MixOffsets mix_convert(uint16_t src, uint16_t dst, uint16_t count) {
+    uint8_t* const data = mix_data();
+    const uint8_t* clip = data + kMixClipTable;
+    const uint8_t* words = data + mix.buffer + src;
+    uint8_t* ring = data + mix.ring + dst;
+    // Four words are read as one 64-bit load and their four bytes written as one 32-bit store.
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, words + 2 * i, sizeof four);
+        const uint32_t bytes =
+            uint32_t(clip[(four >> 4) & 0xFFF]) | uint32_t(clip[(four >> 20) & 0xFFF]) << 8 |
+            uint32_t(clip[(four >> 36) & 0xFFF]) << 16 | uint32_t(clip[(four >> 52) & 0xFFF]) << 24;
+        std::memcpy(ring + i, &bytes, sizeof bytes);
+    }
+    for (; i < count; ++i) {
+        ring[i] = clip[load_word(words + 2 * i) >> 4];
+    }
+    return {uint16_t(src + 2 * count), uint16_t(dst + count)};
 }
 
 void mix_refill() {

@@ -1,4 +1,4 @@
-#include "host/frame_snapshot.h"
+#include "host/portable/frame_snapshot.h"
 
 namespace host {
 

@@ -1,5 +1,22 @@
+// The library's state, the palette buffers in the program's image, and the switches between
+// mode 13h and text mode.
 #include "gfx/gfx.h"
 #include "gfx/gfx_state.h"
+#include "pc/program_state.h"
+
+GfxState gfx;
+
+namespace {
+const bool gfx_kept = pc::keep_with_program(gfx);
+}  // namespace
+
+pc::FarPtr gfx_saved_palette() {
+    return {0, pc::image_area("gfx_saved_palette", 768)};
+}
+
+pc::FarPtr gfx_palette_buffer() {
+    return {0, pc::image_area("gfx_palette_buffer", 768)};
+}
 
 namespace {
 constexpr uint8_t kMode13h = 0x13;
@@ -18,7 +35,7 @@ uint16_t gfx_init() {
     pc::bios_default_palette_loading(true);
     pc::bios_set_mode(kMode13h);
     for (uint16_t y = 0; y < kGfxHeight; ++y) {
-        gfx.row_offset[y] = uint16_t(y * 320u);
+        gfx.row_offset[y] = uint16_t(y * uint16_t(kGfxWidth));
     }
     return 1;
 }

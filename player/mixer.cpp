@@ -2,10 +2,9 @@
 // table and added into the mix buffer, in runs cut at the sample's end; a looping sample wraps
 // to its loop start once per run. Channels that neither end nor wrap within a chunk are mixed
 // two at a time.
+#include "player/mixer.h"
 #include "pc/program.h"
 #include "player/data_words.h"
-#include "player/mix_run.h"
-#include "player/mixer.h"
 #include "player/sequencer.h"
 
 namespace {
@@ -21,6 +20,33 @@ uint8_t volume_row(const Channel& channel) {
 
 const uint8_t* row_entries(const uint8_t* data, uint8_t row) {
     return data + kMixVolumeTable + size_t(row) * 512;
+}
+
+// The inner loop: one sample-byte load, one table load and one add per output sample. Four
+// samples per pass, with the rest done one by one, let the compiler keep the positions of a
+// pass apart and cut the loop control to a quarter.
+void add_sample(const uint8_t* row, const uint8_t* sample, uint32_t position, uint8_t* word) {
+    store_word(word,
+               uint16_t(load_word(word) + load_word(row + 2 * size_t(sample[position >> 16]))));
+}
+
+// Adds `run` output samples of one channel into consecutive words. `row` points at the
+// channel's row of the volume table; the position is 16.16 and is not returned (the caller
+// advances it by step x run).
+void mix_run(const uint8_t* row, const uint8_t* sample, uint32_t position, uint32_t step,
+             uint8_t* words, uint32_t run) {
+    size_t i = 0;
+    for (; i + 4 <= run; i += 4) {
+        add_sample(row, sample, position, words + 2 * i);
+        add_sample(row, sample, position + step, words + 2 * i + 2);
+        add_sample(row, sample, position + 2 * step, words + 2 * i + 4);
+        add_sample(row, sample, position + 3 * step, words + 2 * i + 6);
+        position += 4 * step;
+    }
+    for (; i < run; ++i) {
+        add_sample(row, sample, position, words + 2 * i);
+        position += step;
+    }
 }
 
 // Output samples whose read position lies before the end, at most `count`.

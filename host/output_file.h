@@ -1,0 +1,99 @@
+// Output files that never destroy what was there before, for both programs.
+//
+// A regular file, or a path where nothing is yet, is written to a hidden file beside it and
+// renamed into place by commit(); a symlink is followed, so that the file it points to is
+// replaced and the link stays a link. A device, a pipe, a FIFO and standard output ("-", or any
+// path that is the same file as standard output) are written in place, never removed or
+// renamed over. An OutputFile dropped before commit() removes only what it created.
+//
+//     OutputFile out("shot.png");            // "-" is standard output
+//     out.write(bytes);                      // false on failure; error() says why
+//     std::string error = out.finish();      // "" when every byte is written
+//     ... once every output of the run is finished:
+//     error = out.commit();                  // puts it in place
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A hidden file of our own, removed when dropped: the hidden file of an output, or a scratch
+// file that a tool fills by name.
+class HiddenFile {
+  public:
+    // Creates ".STEM.partial-PID-N.EXT" in `folder`; fd() < 0 and error() set if it cannot.
+    HiddenFile(const std::string& folder, const std::string& stem, const std::string& extension);
+    ~HiddenFile();
+    HiddenFile(const HiddenFile&) = delete;
+    HiddenFile& operator=(const HiddenFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    int error() const { return errno_; }  // the system's reason when it could not be created
+    int release_fd();                     // the caller closes it from now on
+    void keep() { kept_ = true; }         // it has been renamed into place: not removed
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    int errno_ = 0;
+    bool kept_ = false;
+};
+
+class OutputFile {
+  public:
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    const std::string& name() const { return name_; }    // for messages
+    const std::string& error() const { return error_; }  // "NAME: what went wrong", or ""
+    bool ok() const { return error_.empty(); }
+    bool to_standard_output() const { return fd_ == kStandardOutput; }
+    // Bytes already written may be written again (a header completed at the end): true for
+    // the hidden file of a regular file, false for what is written in place.
+    bool rewritable() const { return hidden_ != nullptr; }
+
+    bool write(std::span<const uint8_t> bytes);
+    bool write(std::string_view text);
+    // Writes at `offset` from the file's start; only when rewritable().
+    bool write_at(uint64_t offset, std::span<const uint8_t> bytes);
+
+    // A path that a tool may fill by name, keeping the output's extension: the hidden file
+    // itself, or for an output written in place a scratch file that finish() copies in. The
+    // tool owns the file's content from then on.
+    std::string tool_path();
+    // The folder for scratch files that belong with this output: beside it, or for an output
+    // written in place the system's temporary folder.
+    std::string scratch_folder() const;
+
+    std::string finish();  // writes what is buffered and closes; returns error()
+    std::string commit();  // after finish() succeeded: puts the file in place
+    // Records a failure found elsewhere (a tool that failed to fill tool_path()).
+    void fail(const std::string& reason);
+
+  private:
+    static constexpr int kStandardOutput = 1;
+
+    bool flush();
+    bool fail_with_errno(const char* what);
+    bool copy_tool_file();
+
+    std::string name_;
+    std::string final_path_;  // where the hidden file goes; the symlinks of the name followed
+    std::string error_;
+    int fd_ = -1;
+    std::unique_ptr<HiddenFile> hidden_;     // set when the output is renamed into place
+    std::unique_ptr<HiddenFile> tool_file_;  // a tool's scratch file for an in-place output
+    std::vector<uint8_t> buffer_;
+    bool finished_ = false;
+};
+
+// Writes `bytes` as the whole of `path` and puts it in place; returns "" or what went wrong.
+std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace host

@@ -1,7 +1,0 @@
-#include "intro/intro_state.h"
-
-IntroState intro;
-
-void intro_reset() {
-    intro = IntroState{};
-}
