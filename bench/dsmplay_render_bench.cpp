@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/offline_song.h"
@@ -69,8 +70,32 @@ void BM_RenderInProcess(benchmark::State& state) {
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// One pass of the song at 48,000 Hz stereo through the hq mixer with each kernel.
+void BM_HqRenderInProcess(benchmark::State& state) {
+    const auto module = read_module();
+    const double seconds = song_seconds(module);
+    const HqSettings settings{.kernel = HqKernel(state.range(0))};
+    std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
+    run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
+        for (auto _ : state) {
+            restart_offline_song();
+            HqMixer hq(settings);
+            hq.render(frames);
+            benchmark::DoNotOptimize(frames.data());
+        }
+    });
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HqRenderInProcess)
+    ->Arg(int(HqKernel::kLinear))
+    ->Arg(int(HqKernel::kCubic))
+    ->Arg(int(HqKernel::kSinc8))
+    ->Arg(int(HqKernel::kSinc16))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

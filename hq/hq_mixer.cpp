@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "hq/limiter.h"
-#include "player/mix_produce.h"
 #include "player/mixer.h"
 #include "player/sequencer.h"
 
@@ -93,17 +92,19 @@ void HqMixer::produce_block() {
     mix_produce(samples);
 
     const int frames = samples * frames_per_sample_;
-    mix_.assign(2 * size_t(frames), 0.0f);
+    left_.assign(size_t(frames), 0.0f);
+    right_.assign(size_t(frames), 0.0f);
+    const HqOut out{left_.data(), right_.data()};
     const int channels = std::min<int>(seq.channel_count, kChannelSlots);
     for (int c = 0; c < channels; ++c) {
         Track& track = tracks_[size_t(c)];
-        track.voice.mix(kernel_, mix_.data(), frames, ramp_frames_);
+        track.voice.mix(kernel_, out, frames, ramp_frames_);
         if (track.fading.audible()) {
-            track.fading.mix(kernel_, mix_.data(), frames, ramp_frames_);
+            track.fading.mix(kernel_, out, frames, ramp_frames_);
         }
     }
-    block_.resize(mix_.size());
-    hq_limit_to_pcm16(mix_, block_);
+    block_.resize(2 * size_t(frames));
+    hq_limit_to_pcm16(left_, right_, block_);
     block_used_ = 0;
     frames_made_ += uint64_t(frames);
 }

@@ -68,7 +68,8 @@ class HqMixer {
     int ramp_frames_;        // about a millisecond
     HqSampleCache samples_;
     std::array<Track, kChannelSlots> tracks_{};
-    std::vector<float> mix_;
+    std::vector<float> left_;
+    std::vector<float> right_;
     std::vector<int16_t> block_;  // made and not yet handed out
     size_t block_used_ = 0;
     uint64_t frames_made_ = 0;

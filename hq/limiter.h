@@ -10,5 +10,7 @@ inline constexpr float kHqLimiterCeiling = 0.98f;  // never reached
 
 float hq_soft_limit(float x);
 
-// `mix` is interleaved float frames with full scale at 1; `out` receives as many 16-bit values.
-void hq_limit_to_pcm16(std::span<const float> mix, std::span<int16_t> out);
+// Limits the two sides (floats, full scale at 1) into interleaved 16-bit frames: `out` holds
+// twice as many values as each side.
+void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right,
+                       std::span<int16_t> out);

@@ -8,36 +8,75 @@ namespace {
 
 constexpr int kFractionBits = 32;
 
+// Four floats in one register (GCC and Clang vector extensions, unaligned loads): the taps are
+// multiplied four at a time and summed pairwise.
+using Float4 = float __attribute__((vector_size(16), aligned(4)));
+
 template <int kTaps>
-void add_run(const float* data, uint64_t& position, uint64_t step, const HqKernelTable& kernel,
-             float* acc, int frames, HqGains gain, HqGains delta) {
-    for (int f = 0; f < frames; ++f) {
-        const float* at = data + (position >> kFractionBits);
-        const float* w =
-            kernel.row(uint32_t(position >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1));
-        float s = 0;
-        for (int j = 0; j < kTaps; ++j) {
-            s += at[j] * w[j];
+float dot(const float* at, const float* w) {
+    if constexpr (kTaps == 2) {
+        return at[0] * w[0] + at[1] * w[1];
+    } else {
+        Float4 sum = *reinterpret_cast<const Float4*>(at) * *reinterpret_cast<const Float4*>(w);
+        for (int j = 4; j < kTaps; j += 4) {
+            sum +=
+                *reinterpret_cast<const Float4*>(at + j) * *reinterpret_cast<const Float4*>(w + j);
         }
-        acc[2 * f] += s * gain.left;
-        acc[2 * f + 1] += s * gain.right;
-        gain.left += delta.left;
-        gain.right += delta.right;
+        return (sum[0] + sum[2]) + (sum[1] + sum[3]);
+    }
+}
+
+// Interpolates `frames` (at most kPiece) source values into `out`.
+template <int kTaps>
+void interpolate(const float* data, uint64_t& position, uint64_t step, const HqKernelTable& kernel,
+                 float* out, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        out[f] = dot<kTaps>(
+            data + (position >> kFractionBits),
+            kernel.row(uint32_t(position >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1)));
         position += step;
     }
 }
 
-void add_run(int taps, const float* data, uint64_t& position, uint64_t step,
-             const HqKernelTable& kernel, float* acc, int frames, HqGains gain, HqGains delta) {
+void interpolate(int taps, const float* data, uint64_t& position, uint64_t step,
+                 const HqKernelTable& kernel, float* out, int frames) {
     switch (taps) {
         case 2:
-            return add_run<2>(data, position, step, kernel, acc, frames, gain, delta);
+            return interpolate<2>(data, position, step, kernel, out, frames);
         case 4:
-            return add_run<4>(data, position, step, kernel, acc, frames, gain, delta);
+            return interpolate<4>(data, position, step, kernel, out, frames);
         case 8:
-            return add_run<8>(data, position, step, kernel, acc, frames, gain, delta);
+            return interpolate<8>(data, position, step, kernel, out, frames);
         default:
-            return add_run<16>(data, position, step, kernel, acc, frames, gain, delta);
+            return interpolate<16>(data, position, step, kernel, out, frames);
+    }
+}
+
+// Adds a run of interpolated frames to both sides, the gains moving by `delta` per frame; the
+// values are made a piece at a time and then spread in loops the compiler vectorises.
+void add_run(int taps, const float* data, uint64_t& position, uint64_t step,
+             const HqKernelTable& kernel, HqOut out, int frames, HqGains gain, HqGains delta) {
+    constexpr int kPiece = 256;
+    float values[kPiece];
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kPiece, frames - done);
+        interpolate(taps, data, position, step, kernel, values, n);
+        float* const left = out.left + done;
+        float* const right = out.right + done;
+        if (delta == HqGains{}) {
+            for (int f = 0; f < n; ++f) {
+                left[f] += values[f] * gain.left;
+                right[f] += values[f] * gain.right;
+            }
+        } else {
+            for (int f = 0; f < n; ++f) {
+                left[f] += values[f] * (gain.left + delta.left * float(f));
+                right[f] += values[f] * (gain.right + delta.right * float(f));
+            }
+            gain.left += delta.left * float(n);
+            gain.right += delta.right * float(n);
+        }
+        done += n;
     }
 }
 
@@ -78,7 +117,7 @@ bool HqVoice::audible() const {
     return active() && (ramp_left_ > 0 || gain_ != HqGains{});
 }
 
-void HqVoice::mix(const HqKernelTable& kernel, float* acc, int frames, int end_fade_frames) {
+void HqVoice::mix(const HqKernelTable& kernel, HqOut out, int frames, int end_fade_frames) {
     const int taps = kernel.taps();
     while (frames > 0 && active()) {
         const HqSampleKey& key = sample_->key;
@@ -112,7 +151,7 @@ void HqVoice::mix(const HqKernelTable& kernel, float* acc, int frames, int end_f
             const int64_t origin = kHqSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
             const uint64_t shift = uint64_t(origin) << kFractionBits;
             uint64_t local = position_ + shift;
-            add_run(taps, copy.data(), local, step_, kernel, acc, n, from, slope);
+            add_run(taps, copy.data(), local, step_, kernel, out, n, from, slope);
             position_ = local - shift;
         } else {
             position_ += step_ * uint64_t(n);
@@ -124,7 +163,8 @@ void HqVoice::mix(const HqKernelTable& kernel, float* acc, int frames, int end_f
                                               gain_.right + delta_.right * float(n)};
         }
         frames -= n;
-        acc += 2 * size_t(n);
+        out.left += n;
+        out.right += n;
 
         if ((position_ >> kFractionBits) >= key.end && sample_->loops) {
             // The player's wrap: once per arrival at the end, the overshoot carried into the

@@ -6,7 +6,7 @@
 //     voice.start(cache.get(channel), position);
 //     voice.set_step(step);
 //     voice.ramp_to({0.25f, 0.125f}, ramp_frames);   // from silence on a start
-//     voice.mix(kernel, acc, frames, ramp_frames);
+//     voice.mix(kernel, {left, right}, frames, ramp_frames);
 #pragma once
 #include <cstdint>
 
@@ -17,6 +17,12 @@ struct HqGains {
     float left = 0;
     float right = 0;
     friend bool operator==(HqGains, HqGains) = default;
+};
+
+// Where voices add their frames: the two sides, each one float per frame, full scale at 1.
+struct HqOut {
+    float* left;
+    float* right;
 };
 
 class HqVoice {
@@ -37,9 +43,9 @@ class HqVoice {
     const HqSample* sample() const { return sample_; }
     HqGains target() const { return target_; }
 
-    // Adds `frames` interpolated frames into `acc` (interleaved left, right). A sample that does
-    // not loop fades out over its last `end_fade_frames` frames instead of stopping short.
-    void mix(const HqKernelTable& kernel, float* acc, int frames, int end_fade_frames);
+    // Adds `frames` interpolated frames into `out`. A sample that does not loop fades out over
+    // its last `end_fade_frames` frames instead of stopping short.
+    void mix(const HqKernelTable& kernel, HqOut out, int frames, int end_fade_frames);
 
   private:
     const HqSample* sample_ = nullptr;
