@@ -1,5 +1,6 @@
-// dsmplay --render of the intro's 4-channel song at 22,050 Hz, in multiples of real time: the
-// whole process as a user runs it, and the rendering alone inside one process.
+// dsmplay --render of the intro's 4-channel song, in multiples of real time: the authentic
+// render at 22,050 Hz and the high-quality mix at 48,000 Hz stereo, each as the whole process a
+// user runs and as the rendering alone inside one process.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,14 +32,15 @@ double song_seconds(const std::vector<uint8_t>& module) {
     return seconds;
 }
 
-void BM_DsmplayRenderProcess(benchmark::State& state) {
-    const double seconds = song_seconds(read_module());
+// Runs dsmplay with `args` (then the output and the module) until the benchmark has its time.
+void run_dsmplay(benchmark::State& state, std::vector<const char*> args, double seconds) {
     const std::string out = "/tmp/dsmplay_render_bench.wav";
-    const char* argv[] = {DSMPLAY_EXECUTABLE, "--render",      "-o",
-                          out.c_str(),        kModule.c_str(), nullptr};
+    std::vector<const char*> argv{DSMPLAY_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), {"-o", out.c_str(), kModule.c_str(), nullptr});
     for (auto _ : state) {
         pid_t pid;
-        if (posix_spawn(&pid, DSMPLAY_EXECUTABLE, nullptr, nullptr, const_cast<char**>(argv),
+        if (posix_spawn(&pid, DSMPLAY_EXECUTABLE, nullptr, nullptr, const_cast<char**>(argv.data()),
                         environ) != 0) {
             state.SkipWithError("cannot start dsmplay");
             return;
@@ -53,6 +55,15 @@ void BM_DsmplayRenderProcess(benchmark::State& state) {
     std::remove(out.c_str());
     state.counters["x_real_time"] =
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DsmplayRenderProcess(benchmark::State& state) {
+    run_dsmplay(state, {"--render"}, song_seconds(read_module()));
+}
+
+// The high-quality mix of the same song at 48,000 Hz stereo, the whole process.
+void BM_DsmplayHqRenderProcess(benchmark::State& state) {
+    run_dsmplay(state, {"--render", "--hq"}, song_seconds(read_module()));
 }
 
 void BM_RenderInProcess(benchmark::State& state) {
@@ -89,6 +100,7 @@ void BM_HqRenderInProcess(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HqRenderInProcess)
     ->Arg(int(HqKernel::kLinear))

@@ -31,10 +31,14 @@ uint16_t hq_sequencer_rate_hz(uint32_t rate_hz) {
     return uint16_t(rate_hz <= kHighestPlayerRateHz ? rate_hz : rate_hz / 2);
 }
 
+int hq_frames_per_sample(uint32_t rate_hz) {
+    return rate_hz <= kHighestPlayerRateHz ? 1 : 2;
+}
+
 HqMixer::HqMixer(const HqSettings& settings)
     : settings_(settings),
       kernel_(hq_kernel_table(settings.kernel)),
-      frames_per_sample_(settings.rate_hz <= kHighestPlayerRateHz ? 1 : 2),
+      frames_per_sample_(hq_frames_per_sample(settings.rate_hz)),
       ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)) {}
 
 // The channel's level as the player's volume table and clip table give it (a full-scale sample

@@ -39,6 +39,8 @@ struct HqSettings {
 // run at it, half of it above the player's 16-bit rates (each sequencer sample is then two
 // output frames).
 uint16_t hq_sequencer_rate_hz(uint32_t rate_hz);
+// Output frames per sample of the sequencer rate: 1, or 2 above the player's rates.
+int hq_frames_per_sample(uint32_t rate_hz);
 
 class HqMixer {
   public:

@@ -84,19 +84,22 @@ HqKernelTable::HqKernelTable(HqKernel kernel)
 }
 
 const HqKernelTable& hq_kernel_table(HqKernel kernel) {
-    static const HqKernelTable linear(HqKernel::kLinear);
-    static const HqKernelTable cubic(HqKernel::kCubic);
-    static const HqKernelTable sinc8(HqKernel::kSinc8);
-    static const HqKernelTable sinc16(HqKernel::kSinc16);
     switch (kernel) {
-        case HqKernel::kLinear:
+        case HqKernel::kLinear: {
+            static const HqKernelTable linear(HqKernel::kLinear);
             return linear;
-        case HqKernel::kCubic:
+        }
+        case HqKernel::kCubic: {
+            static const HqKernelTable cubic(HqKernel::kCubic);
             return cubic;
-        case HqKernel::kSinc8:
+        }
+        case HqKernel::kSinc8: {
+            static const HqKernelTable sinc8(HqKernel::kSinc8);
             return sinc8;
+        }
         case HqKernel::kSinc16:
             break;
     }
+    static const HqKernelTable sinc16(HqKernel::kSinc16);
     return sinc16;
 }

@@ -9,31 +9,56 @@ namespace {
 constexpr int kFractionBits = 32;
 
 // Four floats in one register (GCC and Clang vector extensions, unaligned loads): the taps are
-// multiplied four at a time and summed pairwise.
+// multiplied four at a time.
 using Float4 = float __attribute__((vector_size(16), aligned(4)));
 
-template <int kTaps>
-float dot(const float* at, const float* w) {
-    if constexpr (kTaps == 2) {
-        return at[0] * w[0] + at[1] * w[1];
-    } else {
-        Float4 sum = *reinterpret_cast<const Float4*>(at) * *reinterpret_cast<const Float4*>(w);
-        for (int j = 4; j < kTaps; j += 4) {
-            sum +=
-                *reinterpret_cast<const Float4*>(at + j) * *reinterpret_cast<const Float4*>(w + j);
-        }
-        return (sum[0] + sum[2]) + (sum[1] + sum[3]);
-    }
+Float4 load4(const float* at) {
+    return *reinterpret_cast<const Float4*>(at);
 }
 
-// Interpolates `frames` (at most kPiece) source values into `out`.
+// The products of the taps and the weights, summed lane by lane.
+template <int kTaps>
+Float4 lane_sums(const float* at, const float* w) {
+    Float4 sum = load4(at) * load4(w);
+    for (int j = 4; j < kTaps; j += 4) {
+        sum += load4(at + j) * load4(w + j);
+    }
+    return sum;
+}
+
+// Interpolates `frames` (at most kPiece) source values into `out`. Four frames at a time, their
+// lane sums are added across by one transposition, in the same order as one frame's alone.
 template <int kTaps>
 void interpolate(const float* data, uint64_t& position, uint64_t step, const HqKernelTable& kernel,
                  float* out, int frames) {
-    for (int f = 0; f < frames; ++f) {
-        out[f] = dot<kTaps>(
-            data + (position >> kFractionBits),
-            kernel.row(uint32_t(position >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1)));
+    const float* const weights = kernel.row(0);
+    auto frame_at = [&](uint64_t at) {
+        const uint32_t phase = uint32_t(at >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1);
+        if constexpr (kTaps == 2) {
+            const float* d = data + (at >> kFractionBits);
+            const float* w = weights + phase * kTaps;
+            return Float4{d[0] * w[0], d[1] * w[1], 0, 0};
+        } else {
+            return lane_sums<kTaps>(data + (at >> kFractionBits), weights + phase * kTaps);
+        }
+    };
+    int f = 0;
+    for (; f + 4 <= frames; f += 4) {
+        const Float4 p0 = frame_at(position);
+        const Float4 p1 = frame_at(position + step);
+        const Float4 p2 = frame_at(position + 2 * step);
+        const Float4 p3 = frame_at(position + 3 * step);
+        position += 4 * step;
+        const Float4 a = __builtin_shufflevector(p0, p1, 0, 4, 1, 5) +
+                         __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
+        const Float4 b = __builtin_shufflevector(p2, p3, 0, 4, 1, 5) +
+                         __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
+        *reinterpret_cast<Float4*>(out + f) =
+            __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+    }
+    for (; f < frames; ++f) {
+        const Float4 p = frame_at(position);
+        out[f] = (p[0] + p[2]) + (p[1] + p[3]);
         position += step;
     }
 }

@@ -90,7 +90,7 @@ TEST(ToneFigures, EveryKernelAt48000Hz) {
                                                         {"cubic", HqKernel::kCubic},
                                                         {"sinc8", HqKernel::kSinc8},
                                                         {"sinc16", HqKernel::kSinc16}};
-    for (size_t cycle : {16, 32, 64}) {
+    for (size_t cycle : {4, 8, 16, 32, 64}) {
         const ToneCase t{48000, cycle};
         std::printf("%zu-byte cycle: authentic %.1f dB", cycle, authentic_thd_n(t));
         double cubic = 0;

@@ -4,12 +4,10 @@
 // the host side reads the keys, paces the machine and draws the status line at each frame.
 #include "tools/dsmplay/live.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -23,6 +21,7 @@
 #include "player/module_block.h"
 #include "player/sequencer.h"
 #include "tools/dsmplay/live_audio.h"
+#include "tools/dsmplay/live_control.h"
 #include "tools/dsmplay/live_keys.h"
 #include "tools/dsmplay/live_status.h"
 #include "tools/dsmplay/song_end.h"
@@ -32,105 +31,7 @@ namespace {
 constexpr double kAudioAheadSeconds = 0.030;
 constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
 constexpr int kSpinsPerLook = 1000;       // the foreground takes the keys every 0.2 ms
-constexpr uint8_t kTempoStep = 5;
-constexpr uint8_t kVolumeStep = 16;
-constexpr uint16_t kKeepSpeed = 0xFF;  // a speed of 32 or more leaves the speed alone
-constexpr uint8_t kFullVolume = 0xFF;
-constexpr uint8_t kFastestTempo = 0xFF;
-constexpr uint8_t kSlowestTempo = 32;
-constexpr uint8_t kJumpPending = 0x40;
-constexpr uint64_t kSilentRing = 1024;
-constexpr size_t kAssumedWidth = 80;  // the card plays the cleared ring before the song
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) {
-    interrupted = 1;
-}
-
-double host_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-size_t terminal_width() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        return kAssumedWidth;
-    }
-    return size.ws_col;
-}
-
-bool sounding(const Channel& channel) {
-    return channel.sample_end != 0 &&
-           (channel.loop_end != 0 || channel.position < channel.sample_end);
-}
-
-LiveStatus current_status(double seconds) {
-    LiveStatus status;
-    const uint32_t position = player_get_position();
-    status.row = uint8_t(position & 0x3F);
-    status.pattern = uint8_t(position >> 8);
-    status.order = uint8_t(position >> 16);
-    status.song_length = uint8_t(position >> 24);
-    const uint16_t tempo = player_get_tempo();
-    status.speed = uint8_t(tempo);
-    status.tempo = uint8_t(tempo >> 8);
-    status.volume = uint8_t(player_get_volume());
-    status.seconds = seconds;
-    for (uint16_t c = 0; c < seq.channel_count; ++c) {
-        const Channel& channel = seq.channels[c];
-        status.levels.push_back(sounding(channel) ? channel.output_volume : 0);
-    }
-    return status;
-}
-
-// The order entry playing now, or the one the next row tick goes to when a jump is pending, so
-// that seeks made within one row add up.
-uint8_t target_order() {
-    return seq.row & kJumpPending ? uint8_t(seq.order + 1) : seq.order;
-}
-
-// The nearest earlier order entry that plays, or the first entry.
-uint8_t previous_order(uint8_t order) {
-    for (int entry = int(order) - 1; entry >= 0; --entry) {
-        if (!(seq.order_list[size_t(entry)] & 0x80)) {
-            return uint8_t(entry);
-        }
-    }
-    return 0;
-}
-
-void carry_out(LiveKey key, bool& quit) {
-    const uint16_t tempo = player_get_tempo() >> 8;
-    const uint16_t volume = player_get_volume();
-    switch (key) {
-        case LiveKey::NextOrder:
-            player_set_position(uint16_t(target_order() + 1), 0);
-            break;
-        case LiveKey::PreviousOrder:
-            player_set_position(previous_order(target_order()), 0);
-            break;
-        case LiveKey::TempoUp:
-            player_set_tempo(kKeepSpeed,
-                             uint16_t(std::min(tempo + kTempoStep, int(kFastestTempo))));
-            break;
-        case LiveKey::TempoDown:
-            player_set_tempo(kKeepSpeed,
-                             uint16_t(std::max(tempo - kTempoStep, int(kSlowestTempo))));
-            break;
-        case LiveKey::VolumeUp:
-            player_set_volume(uint16_t(std::min((volume & 0xFF) + kVolumeStep, int(kFullVolume))),
-                              volume >> 8);
-            break;
-        case LiveKey::VolumeDown:
-            player_set_volume(uint16_t(std::max((volume & 0xFF) - kVolumeStep, 0)), volume >> 8);
-            break;
-        case LiveKey::Quit:
-            quit = true;
-            break;
-    }
-}
+constexpr uint64_t kSilentRing = 1024;    // the card plays the cleared ring before the song
 
 // The song's output samples for `passes` passes, found by a run of the sequencer alone; the
 // player's start sets the song up afresh afterwards.
@@ -148,6 +49,7 @@ enum class Outcome { Played, NoMemory, NoCard, Refused };
 
 int dsmplay_live(const LiveOptions& options) {
     const bool terminal = isatty(STDOUT_FILENO);
+    const LiveInterrupt interrupt;
     pc::Machine machine;
     LiveAudio audio;
     if (!audio.error().empty()) {
@@ -169,27 +71,24 @@ int dsmplay_live(const LiveOptions& options) {
     });
     machine.on_frame([&](const pc::Frame& frame) {
         const double wait =
-            pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
+            pacer.wait_seconds(machine.now(), live_host_seconds(), audio.queued_seconds());
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
         for (LiveKey key : keyboard.poll()) {
             keys.push_back(key);
         }
-        if (interrupted) {
+        if (interrupt.caught()) {
             keys.push_back(LiveKey::Quit);
         }
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
-                      << live_status_line(
-                             current_status(pc::to_seconds(machine.now() - started_at)),
-                             terminal_width() - 1)
+                      << live_status_line(live_status(pc::to_seconds(machine.now() - started_at)),
+                                          live_terminal_width() - 1)
                       << "\x1b[K" << std::flush;
         }
     });
 
-    interrupted = 0;
-    const auto previous_handler = std::signal(SIGINT, on_interrupt);
     if (terminal) {
         std::cout << options.file_name << " (" << live_key_help << ")\n";
     }
@@ -221,14 +120,13 @@ int dsmplay_live(const LiveOptions& options) {
                 pc::spin();
             }
             for (; !keys.empty(); keys.pop_front()) {
-                carry_out(keys.front(), quit);
+                live_carry_out(keys.front(), quit);
             }
         }
         playing = false;
         player_stop();
         pc::dos_release(*block);
     });
-    std::signal(SIGINT, previous_handler);
 
     const double seconds = pc::to_seconds(machine.now() - started_at);
     if (terminal) {
