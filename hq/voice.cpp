@@ -3,17 +3,20 @@
 #include "hq/voice.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int kFractionBits = 32;
 
-// Four floats in one register (GCC and Clang vector extensions, unaligned loads): the taps are
-// multiplied four at a time.
-using Float4 = float __attribute__((vector_size(16), aligned(4)));
+// Four floats in one register (GCC and Clang vector extensions): the taps are multiplied four at
+// a time. Loads and stores go through memcpy, which compiles to unaligned moves.
+using Float4 = float __attribute__((vector_size(16)));
 
 Float4 load4(const float* at) {
-    return *reinterpret_cast<const Float4*>(at);
+    Float4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
 }
 
 // The products of the taps and the weights, summed lane by lane.
@@ -53,8 +56,9 @@ void interpolate(const float* data, uint64_t& position, uint64_t step, const HqK
                          __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
         const Float4 b = __builtin_shufflevector(p2, p3, 0, 4, 1, 5) +
                          __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
-        *reinterpret_cast<Float4*>(out + f) =
+        const Float4 sums =
             __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        std::memcpy(out + f, &sums, sizeof sums);
     }
     for (; f < frames; ++f) {
         const Float4 p = frame_at(position);
