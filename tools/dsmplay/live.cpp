@@ -24,6 +24,7 @@
 #include "tools/dsmplay/live_control.h"
 #include "tools/dsmplay/live_keys.h"
 #include "tools/dsmplay/live_status.h"
+#include "tools/dsmplay/live_terminal.h"
 #include "tools/dsmplay/song_end.h"
 
 namespace {

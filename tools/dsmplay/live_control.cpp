@@ -1,13 +1,8 @@
-// The live modes' shared pieces: keys through the player's control operations, the status,
-// the terminal and the interrupt key.
+// The live modes' shared pieces: the listener's keys through the player's control operations,
+// and the song's status.
 #include "tools/dsmplay/live_control.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 
 #include "player/control.h"
 #include "player/sequencer.h"
@@ -21,13 +16,6 @@ constexpr uint8_t kFullVolume = 0xFF;
 constexpr uint8_t kFastestTempo = 0xFF;
 constexpr uint8_t kSlowestTempo = 32;
 constexpr uint8_t kJumpPending = 0x40;
-constexpr size_t kAssumedWidth = 80;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) {
-    interrupted = 1;
-}
 
 bool sounding(const Channel& channel) {
     return channel.sample_end != 0 &&
@@ -51,19 +39,6 @@ uint8_t previous_order(uint8_t order) {
 }
 
 }  // namespace
-
-double live_host_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-size_t live_terminal_width() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        return kAssumedWidth;
-    }
-    return size.ws_col;
-}
 
 LiveStatus live_status(double seconds) {
     LiveStatus status;
@@ -113,16 +88,4 @@ void live_carry_out(LiveKey key, bool& quit) {
             quit = true;
             break;
     }
-}
-
-LiveInterrupt::LiveInterrupt() : previous_(std::signal(SIGINT, on_interrupt)) {
-    interrupted = 0;
-}
-
-LiveInterrupt::~LiveInterrupt() {
-    std::signal(SIGINT, previous_);
-}
-
-bool LiveInterrupt::caught() const {
-    return interrupted != 0;
 }

@@ -1,9 +1,6 @@
-// What the two live modes share: the listener's keys carried out through the player's control
-// operations, the song's state for the status line, the terminal's width, the host's clock and
-// the interrupt key.
+// What the live modes share on the machine's side: the listener's keys carried out through the
+// player's control operations, and the song's state for the status line.
 #pragma once
-#include <cstddef>
-
 #include "tools/dsmplay/live_keys.h"
 #include "tools/dsmplay/live_status.h"
 
@@ -11,18 +8,3 @@
 void live_carry_out(LiveKey key, bool& quit);
 // Where the song stands now, `seconds` into it.
 LiveStatus live_status(double seconds);
-size_t live_terminal_width();
-double live_host_seconds();
-
-// While one lives, SIGINT (Ctrl-C) is caught and ends playback like the quit key.
-class LiveInterrupt {
-  public:
-    LiveInterrupt();
-    ~LiveInterrupt();
-    LiveInterrupt(const LiveInterrupt&) = delete;
-    LiveInterrupt& operator=(const LiveInterrupt&) = delete;
-    bool caught() const;
-
-  private:
-    void (*previous_)(int);
-};

@@ -15,6 +15,7 @@
 #include "tools/dsmplay/live.h"
 #include "tools/dsmplay/live_audio.h"
 #include "tools/dsmplay/live_control.h"
+#include "tools/dsmplay/live_terminal.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
 
