@@ -1,50 +1,27 @@
-// Live playback: the module plays on a virtual PC through its sound card, exactly as the intro
-// plays its song, paced by the host's audio device. The foreground program on the PC carries
-// out the listener's keys through the player's control operations between timer interrupts;
-// the host side reads the keys, paces the machine and draws the status line at each frame.
+// Live playback in a terminal: the module plays on a virtual PC through its sound card, exactly
+// as the intro plays its song (live_session.h), paced by the host's audio device. This side
+// reads the keys, paces the machine and draws the status line at each frame.
 #include "tools/dsmplay/live.h"
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <iostream>
 #include <thread>
 
 #include "host/portable/pacer.h"
 #include "pc/machine.h"
-#include "pc/program.h"
-#include "player/control.h"
-#include "player/lifecycle.h"
-#include "player/module_block.h"
-#include "player/sequencer.h"
 #include "tools/dsmplay/live_audio.h"
-#include "tools/dsmplay/live_control.h"
 #include "tools/dsmplay/live_keys.h"
+#include "tools/dsmplay/live_session.h"
 #include "tools/dsmplay/live_status.h"
 #include "tools/dsmplay/live_terminal.h"
-#include "tools/dsmplay/song_end.h"
 
 namespace {
 
 constexpr double kAudioAheadSeconds = 0.030;
 constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
-constexpr int kSpinsPerLook = 1000;       // the foreground takes the keys every 0.2 ms
-constexpr uint64_t kSilentRing = 1024;    // the card plays the cleared ring before the song
-
-// The song's output samples for `passes` passes, found by a run of the sequencer alone; the
-// player's start sets the song up afresh afterwards.
-std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
-    if (!seq_check_module(block)) {
-        return std::nullopt;
-    }
-    seq_setup_song(mixing_rate_hz);
-    return find_song_end(passes).samples;
-}
-
-enum class Outcome { Played, NoMemory, NoCard, Refused };
 
 }  // namespace
 
@@ -58,17 +35,10 @@ int dsmplay_live(const LiveOptions& options) {
     }
     host::Pacer pacer(kAudioAheadSeconds);
     LiveKeyboard keyboard;
-    std::deque<LiveKey> keys;
-    pc::Time started_at = 0;
-    bool playing = false;
-
-    uint64_t heard_bytes = 0;  // what the card played since the start, the silent ring first
-    std::optional<uint64_t> song_samples;  // with --repeat: how long the passes last
+    LiveSession session(options);
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         audio.play(chunk, machine.report().speaker_on);
-        if (playing && chunk.first >= started_at) {
-            heard_bytes += chunk.bytes.size();
-        }
+        session.heard(chunk);
     });
     machine.on_frame([&](const pc::Frame& frame) {
         const double wait =
@@ -77,15 +47,14 @@ int dsmplay_live(const LiveOptions& options) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
         for (LiveKey key : keyboard.poll()) {
-            keys.push_back(key);
+            session.press(key);
         }
         if (interrupt.caught()) {
-            keys.push_back(LiveKey::Quit);
+            session.press(LiveKey::Quit);
         }
-        if (terminal && playing && frame.number % kFramesPerStatus == 0) {
+        if (terminal && session.playing() && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
-                      << live_status_line(live_status(pc::to_seconds(machine.now() - started_at)),
-                                          live_terminal_width() - 1)
+                      << live_status_line(session.status(machine.now()), live_terminal_width() - 1)
                       << "\x1b[K" << std::flush;
         }
     });
@@ -93,60 +62,16 @@ int dsmplay_live(const LiveOptions& options) {
     if (terminal) {
         std::cout << options.file_name << " (" << live_key_help << ")\n";
     }
-    Outcome outcome = Outcome::Played;
-    machine.run([&] {
-        const std::optional<uint16_t> block = load_module_block(options.module);
-        if (!block) {
-            outcome = Outcome::NoMemory;
-            return;
-        }
-        if (options.repeat) {
-            song_samples = samples_of_passes(*block, options.mixing_rate_hz, *options.repeat);
-        }
-        if (player_init() != 0) {
-            outcome = Outcome::NoCard;
-        }
-        started_at = machine.now();  // the card's test sounds lie before, the song after
-        playing = true;
-        if (outcome == Outcome::Played && player_start(*block, options.mixing_rate_hz) != 0) {
-            outcome = Outcome::Refused;
-        }
-        if (outcome != Outcome::Played) {
-            pc::dos_release(*block);
-            return;
-        }
-        bool quit = false;
-        while (!quit && !(song_samples && heard_bytes >= kSilentRing + *song_samples)) {
-            for (int spin = 0; spin < kSpinsPerLook; ++spin) {
-                pc::spin();
-            }
-            for (; !keys.empty(); keys.pop_front()) {
-                live_carry_out(keys.front(), quit);
-            }
-        }
-        playing = false;
-        player_stop();
-        pc::dos_release(*block);
-    });
+    machine.run([&] { session.program(machine); });
 
-    const double seconds = pc::to_seconds(machine.now() - started_at);
     if (terminal) {
         std::cout << '\n';
     }
-    switch (outcome) {
-        case Outcome::NoMemory:
-            std::cerr << "dsmplay: " << options.file_name
-                      << ": too large for the virtual PC's memory\n";
-            return 1;
-        case Outcome::NoCard:
-            std::cerr << "dsmplay: no sound card answered on the virtual PC\n";
-            return 1;
-        case Outcome::Refused:
-            std::cerr << "dsmplay: " << options.file_name << ": the player refused the module\n";
-            return 1;
-        case Outcome::Played:
-            break;
+    if (const auto failure = session.failure()) {
+        std::cerr << *failure << '\n';
+        return 1;
     }
-    std::printf("%s: played %.1f s\n", options.file_name.c_str(), seconds);
+    std::printf("%s: played %.1f s\n", options.file_name.c_str(),
+                session.song_seconds(machine.now()));
     return 0;
 }
