@@ -1,4 +1,5 @@
-// Byte offsets of the DSM module's header fields and of the fields of a sample header.
+// The DSM format's facts: byte offsets of the header fields and of the fields of a sample
+// header, the packed event's flag bits and field sizes, and the length of a tick.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -17,17 +18,6 @@ inline constexpr uint16_t kDsmAmplification = 44;
 inline constexpr uint16_t kDsmOrderList = 48;
 inline constexpr uint16_t kDsmOrderListLength = 128;
 inline constexpr uint16_t kDsmTables = 176;  // sample table, then pattern table
-
-// Output samples per sequencer tick, rate x 2.5 / tempo rounded down: a 32-bit dividend over a
-// 16-bit divisor. The player keeps the quotient in 16 bits.
-constexpr uint32_t dsm_samples_per_tick(uint32_t mixing_rate_hz, uint32_t tempo) {
-    return (mixing_rate_hz * 640) / (tempo * 256);
-}
-inline constexpr uint8_t kDsmFastestTempo = 255;  // the effect and the control take up to this
-// The lowest mixing rate at which a tick at the fastest tempo still holds a sample.
-inline constexpr uint16_t kDsmLowestMixingRateHz = 102;
-static_assert(dsm_samples_per_tick(kDsmLowestMixingRateHz, kDsmFastestTempo) == 1 &&
-              dsm_samples_per_tick(kDsmLowestMixingRateHz - 1, kDsmFastestTempo) == 0);
 
 // Within a sample header.
 inline constexpr uint16_t kSampleName = 0;
@@ -50,3 +40,20 @@ inline constexpr uint8_t kEventInstrument = 0x40;
 inline constexpr uint8_t kEventVolume = 0x20;
 inline constexpr uint8_t kEventEffect = 0x10;
 inline constexpr uint8_t kEventChannel = 0x0F;
+
+// The bytes that follow a flag byte: one each for note, instrument and volume, two for an effect.
+constexpr uint16_t dsm_event_field_bytes(uint8_t flag) {
+    return uint16_t(((flag & kEventNote) != 0 ? 1 : 0) + ((flag & kEventInstrument) != 0 ? 1 : 0) +
+                    ((flag & kEventVolume) != 0 ? 1 : 0) + ((flag & kEventEffect) != 0 ? 2 : 0));
+}
+
+// Output samples per tick: a tick lasts 2.5 / tempo seconds. `tempo` is 1 to 255; the result
+// may need more than 16 bits at high rates and low tempos.
+constexpr uint32_t dsm_samples_per_tick(uint16_t mixing_rate_hz, uint8_t tempo) {
+    return (uint32_t(mixing_rate_hz) * 640) / (uint32_t(tempo) * 256);
+}
+inline constexpr uint8_t kDsmFastestTempo = 255;  // effect F and player_set_tempo go up to it
+// The lowest mixing rate at which a tick at the fastest tempo still holds a sample.
+inline constexpr uint16_t kDsmLowestMixingRateHz = 102;
+static_assert(dsm_samples_per_tick(kDsmLowestMixingRateHz, kDsmFastestTempo) == 1 &&
+              dsm_samples_per_tick(kDsmLowestMixingRateHz - 1, kDsmFastestTempo) == 0);

@@ -95,7 +95,7 @@ class ModuleCheck {
         if (tempo == 0) {
             return fail("tempo 0, must be 1 to 255");
         }
-        const uint32_t samples_per_tick = dsm_samples_per_tick(rate_hz_, tempo);
+        const uint32_t samples_per_tick = dsm_samples_per_tick(rate_hz_, uint8_t(tempo));
         if (samples_per_tick == 0 || samples_per_tick > 0xFFFF) {
             return fail("tempo ", tempo, " gives ", samples_per_tick, " samples per tick at ",
                         rate_hz_, " Hz, must be 1 to 65535");
@@ -178,9 +178,7 @@ class ModuleCheck {
                 if (flag == 0) {
                     break;
                 }
-                const size_t fields =
-                    ((flag & kEventNote) ? 1 : 0) + ((flag & kEventInstrument) ? 1 : 0) +
-                    ((flag & kEventVolume) ? 1 : 0) + ((flag & kEventEffect) ? 2 : 0);
+                const size_t fields = dsm_event_field_bytes(flag);
                 if (!holds(at, fields)) {
                     return fail("pattern ", number, ", row ", row,
                                 ": runs past the end of the file");

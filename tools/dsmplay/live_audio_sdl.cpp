@@ -1,24 +1,57 @@
-// Live audio through the front end's SDL output.
-#include "host/sdl/audio_output.h"
+// Live audio through the front end's SDL output, in a module loaded when live playback starts:
+// the offline modes never map SDL and the libraries behind it.
+#include <dlfcn.h>
+
 #include "tools/dsmplay/live_audio.h"
+#include "tools/dsmplay/live_audio_device.h"
+
+namespace {
+
+// The module's entry point `name`, or null with the reason in `error`. The module stays loaded
+// to the end of the process: SDL may leave handlers behind.
+void* entry_point(const char* name, std::string& error) {
+    void* module = dlopen(kLiveAudioModule, RTLD_NOW | RTLD_LOCAL);
+    void* entry = module != nullptr ? dlsym(module, name) : nullptr;
+    if (entry == nullptr) {
+        error = std::string("no audio: ") + dlerror();
+    }
+    return entry;
+}
+
+}  // namespace
 
 struct LiveAudio::Device {
-    host::AudioOutput output;
+    std::unique_ptr<LiveAudioDevice> output;
 };
 
-LiveAudio::LiveAudio() : device_(std::make_unique<Device>()) {
-    if (device_->output.error().empty()) {
-        return;
+LiveAudio::LiveAudio() {
+    if (auto open = reinterpret_cast<OpenLiveAudio>(entry_point(kOpenLiveAudio, error_))) {
+        if (std::unique_ptr<LiveAudioDevice> output{open(error_)}) {
+            device_ = std::make_unique<Device>(Device{std::move(output)});
+        }
     }
-    error_ = device_->output.error();
-    device_.reset();
+}
+
+LiveAudio::LiveAudio(uint32_t stereo_rate_hz) {
+    if (auto open =
+            reinterpret_cast<OpenLiveStereoAudio>(entry_point(kOpenLiveStereoAudio, error_))) {
+        if (std::unique_ptr<LiveAudioDevice> output{open(stereo_rate_hz, error_)}) {
+            device_ = std::make_unique<Device>(Device{std::move(output)});
+        }
+    }
 }
 
 LiveAudio::~LiveAudio() = default;
 
 void LiveAudio::play(const pc::AudioChunk& chunk, bool speaker_on) {
     if (device_) {
-        device_->output.play(chunk, speaker_on);
+        device_->output->play(chunk, speaker_on);
+    }
+}
+
+void LiveAudio::play(std::span<const int16_t> frames) {
+    if (device_) {
+        device_->output->play(frames);
     }
 }
 
@@ -26,5 +59,5 @@ std::optional<double> LiveAudio::queued_seconds() const {
     if (!device_) {
         return std::nullopt;
     }
-    return device_->output.queued_seconds();
+    return device_->output->queued_seconds();
 }
