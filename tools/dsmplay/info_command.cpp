@@ -220,7 +220,7 @@ void print_mod_json(const ModSong& mod, const ModuleInfo& info, const std::strin
 int info_command(const Options& options, const ImportedSong& song, std::ostream& out) {
     ModuleInfo info = read_info(song.dsm);
     info.end = find_song_end(1);
-    info.duration_seconds = double(info.end.samples) / options.rate_hz;
+    info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);
     if (song.from_mod) {
         const uint8_t loop_pattern = uint8_t(info.orders.at(info.end.loop_order));
         const SongPlace loop =

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "hq/hq_mixer.h"
 #include "import/mod_convert.h"
 
 struct LiveOptions {
@@ -18,3 +19,7 @@ struct LiveOptions {
 
 // The process's exit status: 0 after a normal end or quit, 1 when playback could not start.
 int dsmplay_live(const LiveOptions& options);
+
+// The same through the high-quality mixer (`dsmplay --hq`); `options.mixing_rate_hz` is the
+// rate the player follows the mix at (hq_sequencer_rate_hz).
+int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings);

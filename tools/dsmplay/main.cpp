@@ -51,7 +51,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     const ImportedSong& song = std::get<ImportedSong>(imported);
-    if (const auto fault = validate_module(song.dsm, options.rate_hz)) {
+    if (const auto fault = validate_module(song.dsm, mixing_rate_hz(options))) {
         std::cerr << options.input << ": " << (song.from_mod ? "its conversion: " : "") << *fault
                   << "\n";
         return 1;
@@ -68,7 +68,7 @@ int run(int argc, char** argv) {
     }
     if (options.mode != Mode::kLive) {
         int status = 1;
-        run_offline_song(song.dsm, options.rate_hz, [&] {
+        run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
             switch (options.mode) {
                 case Mode::kRender:
                     status = render_command(options, std::cerr);
@@ -90,11 +90,16 @@ int run(int argc, char** argv) {
         });
         return status;
     }
-    return dsmplay_live({.file_name = options.input,
-                         .module = song.dsm,
-                         .origin = song.from_mod ? &song.from_mod->origin : nullptr,
-                         .mixing_rate_hz = options.rate_hz,
-                         .repeat = options.repeat});
+    const LiveOptions live{.file_name = options.input,
+                           .module = song.dsm,
+                           .origin = song.from_mod ? &song.from_mod->origin : nullptr,
+                           .mixing_rate_hz = mixing_rate_hz(options),
+                           .repeat = options.repeat};
+    if (options.hq) {
+        return dsmplay_live_hq(
+            live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+    }
+    return dsmplay_live(live);
 }
 
 }  // namespace
