@@ -1,5 +1,11 @@
 #include "host/sdl/audio_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
 namespace host {
 namespace {
 
@@ -7,9 +13,37 @@ namespace {
 constexpr int kDeviceBufferFrames = 512;
 constexpr int kPreferredRateHz = 48000;
 
+// Sends stderr to /dev/null while it lives.
+class StderrSilenced {
+  public:
+    StderrSilenced() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~StderrSilenced() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
-AudioOutput::AudioOutput() {
+AudioOutput::AudioOutput(bool system_messages) {
+    std::optional<StderrSilenced> silenced;
+    if (!system_messages) silenced.emplace();
+    // SIGINT and SIGTERM are the programs' own (host/interruption.h), not SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = std::string("no audio: ") + SDL_GetError();
         return;

@@ -108,8 +108,9 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
     const std::string input = write("broken.dsm", module);
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              input + ": pattern 0, row 0: event for channel 1, but the module has 1 channels\n");
+    EXPECT_EQ(run.output, "dsmplay: " + input +
+                              ": pattern 0, row 0: event for channel 1, but the module has 1 "
+                              "channels\n");
     EXPECT_FALSE(fs::exists(dir_ / "broken.wav"));
     for (const char* mode : {"--info ", "--patterns ", "--trace ", ""})
         EXPECT_EQ(dsmplay(mode + input).status, 1);
@@ -117,11 +118,12 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
 
 TEST_F(DsmplayCli, ModuleLargerThanDosMemoryIsRefused) {
     auto module = small_song();
-    module.resize(700 * 1024);  // valid, with 700 KiB of trailing bytes that nothing reads
+    module.resize(630 * 1024);  // valid, with trailing bytes that nothing reads
     const std::string input = write("huge.dsm", module);
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, input + ": too large for the player's memory (716800 bytes)\n");
+    EXPECT_EQ(run.output,
+              "dsmplay: " + input + ": too large for the player's memory (645120 bytes)\n");
     EXPECT_FALSE(fs::exists(dir_ / "huge.wav"));
 }
 
@@ -137,7 +139,8 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
-              input + ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
+              "dsmplay: " + input +
+                  ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
     EXPECT_FALSE(fs::exists(dir_ / "long.wav"));
     EXPECT_EQ(dsmplay("--render --seconds 0.1 " + input).status, 0);
 }
@@ -145,7 +148,8 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
 TEST_F(DsmplayCli, MissingFileAndBadUsage) {
     const ProgramRun missing = dsmplay("--info " + (dir_ / "none.dsm").string());
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.output.find("none.dsm: cannot read the file"), std::string::npos);
+    EXPECT_EQ(missing.output, "dsmplay: " + (dir_ / "none.dsm").string() +
+                                  ": cannot read: No such file or directory\n");
     const ProgramRun usage = dsmplay("--render --rate 2 x.dsm");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <iostream>
 #include <thread>
 
+#include "host/interruption.h"
 #include "host/portable/pacer.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -41,12 +41,6 @@ constexpr uint8_t kSlowestTempo = 32;
 constexpr uint8_t kJumpPending = 0x40;
 constexpr uint64_t kSilentRing = 1024;
 constexpr size_t kAssumedWidth = 80;  // the card plays the cleared ring before the song
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) {
-    interrupted = 1;
-}
 
 double host_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -147,9 +141,9 @@ enum class Outcome { Played, NoMemory, NoCard, Refused };
 }  // namespace
 
 int dsmplay_live(const LiveOptions& options) {
-    const bool terminal = isatty(STDOUT_FILENO);
+    const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     pc::Machine machine;
-    LiveAudio audio;
+    LiveAudio audio(options.verbose);
     if (!audio.error().empty()) {
         std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
     }
@@ -176,7 +170,7 @@ int dsmplay_live(const LiveOptions& options) {
         for (LiveKey key : keyboard.poll()) {
             keys.push_back(key);
         }
-        if (interrupted) {
+        if (host::interruption() != 0) {
             keys.push_back(LiveKey::Quit);
         }
         if (terminal && playing && frame.number % kFramesPerStatus == 0) {
@@ -188,8 +182,6 @@ int dsmplay_live(const LiveOptions& options) {
         }
     });
 
-    interrupted = 0;
-    const auto previous_handler = std::signal(SIGINT, on_interrupt);
     if (terminal) {
         std::cout << options.file_name << " (" << live_key_help << ")\n";
     }
@@ -228,7 +220,6 @@ int dsmplay_live(const LiveOptions& options) {
         player_stop();
         pc::dos_release(*block);
     });
-    std::signal(SIGINT, previous_handler);
 
     const double seconds = pc::to_seconds(machine.now() - started_at);
     if (terminal) {
@@ -249,5 +240,5 @@ int dsmplay_live(const LiveOptions& options) {
             break;
     }
     std::printf("%s: played %.1f s\n", options.file_name.c_str(), seconds);
-    return 0;
+    return host::exit_status_after(0);
 }

@@ -9,7 +9,8 @@
 
 class LiveAudio {
   public:
-    LiveAudio();
+    // `system_messages`: let the sound system's own lines through to stderr.
+    explicit LiveAudio(bool system_messages);
     ~LiveAudio();
     LiveAudio(const LiveAudio&) = delete;
     LiveAudio& operator=(const LiveAudio&) = delete;

@@ -3,7 +3,7 @@
 
 struct LiveAudio::Device {};
 
-LiveAudio::LiveAudio() : error_("this build has no sound output") {}
+LiveAudio::LiveAudio(bool) : error_("this build has no sound output") {}
 
 LiveAudio::~LiveAudio() = default;
 

@@ -3,10 +3,11 @@
 #include "tools/dsmplay/live_audio.h"
 
 struct LiveAudio::Device {
+    explicit Device(bool system_messages) : output(system_messages) {}
     host::AudioOutput output;
 };
 
-LiveAudio::LiveAudio() : device_(std::make_unique<Device>()) {
+LiveAudio::LiveAudio(bool system_messages) : device_(std::make_unique<Device>(system_messages)) {
     if (device_->output.error().empty()) {
         return;
     }

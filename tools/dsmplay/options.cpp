@@ -6,17 +6,34 @@
 #include <set>
 
 const char* const kUsage =
-    "usage: dsmplay FILE.dsm                        play live (--repeat N stops after N times)\n"
-    "       dsmplay --render [-o OUT.wav] [--rate HZ] [--seconds S | --repeat N] FILE.dsm\n"
+    "usage: dsmplay [-q] [--verbose] [--repeat N] FILE.dsm\n"
+    "       dsmplay --render [-q] [-o OUT.wav] [--rate HZ]\n"
+    "               [--seconds S | --repeat N] FILE.dsm\n"
     "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
     "       dsmplay --patterns FILE.dsm\n"
     "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
-    "       dsmplay --help\n"
+    "       dsmplay --help | --version\n"
+    "Plays a DSM module live, renders it to a WAV file, or shows what it holds.\n"
     "\n"
-    "--render writes 8-bit unsigned mono PCM, exactly the player's mixed output at the mixing\n"
-    "rate (default 22050 Hz, 4000 to 48000), from the song's start; without --seconds it renders\n"
-    "the song once up to the point where it loops, --repeat N times. --trace prints the\n"
-    "sequencer's state per tick as TSV. Exit status: 0 success, 1 bad input file, 2 bad usage.\n";
+    "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
+    "                 from the song's start; once up to where the song loops\n"
+    "                 unless --seconds or --repeat says otherwise\n"
+    "  -o OUT.wav     the WAV file (default: the module's name with .wav)\n"
+    "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
+    "  --seconds S    length in seconds, above 0 and at most 86400\n"
+    "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
+    "  --info         header, orders, samples and duration (--json: as JSON)\n"
+    "  --patterns     the patterns as text\n"
+    "  --trace        the sequencer's state after every tick, as TSV\n"
+    "  -q, --quiet    no progress bar and no status line\n"
+    "  --verbose      the sound system's own messages too\n"
+    "  --             ends the options\n"
+    "A file name - is standard input for FILE.dsm and standard output for -o.\n"
+    "\n"
+    "Keys while playing: n or right next order, p or left previous order,\n"
+    "+ and - tempo, up and down volume, q or Esc quit.\n"
+    "Exit status: 0 success, 1 bad input or output file, 2 bad usage,\n"
+    "130 or 143 after SIGINT or SIGTERM.\n";
 
 namespace {
 
@@ -42,6 +59,8 @@ std::string_view mode_name(Mode mode) {
             return "--trace";
         case Mode::kHelp:
             return "--help";
+        case Mode::kVersion:
+            return "--version";
         case Mode::kLive:
             break;
     }
@@ -65,6 +84,12 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--json") {
         return mode == Mode::kInfo;
     }
+    if (option == "--quiet") {
+        return mode == Mode::kRender || mode == Mode::kLive;
+    }
+    if (option == "--verbose") {
+        return mode == Mode::kLive;
+    }
     return false;
 }
 
@@ -76,11 +101,24 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
     std::set<std::string_view> given;
     std::optional<std::string_view> file;
 
+    bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (options_ended || arg == "-" || !arg.starts_with("-")) {
+            if (file) {
+                return std::string("only one module file can be given");
+            }
+            file = arg;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
         const std::pair<std::string_view, Mode> modes[] = {
-            {"--render", Mode::kRender}, {"--info", Mode::kInfo}, {"--patterns", Mode::kPatterns},
-            {"--trace", Mode::kTrace},   {"--help", Mode::kHelp}, {"-h", Mode::kHelp}};
+            {"--render", Mode::kRender},  {"--info", Mode::kInfo}, {"--patterns", Mode::kPatterns},
+            {"--trace", Mode::kTrace},    {"--help", Mode::kHelp}, {"-h", Mode::kHelp},
+            {"--version", Mode::kVersion}};
         bool is_mode = false;
         for (const auto& [name, m] : modes) {
             if (arg != name) {
@@ -99,6 +137,16 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
 
         if (arg == "--json") {
             options.json = true;
+            given.insert(arg);
+            continue;
+        }
+        if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+            given.insert("--quiet");
+            continue;
+        }
+        if (arg == "--verbose") {
+            options.verbose = true;
             given.insert(arg);
             continue;
         }
@@ -140,17 +188,11 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             }
             continue;
         }
-        if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + std::string(arg);
-        }
-        if (file) {
-            return "only one module file can be given";
-        }
-        file = arg;
+        return "unknown option " + std::string(arg);
     }
 
     options.mode = mode.value_or(Mode::kLive);
-    if (options.mode == Mode::kHelp) {
+    if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
         return options;
     }
     for (const std::string_view option : given) {
@@ -166,5 +208,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
         return std::string("no module file given");
     }
     options.input = *file;
+    if (options.mode == Mode::kRender && options.input == "-" && options.output.empty()) {
+        return std::string("-o is needed when the module comes from standard input");
+    }
     return options;
 }

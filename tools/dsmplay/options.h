@@ -7,16 +7,18 @@
 #include <string_view>
 #include <variant>
 
-enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp };
+enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp, kVersion };
 
 struct Options {
     Mode mode = Mode::kLive;
-    std::string input;
-    std::string output;  // --render: empty means the input's name with .wav
+    std::string input;   // "-" is standard input
+    std::string output;  // --render: empty means the input's name with .wav; "-" standard output
     uint16_t rate_hz = 22050;
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
+    bool quiet = false;    // no progress bar, no status line
+    bool verbose = false;  // the sound system's own messages too
 };
 
 inline constexpr uint16_t kLowestRateHz = 4000;

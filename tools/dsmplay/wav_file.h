@@ -13,11 +13,14 @@ class WavFile {
     WavFile(const std::string& path, uint32_t rate_hz, uint32_t samples);
 
     bool ok() const { return file_.ok(); }
-    void write(std::span<const uint8_t> samples) { file_.write(samples); }
+    void write(std::span<const uint8_t> samples);
     // Completes the file and puts it in place; "" or what went wrong, with the file's name.
+    // A render stopped early has its header made to fit the samples written, where the file
+    // allows it (not on a pipe).
     std::string finish();
 
   private:
     host::OutputFile file_;
-    uint32_t samples_;
+    uint32_t rate_hz_;
+    uint32_t samples_written_ = 0;
 };
