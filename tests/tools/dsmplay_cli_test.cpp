@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/version.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
@@ -45,8 +46,10 @@ class DsmplayCli : public ::testing::Test {
         return path.string();
     }
 
-    static ProgramRun dsmplay(const std::string& args) {
-        const std::string command = std::string(DSMPLAY_EXECUTABLE) + " " + args + " 2>&1";
+    // Runs dsmplay with `args`, or with `whole` the command line as it stands.
+    static ProgramRun dsmplay(const std::string& args, bool whole = false) {
+        const std::string command =
+            (whole ? args : std::string(DSMPLAY_EXECUTABLE) + " " + args) + " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string output;
         char buffer[4096];
@@ -258,6 +261,75 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
               devices ? "full.wav link.wav song.dsm" : "link.wav song.dsm");
     if (!devices) GTEST_SKIP() << "this process may not make device nodes: devices not tried";
     EXPECT_TRUE(fs::is_character_file(dir_ / "full.wav"));
+}
+
+TEST_F(DsmplayCli, DashIsStandardInputAndStandardOutput) {
+    const std::string input = write("song.dsm", small_song());
+    const ProgramRun piped = dsmplay("--render --seconds 0.5 -o - - <" + input + " | head -c 4");
+    EXPECT_EQ(piped.output, "RIFF");
+    const ProgramRun info = dsmplay("--info - <" + input);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.output.find("channels       2\n"), std::string::npos) << info.output;
+    const ProgramRun unnamed = dsmplay("--render - <" + input);
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_NE(unnamed.output.find("-o is needed when the module comes from standard input"),
+              std::string::npos);
+    EXPECT_EQ(host::testing::entries(dir_), "song.dsm");
+}
+
+TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
+    struct Case {
+        std::string arguments, message;
+    };
+    const Case cases[] = {
+        {"--info /dev/zero",
+         "dsmplay: /dev/zero: larger than any module the player can hold (655360 bytes at "
+         "most)\n"},
+        {"--info - </dev/zero",
+         "dsmplay: standard input: larger than any module the player can hold (655360 bytes at "
+         "most)\n"},
+        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--render " + (dir_ / "none.dsm").string(),
+         "dsmplay: " + (dir_ / "none.dsm").string() + ": cannot read: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = dsmplay("timeout 10 " DSMPLAY_EXECUTABLE " " + c.arguments, true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.message);
+    }
+}
+
+TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
+    const std::string input = write("song.dsm", small_song());
+    const std::string full = (dir_ / "full").string();
+    if (!host::testing::make_device(full, host::testing::kFullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    for (const std::string mode :
+         {"--info ", "--info --json ", "--patterns ", "--trace ", "--help", "--version"}) {
+        SCOPED_TRACE(mode);
+        const bool takes_file = mode.back() == ' ';
+        const ProgramRun run = dsmplay(
+            "(" DSMPLAY_EXECUTABLE " " + mode + (takes_file ? input : "") + " 2>&1 >" + full + ")",
+            true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "dsmplay: standard output: cannot write: No space left on device\n");
+    }
+    // A reader that goes away: the trace stops at once instead of running a day's ticks.
+    const ProgramRun closed =
+        dsmplay("--trace --seconds 86400 " + input + " 2>" + (dir_ / "errors").string() +
+                " | head -c 10 >/dev/null; cat " + (dir_ / "errors").string());
+    EXPECT_EQ(closed.output, "dsmplay: standard output: cannot write: Broken pipe\n");
+}
+
+TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
+    EXPECT_EQ(dsmplay("--version").output,
+              "dsmplay " + std::string(host::project_version()) + "\n");
+    const std::string input = write("-song.dsm", small_song());
+    const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
+    EXPECT_EQ(ended.status, 0) << ended.output;
+    EXPECT_EQ(ended.output, "");
+    EXPECT_TRUE(fs::exists(dir_ / "-song.wav"));
 }
 
 }  // namespace
