@@ -1,14 +1,19 @@
-// dsmplay --render of the intro's 4-channel song at 22,050 Hz, in multiples of real time: the
-// whole process as a user runs it, and the rendering alone inside one process.
+// dsmplay as a user runs it, process start to exit: --render of a 300-second 4-channel song at
+// 22,050 Hz (the intro's song with its order list played about two and a third times), and
+// --info of the same song; and the rendering alone inside one process, in multiples of real time.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "player/mixer.h"
+#include "player/module_format.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/song_end.h"
@@ -17,11 +22,25 @@ extern char** environ;
 
 namespace {
 
-const std::string kModule = std::string(SOURCE_DIR) + "/intro/assets/intro_module.dsm";
+const std::string kIntroModule = std::string(SOURCE_DIR) + "/intro/assets/intro_module.dsm";
+const std::string kLongModule = "/tmp/dsmplay_render_bench.dsm";
+constexpr uint8_t kLongOrders = 39;  // 39 entries of the intro's song last about 300 s
 
-std::vector<uint8_t> read_module() {
-    std::ifstream in(kModule, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+// The intro's module with the entries before its last one repeated to 38, then the last one,
+// whose pattern ends the song by a jump back to the first entry; written for every benchmark.
+std::vector<uint8_t> long_module() {
+    std::ifstream in(kIntroModule, std::ios::binary);
+    std::vector<uint8_t> module{std::istreambuf_iterator<char>(in), {}};
+    const uint8_t orders = module[kDsmSongLength];
+    const uint8_t last = module[kDsmOrderList + orders - 1];
+    for (uint8_t i = 0; i < kLongOrders - 1; ++i) {
+        module[kDsmOrderList + i] = module[kDsmOrderList + i % (orders - 1)];
+    }
+    module[kDsmOrderList + kLongOrders - 1] = last;
+    module[kDsmSongLength] = kLongOrders;
+    std::ofstream(kLongModule, std::ios::binary)
+        .write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
+    return module;
 }
 
 double song_seconds(const std::vector<uint8_t>& module) {
@@ -30,32 +49,49 @@ double song_seconds(const std::vector<uint8_t>& module) {
     return seconds;
 }
 
+// Runs the program with `args` and waits for it; false if it did not exit with status 0.
+bool run_dsmplay(std::vector<const char*> args) {
+    args.insert(args.begin(), DSMPLAY_EXECUTABLE);
+    args.push_back(nullptr);
+    pid_t pid;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool started = posix_spawn(&pid, DSMPLAY_EXECUTABLE, &actions, nullptr,
+                                     const_cast<char**>(args.data()), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 void BM_DsmplayRenderProcess(benchmark::State& state) {
-    const double seconds = song_seconds(read_module());
+    const double seconds = song_seconds(long_module());
     const std::string out = "/tmp/dsmplay_render_bench.wav";
-    const char* argv[] = {DSMPLAY_EXECUTABLE, "--render",      "-o",
-                          out.c_str(),        kModule.c_str(), nullptr};
     for (auto _ : state) {
-        pid_t pid;
-        if (posix_spawn(&pid, DSMPLAY_EXECUTABLE, nullptr, nullptr, const_cast<char**>(argv),
-                        environ) != 0) {
-            state.SkipWithError("cannot start dsmplay");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("dsmplay failed");
+        if (!run_dsmplay({"--render", "-o", out.c_str(), kLongModule.c_str()})) {
+            state.SkipWithError("dsmplay --render failed");
             return;
         }
     }
     std::remove(out.c_str());
+    state.SetLabel(std::to_string(int(seconds)) + " s of song");
     state.counters["x_real_time"] =
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_DsmplayInfoProcess(benchmark::State& state) {
+    long_module();
+    for (auto _ : state) {
+        if (!run_dsmplay({"--info", kLongModule.c_str()})) {
+            state.SkipWithError("dsmplay --info failed");
+            return;
+        }
+    }
+}
+
 void BM_RenderInProcess(benchmark::State& state) {
-    const auto module = read_module();
+    const auto module = long_module();
     const double seconds = song_seconds(module);
     std::vector<uint8_t> samples(size_t(seconds * 22050));
     run_offline_song(module, 22050, [&] {
@@ -70,6 +106,7 @@ void BM_RenderInProcess(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace

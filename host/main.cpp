@@ -1,5 +1,6 @@
 // The `intro` executable: parses the command line and runs the show on the virtual PC, in a
 // window when one can be opened, headless otherwise.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -55,6 +56,14 @@ int run(const host::Options& options, std::ostream& text_out) {
 #endif
 }
 
+// True when an output of the run goes to standard output ("-" or a name for it), which the
+// program's own text must then leave alone.
+bool writes_to_standard_output(const host::Options& options) {
+    return std::ranges::any_of(host::output_paths(options), [](const std::string& path) {
+        return !path.empty() && host::names_standard_output(path);
+    });
+}
+
 // Text for standard output: a write that fails (a full disk, a closed pipe) fails the command.
 int finish_text(host::OutputStream& out, int status) {
     if (std::string error = out.commit(); !error.empty()) {
@@ -91,7 +100,7 @@ int main(int argc, char** argv) {
     }
     host::catch_interruptions();
     // The program's DOS text goes to standard output, unless an output file goes there.
-    if (host::writes_to_standard_output(options)) return run(options, std::cerr);
+    if (writes_to_standard_output(options)) return run(options, std::cerr);
     host::OutputStream text_out("-");
     int status = run(options, text_out);
     return finish_text(text_out, status);

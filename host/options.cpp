@@ -5,7 +5,6 @@
 #include <map>
 
 #include "host/option_values.h"
-#include "host/output_file.h"
 
 namespace host {
 namespace {
@@ -175,18 +174,12 @@ const std::map<std::string_view, OptionSpec>& option_table() {
     return table;
 }
 
-// The file names of every output the options ask for; empty ones for those not asked for.
-std::vector<std::string> output_paths(const Options& o) {
-    std::vector<std::string> paths{o.wav_path, o.video_path, o.report_path, o.dump_module_path};
-    for (const auto& shot : o.screenshots) paths.push_back(shot.path);
-    return paths;
-}
-
 // Checks that need the whole command line.
 std::string check_combination(const Options& o, bool sb_given) {
     if (sb_given && !o.machine.sound_blaster.present)
         return "--sb and --no-sound-card contradict each other";
-    if (std::ranges::count(output_paths(o), "-") > 1)
+    const std::vector<std::string> paths = output_paths(o);
+    if (std::count(paths.begin(), paths.end(), "-") > 1)
         return "only one output can go to standard output (-)";
     if (!o.seconds) return "";
     auto beyond = [&](double t) { return t > *o.seconds; };
@@ -203,19 +196,19 @@ constexpr std::string_view kWindowOnly[] = {"--scale", "--fullscreen", "--no-aud
 
 }  // namespace
 
+std::vector<std::string> output_paths(const Options& o) {
+    std::vector<std::string> paths{o.wav_path, o.video_path, o.report_path, o.dump_module_path};
+    for (const auto& shot : o.screenshots) paths.push_back(shot.path);
+    return paths;
+}
+
 bool is_png_name(std::string_view path) {
     if (path == "-") return true;
     if (path.size() < 4) return false;
     std::string extension(path.substr(path.size() - 4));
-    std::ranges::transform(extension, extension.begin(),
-                           [](char c) { return char(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return char(std::tolower(c)); });
     return extension == ".png";
-}
-
-bool writes_to_standard_output(const Options& options) {
-    return std::ranges::any_of(output_paths(options), [](const std::string& path) {
-        return !path.empty() && names_standard_output(path);
-    });
 }
 
 ParsedOptions parse_options(std::span<const std::string_view> args) {

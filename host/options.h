@@ -61,9 +61,8 @@ static_assert(kLatestSeconds * double(pc::kSecond) < double(pc::kNever));
 // True for a screenshot's file name: one ending in .png (in any case), or "-".
 bool is_png_name(std::string_view path);
 
-// True when an output of the run goes to standard output ("-" or a name for it), which the
-// program's own text must then leave alone.
-bool writes_to_standard_output(const Options& options);
+// The file names of every output the options ask for; empty ones for those not asked for.
+std::vector<std::string> output_paths(const Options& options);
 
 // `args` excludes the program name.
 ParsedOptions parse_options(std::span<const std::string_view> args);

@@ -5,6 +5,7 @@
 #include "intro/assets.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"
+#include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/program_state.h"
 
@@ -16,8 +17,6 @@ const bool intro_kept = pc::keep_with_program(intro);
 
 namespace {
 constexpr uint16_t kPausePolls = 5000;
-constexpr uint16_t kInputStatus1 = 0x3DA;
-constexpr uint8_t kVerticalRetrace = 0x08;
 constexpr int16_t kColumnX[] = {0, 306};
 constexpr int16_t kBlockY[] = {70, 85, 100, 115, 130, 145};
 constexpr uint16_t kCycledEntry = 3;  // the glyph ink
@@ -29,7 +28,7 @@ constexpr uint16_t kCycleSteps = 24;
 void intro_pause() {
     intro.frame = 0;
     while (intro.frame < kPausePolls) {
-        while ((pc::inb(kInputStatus1) & kVerticalRetrace) == 0) {
+        while ((pc::inb(pc::kVgaInputStatus1) & pc::kVgaVerticalRetrace) == 0) {
         }
         ++intro.frame;
     }

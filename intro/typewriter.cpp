@@ -11,11 +11,9 @@ const bool text_kept = pc::keep_with_program(text);
 }  // namespace
 
 namespace {
-constexpr int16_t kFirstCellX = 30;
 constexpr int16_t kCellPitch = 9;
 constexpr int16_t kLastCellLimit = 280;
 constexpr int16_t kLinePitch = 12;
-constexpr int16_t kFirstLineY = 80;
 constexpr int16_t kLastLineLimit = 140;
 constexpr int16_t kPausePasses = 300;
 }  // namespace
@@ -44,12 +42,12 @@ void text_step() {
     ++text.index;
     text.x = int16_t(text.x + kCellPitch);
     if (text.x > kLastCellLimit) {
-        text.x = kFirstCellX;
+        text.x = kTextFirstCellX;
         text.y = int16_t(text.y + kLinePitch);
     }
     if (text.y > kLastLineLimit) {
         text.state = kTextWipingDown;
         text.pause = 1;
-        text.y = kFirstLineY;
+        text.y = kTextFirstLineY;
     }
 }

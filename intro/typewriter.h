@@ -12,13 +12,16 @@
 
 enum TextMode : int16_t { kTextWriting = 0, kTextWipingDown = 1, kTextWipingUp = 2 };
 
+inline constexpr int16_t kTextFirstCellX = 30;
+inline constexpr int16_t kTextFirstLineY = 80;
+
 struct TextState {
-    int16_t x = 30;     // x of the next glyph cell
-    int16_t y = 80;     // y of the current line
-    int16_t index = 0;  // index in text_message of the next character
-    int16_t pause = 0;  // end-of-page pause counter, 0 when no pause runs
+    int16_t x = kTextFirstCellX;  // x of the next glyph cell
+    int16_t y = kTextFirstLineY;  // y of the current line
+    int16_t index = 0;            // index in text_message of the next character
+    int16_t pause = 0;            // end-of-page pause counter, 0 when no pause runs
     int16_t state = kTextWriting;
-    int16_t wipe_y = 80;  // row of the wipe line
+    int16_t wipe_y = kTextFirstLineY;  // row of the wipe line
 };
 
 extern TextState text;

@@ -3,7 +3,9 @@
 // host pointer into any paragraph address at least 64 KiB of reach.
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "pc/program.h"
 
@@ -43,10 +45,14 @@ inline constexpr FarPtr kVideoFlags{0x0089, kBiosDataSegment};  // bit 3: no def
 
 class Memory {
   public:
-    Memory() : bytes_(kMemoryBytes + kGuardBytes, 0) {}
+    // Zeroed by the allocator: fresh pages come zeroed from the system, so a machine touches
+    // only the memory its program uses, and a short run starts without clearing 1 MiB.
+    Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kMemoryBytes + kGuardBytes, 1))) {
+        if (!bytes_) throw std::bad_alloc();
+    }
 
-    uint8_t* data() { return bytes_.data(); }
-    const uint8_t* data() const { return bytes_.data(); }
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
     uint8_t& operator[](uint32_t linear) { return bytes_[linear]; }
     uint8_t operator[](uint32_t linear) const { return bytes_[linear]; }
 
@@ -64,7 +70,10 @@ class Memory {
     }
 
   private:
-    std::vector<uint8_t> bytes_;
+    struct Free {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
 };
 
 }  // namespace pc

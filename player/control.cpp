@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kJumpPending = 0x40;
 constexpr uint8_t kFastestSpeedIgnored = 32;
 constexpr uint8_t kSlowestTempoTaken = 32;
 constexpr uint16_t kChannelBits = 0x0F;
@@ -40,7 +39,7 @@ void player_set_position(uint16_t order, uint16_t row) {
     change_song([=] {
         seq.break_row = low_byte(row);
         seq.order = uint8_t(low_byte(order) - 1);
-        seq.row = uint8_t(seq.row | kJumpPending);
+        seq.row = uint8_t(seq.row | kSeqJumpPending);
     });
 }
 

@@ -214,14 +214,14 @@ void seq_row_effects(uint8_t channel_number) {
             break;
         case kPositionJump:
             seq.order = uint8_t(xx - 1);  // 0 becomes FFh: the next row tick moves to entry 0
-            seq.row |= 0x40;
+            seq.row |= kSeqJumpPending;
             break;
         case kSetVolume:
             set_volume(channel, std::min<uint8_t>(xx, 64));
             break;
         case kPatternBreak:
             seq.break_row = uint8_t(10 * x + y);
-            seq.row |= 0x40;
+            seq.row |= kSeqJumpPending;
             break;
         case kExtended:
             extended_row(channel_number, channel, x, y);

@@ -1,4 +1,5 @@
-// Byte offsets of the DSM module's header fields and of the fields of a sample header.
+// The DSM format's facts: byte offsets of the header fields and of the fields of a sample
+// header, the packed event's flag bits and field sizes, and the length of a tick.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -39,3 +40,15 @@ inline constexpr uint8_t kEventInstrument = 0x40;
 inline constexpr uint8_t kEventVolume = 0x20;
 inline constexpr uint8_t kEventEffect = 0x10;
 inline constexpr uint8_t kEventChannel = 0x0F;
+
+// The bytes that follow a flag byte: one each for note, instrument and volume, two for an effect.
+constexpr uint16_t dsm_event_field_bytes(uint8_t flag) {
+    return uint16_t(((flag & kEventNote) != 0 ? 1 : 0) + ((flag & kEventInstrument) != 0 ? 1 : 0) +
+                    ((flag & kEventVolume) != 0 ? 1 : 0) + ((flag & kEventEffect) != 0 ? 2 : 0));
+}
+
+// Output samples per tick: a tick lasts 2.5 / tempo seconds. `tempo` is 1 to 255; the result
+// may need more than 16 bits at high rates and low tempos.
+constexpr uint32_t dsm_samples_per_tick(uint16_t mixing_rate_hz, uint8_t tempo) {
+    return (uint32_t(mixing_rate_hz) * 640) / (uint32_t(tempo) * 256);
+}

@@ -71,7 +71,7 @@ Fault check_header(const ModuleReader& m, uint16_t mixing_rate_hz) {
     if (tempo == 0) {
         return std::string("tempo 0, must be 1 to 255");
     }
-    const uint32_t samples_per_tick = (uint32_t(mixing_rate_hz) * 640) / (tempo * 256);
+    const uint32_t samples_per_tick = dsm_samples_per_tick(mixing_rate_hz, uint8_t(tempo));
     if (samples_per_tick == 0 || samples_per_tick > 0xFFFF) {
         return message("tempo ", tempo, " gives ", samples_per_tick, " samples per tick at ",
                        mixing_rate_hz, " Hz, must be 1 to 65535");
@@ -144,9 +144,7 @@ Fault check_pattern(const ModuleReader& m, unsigned number, size_t start, unsign
                 return message("pattern ", number, ", row ", row, ": event for channel ", channel,
                                ", but the module has ", channels, " channels");
             }
-            const size_t fields = ((flag & kEventNote) ? 1 : 0) +
-                                  ((flag & kEventInstrument) ? 1 : 0) +
-                                  ((flag & kEventVolume) ? 1 : 0) + ((flag & kEventEffect) ? 2 : 0);
+            const size_t fields = dsm_event_field_bytes(flag);
             if (!m.holds(at, fields)) {
                 return message("pattern ", number, ", row ", row,
                                ": runs past the end of the file");

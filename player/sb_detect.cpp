@@ -30,17 +30,11 @@ bool sb_test_transfer() {
     sb.dma_page_port = kSbDmaPagePorts[sb.dma_channel];
     sb_set_buffer(test_buffer(), kTestLength);
     sb.irq_count = 0;
-    sb.sample_rate_hz = kTestRate;
-    sb_reset_dsp();
-    sb_program_dma();
-    sb_hook_irq();
-    sb_start_dsp();
+    sb_start(kTestRate);
     for (uint32_t poll = 0; poll < kSbPollLimit && sb.irq_count == 0; ++poll) {
         pc::spin();
     }
-    sb_unhook_irq();
-    sb_mask_dma();
-    sb_halt_dsp();
+    sb_stop();
     return sb.irq_count != 0;
 }
 

@@ -18,7 +18,7 @@ constexpr uint8_t kSetBlockLength = 0x48;
 constexpr uint8_t kHighSpeedOutput = 0x91;
 constexpr uint16_t kFirstHighSpeedVersion = 0x0201;
 
-bool wait_for_data() {
+[[nodiscard]] bool wait_for_data() {
     for (uint32_t poll = 0; poll < kSbPollLimit; ++poll) {
         if (pc::inb(sb.port + kReadStatusPort) & kBusyBit) {
             return true;
@@ -41,8 +41,10 @@ bool sb_reset_dsp() {
     return pc::inb(sb.port + kReadDataPort) == kResetAnswer;
 }
 
+// The data port is read also when the polls run out: the caller gets what it holds then (FFh
+// with nothing at the port), as detection has already found the card by its reset answer.
 uint8_t sb_read_dsp() {
-    wait_for_data();
+    static_cast<void>(wait_for_data());
     return pc::inb(sb.port + kReadDataPort);
 }
 

@@ -2,18 +2,16 @@
 // DSP playing block after block.
 #include "player/sb_driver.h"
 
+#include "pc/ports.h"
+
 namespace {
 
-constexpr uint8_t kFirstIrqVector = 0x08;
-constexpr uint16_t kPicCommandPort = 0x20;
-constexpr uint16_t kPicMaskPort = 0x21;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint16_t kAcknowledgePort = 0x0E;
 // After the first block the DSP is re-armed with the longest block it takes, 65536 bytes.
 constexpr uint16_t kLongBlockMinusOne = 0xFFFF;
 
 uint8_t irq_vector() {
-    return uint8_t(kFirstIrqVector + sb.irq);
+    return uint8_t(pc::kIrqFirstVector + sb.irq);
 }
 uint8_t irq_bit() {
     return uint8_t(1u << sb.irq);
@@ -25,9 +23,9 @@ void sb_hook_irq() {
     sb.saved_vector = pc::dos_get_vector(irq_vector());
     pc::dos_set_vector(irq_vector(), pc::register_handler(sb_interrupt));
     pc::cli();
-    const uint8_t mask = pc::inb(kPicMaskPort);
+    const uint8_t mask = pc::inb(pc::kPicMaskPort);
     sb.irq_was_masked = (mask & irq_bit()) != 0;
-    pc::outb(kPicMaskPort, uint8_t(mask & ~irq_bit()));
+    pc::outb(pc::kPicMaskPort, uint8_t(mask & ~irq_bit()));
     pc::sti();
 }
 
@@ -36,7 +34,7 @@ void sb_hook_irq() {
 void sb_unhook_irq() {
     pc::cli();
     if (sb.irq_was_masked) {
-        pc::outb(kPicMaskPort, uint8_t(pc::inb(kPicMaskPort) | irq_bit()));
+        pc::outb(pc::kPicMaskPort, uint8_t(pc::inb(pc::kPicMaskPort) | irq_bit()));
     }
     pc::sti();
     pc::dos_set_vector(irq_vector(), sb.saved_vector);
@@ -46,5 +44,5 @@ void sb_interrupt() {
     pc::inb(sb.port + kAcknowledgePort);
     sb_send_block(kLongBlockMinusOne);
     ++sb.irq_count;
-    pc::outb(kPicCommandPort, kEndOfInterrupt);
+    pc::outb(pc::kPicCommandPort, pc::kPicEndOfInterrupt);
 }

@@ -10,12 +10,6 @@ uint8_t read_byte(SeqReadPos& pos) {
     return pc::peek8({pos.offset++, pos.segment});
 }
 
-// The bytes that follow a flag byte: one each for note, instrument and volume, two for an effect.
-uint16_t event_field_bytes(uint8_t flag) {
-    return uint16_t(((flag & kEventNote) ? 1 : 0) + ((flag & kEventInstrument) ? 1 : 0) +
-                    ((flag & kEventVolume) ? 1 : 0) + ((flag & kEventEffect) ? 2 : 0));
-}
-
 // A break row above 63 names no row of the pattern; the next entry then starts at row 0.
 uint8_t playable_break_row(uint8_t row) {
     return row < kRowsPerPattern ? row : 0;
@@ -74,7 +68,7 @@ SeqReadPos seq_seek_row(uint8_t pattern, uint8_t row) {
     SeqReadPos pos{seq.pattern_table[pattern & 0x7F], kPatternRows};
     for (uint8_t r = 0; r < row; ++r) {
         while (const uint8_t flag = read_byte(pos)) {
-            pos.offset = uint16_t(pos.offset + event_field_bytes(flag));
+            pos.offset = uint16_t(pos.offset + dsm_event_field_bytes(flag));
         }
     }
     return pos;
@@ -104,5 +98,5 @@ void seq_set_speed(uint8_t speed) {
 
 void seq_set_tempo(uint8_t tempo) {
     seq.tempo = tempo;
-    seq.samples_per_tick = uint16_t((uint32_t(seq.mixing_rate_hz) * 640) / (uint32_t(tempo) * 256));
+    seq.samples_per_tick = uint16_t(dsm_samples_per_tick(seq.mixing_rate_hz, tempo));
 }

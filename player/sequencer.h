@@ -19,6 +19,10 @@ struct SeqReadPos {
     uint16_t offset = 0;
 };
 
+// Set in `row` by a position jump or a pattern break: the next row tick moves to the next order
+// entry (at `break_row`) instead of reading the row.
+inline constexpr uint8_t kSeqJumpPending = 0x40;
+
 struct SeqState {
     uint16_t module_segment = 0;
     std::array<uint8_t, 128> order_list{};
@@ -37,7 +41,7 @@ struct SeqState {
     uint8_t order = 0;
     uint8_t order_played = 0;  // the entry whose row the last row tick read; a jump changes `order`
     uint8_t pattern = 0;
-    uint8_t row = 0;  // bit 40h: a jump is pending
+    uint8_t row = 0;  // bit kSeqJumpPending: a jump is pending
     uint8_t break_row = 0;
     uint8_t tick_count = 0;  // ticks left in the row, counted down
     uint8_t pattern_delay = 0;

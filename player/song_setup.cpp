@@ -42,7 +42,7 @@ void seq_setup_song(uint16_t mixing_rate_hz) {
 
     seq.order = 0xFF;
     seq.pattern = 0;
-    seq.row = 0x40;
+    seq.row = kSeqJumpPending;  // the first row tick moves to order entry 0
     seq.break_row = 0;
     seq.tick_count = 0;
     seq.pattern_delay = 0;

@@ -2,6 +2,7 @@
 // frame, and the output ring refilled with interrupts enabled.
 #include "player/timer.h"
 
+#include "pc/ports.h"
 #include "pc/program_state.h"
 #include "player/mixer.h"
 
@@ -13,22 +14,14 @@ const bool timer_kept = pc::keep_with_program(timer);
 
 namespace {
 
-constexpr uint8_t kTimerVector = 0x08;
-constexpr uint16_t kPitControlPort = 0x43;
-constexpr uint16_t kPitChannel0Port = 0x40;
+constexpr uint8_t kTimerVector = pc::kIrqFirstVector;  // IRQ 0
 constexpr uint8_t kChannel0SquareWave = 0x36;  // channel 0, low then high byte, mode 3, binary
-constexpr uint16_t kVgaStatusPort = 0x3DA;
-constexpr uint8_t kDisplayBlanked = 0x01;
-constexpr uint8_t kVerticalRetrace = 0x08;
-constexpr uint16_t kPicCommandPort = 0x20;
-constexpr uint16_t kPicMaskPort = 0x21;
-constexpr uint8_t kEndOfInterrupt = 0x20;
-constexpr uint8_t kTimerAndKeyboard = 0x03;
+constexpr uint8_t kTimerAndKeyboard = 0x03;    // IRQ 0 and IRQ 1 in the mask register
 
 void write_pit_count(uint16_t count) {
-    pc::outb(kPitControlPort, kChannel0SquareWave);
-    pc::outb(kPitChannel0Port, uint8_t(count));
-    pc::outb(kPitChannel0Port, uint8_t(count >> 8));
+    pc::outb(pc::kPitControlPort, kChannel0SquareWave);
+    pc::outb(pc::kPitChannel0Port, uint8_t(count));
+    pc::outb(pc::kPitChannel0Port, uint8_t(count >> 8));
 }
 
 pc::FarPtr read_vector_entry() {
@@ -48,7 +41,7 @@ void timer_hook() {
     pc::cli();
     timer.saved_vector = read_vector_entry();
     write_vector_entry(pc::register_handler(timer_interrupt));
-    while (!(pc::inb(kVgaStatusPort) & kVerticalRetrace)) {
+    while (!(pc::inb(pc::kVgaInputStatus1) & pc::kVgaVerticalRetrace)) {
     }
     write_pit_count(kTimerFirstCount);
     pc::sti();
@@ -62,9 +55,9 @@ void timer_unhook() {
 }
 
 void timer_relock() {
-    const bool blanked = pc::inb(kVgaStatusPort) & kDisplayBlanked;
+    const bool blanked = pc::inb(pc::kVgaInputStatus1) & pc::kVgaDisplayBlanked;
     const uint16_t count = blanked ? kTimerBlankedCount : kTimerActiveCount;
-    while (pc::inb(kVgaStatusPort) & kDisplayBlanked) {
+    while (pc::inb(pc::kVgaInputStatus1) & pc::kVgaDisplayBlanked) {
     }
     write_pit_count(count);
 }
@@ -72,11 +65,11 @@ void timer_relock() {
 // The end of interrupt goes out at once, but IRQ 0 and IRQ 1 stay masked until the refill is
 // done, so the handler never re-enters itself while the card's interrupt can still nest.
 void timer_interrupt() {
-    pc::outb(kPicCommandPort, kEndOfInterrupt);
-    const uint8_t mask = pc::inb(kPicMaskPort);
-    pc::outb(kPicMaskPort, uint8_t(mask | kTimerAndKeyboard));
+    pc::outb(pc::kPicCommandPort, pc::kPicEndOfInterrupt);
+    const uint8_t mask = pc::inb(pc::kPicMaskPort);
+    pc::outb(pc::kPicMaskPort, uint8_t(mask | kTimerAndKeyboard));
     pc::sti();
     timer_relock();
     mix_refill();
-    pc::outb(kPicMaskPort, mask);
+    pc::outb(pc::kPicMaskPort, mask);
 }

@@ -2,6 +2,7 @@
 // only the stars depend on the time.
 #include <gtest/gtest.h>
 
+#include "host/portable/frame_renderer.h"
 #include "intro/intro.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/host/png_reader.h"
@@ -12,12 +13,12 @@ namespace {
 using ShowScreenshots = e2e::HeadlessRunTest;
 
 // Colour of a palette entry as the screenshot shows it: the stored 8-bit value loaded as a
-// 6-bit level, widened back to 8 bits.
+// 6-bit level, widened back to 8 bits as the frame renderer widens it.
 std::array<uint8_t, 3> shown(int entry) {
     std::array<uint8_t, 3> rgb{};
     for (std::size_t c = 0; c < 3; ++c) {
         const int level = std::min((asset_intro_palette[std::size_t(entry) * 3 + c] + 2) / 4, 63);
-        rgb[c] = uint8_t(level * 255 / 63);
+        rgb[c] = host::dac_to_8bit(uint8_t(level));
     }
     return rgb;
 }
@@ -62,14 +63,19 @@ TEST_F(ShowScreenshots, RepeatExactlyForTheSameClockAndDifferOnlyInTheStarsForAn
     const auto logo = intro_test::image_at(asset_intro_logo);
     EXPECT_EQ(at(*first, 100, 30), shown(logo.at(100, 30)));
     EXPECT_EQ(at(*first, 0, 100), shown(2));
-    int star_pixels = 0;
+    std::array<int, 3> star_pixels{};  // of colours 32, 33 and 34
     for (int y = 70; y < 154; ++y) {
         for (int x = 13; x < 306; ++x) {
             const auto p = at(*first, x, y);
-            star_pixels += p == shown(32) || p == shown(33) || p == shown(34);
+            for (int shade = 0; shade < 3; ++shade) {
+                star_pixels[std::size_t(shade)] += p == shown(32 + shade);
+            }
         }
     }
-    EXPECT_GT(star_pixels, 40);
+    EXPECT_GT(star_pixels[0] + star_pixels[1] + star_pixels[2], 40);
+    for (int count : star_pixels) {
+        EXPECT_GT(count, 0) << "every shade shows";
+    }
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ Cell cell(uint8_t note, uint8_t instrument, int volume, int command, int paramet
     return c;
 }
 
-// Two patterns, instruments 1 and 3 in use; pattern 1's first row is the row that a module of
-// this format shows in its documentation, so its packed bytes are known independently.
+// Two patterns, instruments 1 and 3 in use. Pattern 1's first row has an event on each of the
+// channels 0 to 3: an effect alone (flag 10h), note, instrument and effect (D1h), an effect
+// (12h), note and instrument (C3h); each flag is followed by its fields in the order note,
+// instrument, volume, command, parameter.
 struct Fixture {
     Song song;
     std::array<SampleData, kSampleSlots> samples{};

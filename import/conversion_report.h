@@ -1,0 +1,24 @@
+// What a MOD's conversion to DSM changed, counted as it goes, and the sentence `dsmplay --info`
+// shows: "12 E8x dropped; 2 pattern loops unrolled into 6 patterns; sample 3 cut to 65,535 bytes".
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ConversionReport {
+    std::map<std::string, int> dropped;  // effect name ("E8x") -> cells
+    int off_table_periods = 0;           // periods not in the table, taken as the nearest note
+    int loops_unrolled = 0;
+    int unrolled_patterns = 0;
+    int loops_kept = 0;  // loops that did not fit in 128 patterns or order entries: played once
+    std::set<std::pair<int, int>> retriggering_delays;  // (pattern, row): EEx kept as a repeat
+    std::vector<std::string> samples;                   // "sample 3 cut to 65,535 bytes"
+
+    // The changes joined by "; ", or "nothing changed".
+    std::string summary() const;
+};
+
+// 65535 as "65,535".
+std::string with_thousands(unsigned long long value);

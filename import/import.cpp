@@ -1,0 +1,29 @@
+// Telling the formats apart by content and converting a MOD.
+#include "import/import.h"
+
+#include <algorithm>
+
+#include "player/module_format.h"
+
+std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> bytes) {
+    if (bytes.size() >= kDsmSignature.size() &&
+        std::equal(kDsmSignature.begin(), kDsmSignature.end(), bytes.begin())) {
+        return ImportedSong{.dsm = {bytes.begin(), bytes.end()}, .from_mod = std::nullopt};
+    }
+    auto read = read_mod(bytes);
+    if (auto* fault = std::get_if<std::string>(&read)) {
+        return *fault;
+    }
+    ModSong& mod = std::get<ModSong>(read);
+    ModConversion conversion = convert_mod(mod);
+    auto dsm = write_dsm(conversion.dsm);
+    if (!dsm) {
+        return std::string(
+            "a MOD whose samples and patterns would not fit in a DSM module (its paragraph "
+            "offsets reach 1,048,560 bytes)");
+    }
+    return ImportedSong{
+        .dsm = std::move(*dsm),
+        .from_mod = ImportedSong::FromMod{std::move(mod), std::move(conversion.report),
+                                          std::move(conversion.origin)}};
+}

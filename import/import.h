@@ -1,0 +1,33 @@
+// Songs from outside as DSM modules for the player: a DSM module as it is, a MOD module
+// recognised by its content and converted. Anything else is refused with a sentence that says
+// what it is.
+//
+//     auto imported = import_song(bytes);
+//     if (auto* fault = std::get_if<std::string>(&imported)) {
+//         std::cerr << name << ": " << *fault << "\n";  // exit 1
+//     }
+//     const ImportedSong& song = std::get<ImportedSong>(imported);
+//     play(song.dsm);
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "import/mod_convert.h"
+#include "import/mod_song.h"
+
+struct ImportedSong {
+    std::vector<uint8_t> dsm;  // the module to play; a DSM input is passed on unchecked
+    struct FromMod {
+        ModSong mod;  // the MOD as read
+        ConversionReport report;
+        SongOrigin origin;  // the MOD's order, pattern and row of each DSM order entry and row
+    };
+    std::optional<FromMod> from_mod;  // set when the input was a MOD
+};
+
+// The song, or why the bytes are not one, as a message without the file name.
+std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> bytes);

@@ -1,0 +1,48 @@
+// A MOD module as read from its file, before any conversion: what `dsmplay --info` shows of it.
+//
+//     auto read = read_mod(bytes);
+//     if (auto* fault = std::get_if<std::string>(&read)) std::cerr << name << ": " << *fault;
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "import/mod_format.h"
+
+struct ModSample {
+    std::string name;
+    std::vector<int8_t> data;
+    int8_t finetune = 0;  // eighths of a semitone, -8 to 7
+    uint8_t volume = 0;   // as the file gives it; above 64 plays as 64
+    uint32_t loop_start_bytes = 0;
+    uint32_t loop_length_bytes = 0;  // 2 (one word) or less: no loop
+};
+
+struct ModSong {
+    std::string title;
+    std::string kind;  // the tag, or "15-sample (no tag)"
+    bool tagless = false;
+    int channels = 4;
+    std::vector<ModSample> samples;  // 15 or 31
+    uint8_t song_length = 1;
+    uint8_t restart = 0;
+    std::array<uint8_t, mod::kOrderEntries> orders{};
+    int pattern_count = 0;
+    std::vector<mod::Cell> cells;  // pattern by pattern, row by row, channel by channel
+
+    const mod::Cell& cell(int pattern, int row, int channel) const {
+        return cells[(size_t(pattern) * mod::kRowsPerPattern + size_t(row)) * size_t(channels) +
+                     size_t(channel)];
+    }
+};
+
+// What a file is when it is not a MOD module: a sentence for the user, or nullopt when the
+// content says MOD (a known tag at byte 1080, or a plausible 15-sample layout).
+std::optional<std::string> not_a_mod(std::span<const uint8_t> bytes);
+
+// The module, or the first fault as a message without the file name.
+std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes);

@@ -1,0 +1,198 @@
+// Effects of converted MODs, tick by tick through the player, where the MOD's meaning differs
+// from DSM's and the conversion has to make up for it.
+#include <gtest/gtest.h>
+
+#include "tests/import/conversion_fixture.h"
+
+namespace {
+
+using test_mod::ModBuilder;
+
+constexpr uint16_t kC2 = 428;  // note 25
+
+TEST(ModEffectsTest, ArpeggioWithNoFirstOffsetPlaysInTheTrackersOrder) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x0, .param = 0x07});
+    // Ticks 0 to 5: the note, the note + 0, the note + 7, and round again.
+    EXPECT_EQ(heard_periods(b, 6), (std::vector<int>{428, 428, 285, 428, 428, 285}));
+}
+
+TEST(ModEffectsTest, VibratoEndsWithTheNextRow) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x4, .param = 0x4F});
+    const std::vector<int> heard = heard_periods(b, 7);
+    EXPECT_NE(heard[5], 428);  // bent by the vibrato
+    EXPECT_EQ(heard[6], 428);  // the next row, which has no effect, plays the note's period
+}
+
+TEST(ModEffectsTest, VibratoBendStaysWhileTheNextRowsHaveEffectsAndEndsAtTheFirstFreeRow) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x4, .param = 0x4F});
+    b.cell(0, 1, 0, {.command = 0xC, .param = 0x20});
+    const std::vector<int> heard = heard_periods(b, 13);
+    EXPECT_EQ(heard[11], heard[5]);  // the set-volume row cannot also reset the period
+    EXPECT_EQ(heard[12], 428);
+}
+
+TEST(ModEffectsTest, VolumeSlideWithBothDigitsSlidesUpOnly) {
+    ModBuilder b = one_sample_mod();
+    b.samples[0].volume = 32;
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0xA, .param = 0x42});
+    const auto volumes = per_tick(b, 0, 4, [](const Channel& c) { return c.volume; });
+    EXPECT_EQ(volumes, (std::vector<int>{32, 36, 40, 44}));
+}
+
+struct SpeedCase {
+    std::string name;
+    std::string tag;
+    uint8_t param;
+    int speed, tempo;
+};
+
+class ModSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(ModSpeedTest, SetsSpeedOrTempo) {
+    const SpeedCase& c = GetParam();
+    ModBuilder b = one_sample_mod();
+    b.tag = c.tag;
+    b.cell(0, 0, 0, {.command = 0xF, .param = c.param});
+    with_song(convert(b).dsm, [&] {
+        seq_tick();
+        EXPECT_EQ(seq.speed, c.speed);
+        EXPECT_EQ(seq.tempo, c.tempo);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ModSpeedTest,
+                         ::testing::Values(SpeedCase{"F00DoesNothing", "M.K.", 0x00, 6, 125},
+                                           SpeedCase{"F01Speed", "M.K.", 0x01, 1, 125},
+                                           SpeedCase{"F1FSpeed", "M.K.", 0x1F, 31, 125},
+                                           SpeedCase{"F20Tempo", "M.K.", 0x20, 6, 32},
+                                           SpeedCase{"FFFTempo", "M.K.", 0xFF, 6, 255},
+                                           SpeedCase{"FifteenSampleF1FSpeed", "", 0x1F, 31, 125},
+                                           SpeedCase{"FifteenSampleF40IsTheSlowestSpeed", "", 0x40,
+                                                     31, 125}),
+                         [](const auto& test) { return test.param.name; });
+
+// The ticks at which channel 0 starts its sample from the beginning: its position is moved away
+// after every tick, so a position of 0 afterwards is a new start.
+std::vector<int> restarts(const ModBuilder& b, int ticks) {
+    std::vector<int> at;
+    with_song(convert(b).dsm, [&] {
+        for (int t = 0; t < ticks; ++t) {
+            seq_tick();
+            if (seq.channels[0].position == 0 && seq.channels[0].sample_end != 0) at.push_back(t);
+            seq.channels[0].position = 7;
+        }
+    });
+    return at;
+}
+
+TEST(ModEffectsTest, RetriggerWithANoteRestartsAtTickY) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0x93});
+    EXPECT_EQ(restarts(b, 6), (std::vector<int>{0, 3}));
+}
+
+TEST(ModEffectsTest, RetriggerWithoutANoteRestartsTheLastNoteAtTickY) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, {.period = 404, .sample = 1});
+    b.cell(0, 1, 0, {.command = 0xE, .param = 0x92});
+    EXPECT_EQ(restarts(b, 12), (std::vector<int>{0, 8}));
+    EXPECT_EQ(heard_periods(b, 12)[11], 404);
+}
+
+TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
+    ModBuilder cut = one_sample_mod();
+    cut.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0xC3});
+    EXPECT_EQ(per_tick(cut, 0, 5, [](const Channel& c) { return c.volume; }),
+              (std::vector<int>{64, 64, 64, 0, 0}));
+    ModBuilder delay = one_sample_mod();
+    delay.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0xD2});
+    EXPECT_EQ(heard_periods(delay, 4), (std::vector<int>{0, 0, 428, 428}));
+}
+
+// The row each row tick reads, as the MOD numbers it.
+std::vector<int> rows_played(const ModBuilder& b, int ticks) {
+    const ImportedSong song = convert(b);
+    std::vector<int> rows;
+    with_song(song.dsm, [&] {
+        for (int t = 0; t < ticks; ++t) {
+            const bool row_tick = seq_next_tick_is_row_tick();
+            seq_tick();
+            if (row_tick) {
+                rows.push_back(song.from_mod->origin.mod_row[seq.pattern][seq.row & 0x3F]);
+            }
+        }
+    });
+    return rows;
+}
+
+TEST(ModEffectsTest, PatternDelayLengthensTheRowWithoutStrikingItsNotesAgain) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 1, 0, {.period = kC2, .sample = 1});
+    b.cell(0, 1, 1, {.command = 0xE, .param = 0xE2});
+    // Row 1 lasts three rows' time: 18 ticks, with the note struck once.
+    EXPECT_EQ(rows_played(b, 6 + 18 + 12), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(restarts(b, 6 + 18), (std::vector<int>{6}));
+}
+
+TEST(ModEffectsTest, PatternDelayWithoutRoomForTheSpeedIsARepeat) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 1, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0xE1});
+    for (int c = 0; c < 4; ++c) b.cell(0, 2, c, {.command = 0xC, .param = 0x30});
+    const ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(), "1 pattern delay also repeats its notes");
+    EXPECT_EQ(rows_played(b, 6 * 4), (std::vector<int>{0, 1, 1, 2}));
+}
+
+TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
+    for (bool break_first : {false, true}) {
+        ModBuilder b = one_sample_mod();
+        b.orders = {0, 1, 2};
+        b.cell(0, 0, break_first ? 1 : 0, {.command = 0xB, .param = 2});
+        b.cell(0, 0, break_first ? 0 : 1, {.command = 0xD, .param = 0x15});
+        // A loop in pattern 1 adds order entries before the jump's target.
+        b.cell(1, 0, 0, {.command = 0xE, .param = 0x61});
+        const ImportedSong song = convert(b);
+        with_song(song.dsm, [&] {
+            for (int t = 0; t < 7; ++t) seq_tick();
+            EXPECT_EQ(song.from_mod->origin.mod_order[seq.order_played], 2);
+            EXPECT_EQ(song.from_mod->origin.mod_row[seq.pattern][seq.row], 15);
+        });
+    }
+}
+
+TEST(ModEffectsTest, OffsetZeroRepeatsTheLastOffsetAndAnOffsetWithoutANoteWaits) {
+    ModBuilder b;
+    b.samples.push_back({.data = test_mod::ramp(4096)});
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x9, .param = 0x04});
+    b.cell(0, 1, 0, {.command = 0x9, .param = 0x08});
+    b.cell(0, 2, 0, {.period = kC2, .command = 0x9, .param = 0x00});
+    const auto positions = per_tick(b, 0, 13, [](const Channel& c) { return c.position; });
+    EXPECT_EQ(positions[0], 0x400);
+    EXPECT_EQ(positions[6], 0x400);   // 908 without a note: nothing yet
+    EXPECT_EQ(positions[12], 0x800);  // 900 with a note: the last offset given, 08
+}
+
+TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
+    ModBuilder b = one_sample_mod();
+    const std::vector<std::pair<uint8_t, uint8_t>> dropped{
+        {0xE, 0x01}, {0xE, 0x31}, {0xE, 0x42}, {0xE, 0x52}, {0xE, 0x72},
+        {0x8, 0x80}, {0xE, 0x8F}, {0xE, 0x81}, {0xE, 0xF1}, {0xF, 0x00}};
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        b.cell(0, int(i), 0, {.command = dropped[i].first, .param = dropped[i].second});
+    }
+    const ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(),
+              "1 8xx dropped; 1 E0x dropped; 1 E3x dropped; 1 E4x dropped; 1 E5x dropped; "
+              "1 E7x dropped; 2 E8x dropped; 1 EFx dropped; 1 F00 dropped");
+    with_song(song.dsm, [&] {
+        for (int t = 0; t < 6 * 10; ++t) {
+            seq_tick();
+            EXPECT_EQ(seq.channels[0].effect, 0) << "tick " << t;
+        }
+    });
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Recognising MOD files by their content, and refusing what is not one or is broken.
+#include <gtest/gtest.h>
+
+#include "import/import.h"
+#include "import/mod_song.h"
+#include "tests/import/mod_builder.h"
+
+namespace {
+
+using test_mod::ModBuilder;
+
+ModBuilder one_note(const std::string& tag, int channels) {
+    ModBuilder b;
+    b.tag = tag;
+    b.channels = channels;
+    b.samples.push_back({.data = test_mod::ramp(32)});
+    b.cell(0, 0, channels - 1, {.period = 428, .sample = 1});
+    return b;
+}
+
+struct Variant {
+    std::string tag;
+    int channels;
+};
+
+class ModVariantTest : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(ModVariantTest, IsReadWithItsChannelCount) {
+    const auto& [tag, channels] = GetParam();
+    const auto read = read_mod(one_note(tag, channels).build());
+    ASSERT_TRUE(std::holds_alternative<ModSong>(read)) << std::get<std::string>(read);
+    const ModSong& song = std::get<ModSong>(read);
+    EXPECT_EQ(song.channels, channels);
+    EXPECT_EQ(song.samples.size(), tag.empty() ? 15u : 31u);
+    EXPECT_EQ(song.cell(0, 0, channels - 1).period, 428);
+    EXPECT_EQ(song.cell(0, 0, channels - 1).sample, 1);
+    EXPECT_EQ(song.samples[0].data.size(), 32u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, ModVariantTest,
+                         ::testing::Values(Variant{"M.K.", 4}, Variant{"M!K!", 4},
+                                           Variant{"M&K!", 4}, Variant{"FLT4", 4},
+                                           Variant{"4CHN", 4}, Variant{"N.T.", 4},
+                                           Variant{"1CHN", 1}, Variant{"2CHN", 2},
+                                           Variant{"6CHN", 6}, Variant{"9CHN", 9},
+                                           Variant{"10CH", 10}, Variant{"12CH", 12},
+                                           Variant{"16CH", 16}, Variant{"OCTA", 8},
+                                           Variant{"OKTA", 8}, Variant{"CD81", 8}, Variant{"", 4}));
+
+TEST(ModReaderTest, FifteenSampleLayoutHasNoTagAndItsLoopStartInBytes) {
+    ModBuilder b = one_note("", 4);
+    b.samples[0].loop_start_words = 6;  // the builder writes the field as it stands
+    b.samples[0].loop_length_words = 8;
+    const ModSong song = std::get<ModSong>(read_mod(b.build()));
+    EXPECT_TRUE(song.tagless);
+    EXPECT_EQ(song.samples[0].loop_start_bytes, 6u);
+    EXPECT_EQ(song.samples[0].loop_length_bytes, 16u);
+}
+
+TEST(ModReaderTest, HeaderFieldsAreDecoded) {
+    ModBuilder b = one_note("M.K.", 4);
+    b.title = "a title";
+    b.orders = {1, 0, 1};
+    b.samples[0].finetune = -3;
+    b.samples[0].volume = 40;
+    b.samples[0].name = "kick";
+    b.cell(1, 63, 3, {.period = 0x35C, .sample = 0x1F, .command = 0xE, .param = 0xC3});
+    const ModSong song = std::get<ModSong>(read_mod(b.build()));
+    EXPECT_EQ(song.title, "a title");
+    EXPECT_EQ(song.kind, "M.K.");
+    EXPECT_EQ(song.song_length, 3);
+    EXPECT_EQ(song.pattern_count, 2);
+    EXPECT_EQ(song.samples[0].finetune, -3);
+    EXPECT_EQ(song.samples[0].volume, 40);
+    EXPECT_EQ(song.samples[0].name, "kick");
+    const mod::Cell& c = song.cell(1, 63, 3);
+    EXPECT_EQ(c.period, 0x35C);
+    EXPECT_EQ(c.sample, 0x1F);
+    EXPECT_EQ(c.command, 0xE);
+    EXPECT_EQ(c.param, 0xC3);
+}
+
+std::vector<uint8_t> with_text(std::vector<uint8_t> bytes, size_t at, const std::string& text) {
+    if (bytes.size() < at + text.size()) bytes.resize(at + text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + ptrdiff_t(at));
+    return bytes;
+}
+
+struct Refusal {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::string message;
+};
+
+class ModRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ModRefusalTest, SaysWhatTheFileIs) {
+    const auto imported = import_song(GetParam().bytes);
+    ASSERT_TRUE(std::holds_alternative<std::string>(imported));
+    EXPECT_EQ(std::get<std::string>(imported), GetParam().message);
+}
+
+std::vector<Refusal> refusals() {
+    const std::vector<uint8_t> mk = one_note("M.K.", 4).build();
+    std::vector<uint8_t> truncated_pattern(mk.begin(), mk.begin() + 1084 + 1000);
+    std::vector<uint8_t> truncated_sample(mk.begin(), mk.end() - 1);
+    std::vector<uint8_t> zero_length = mk;
+    zero_length[950] = 0;
+    std::vector<uint8_t> high_pattern = mk;
+    high_pattern[952] = 0x90;
+    return {
+        {"Xm", with_text(std::vector<uint8_t>(2000), 0, "Extended Module: song"),
+         "an XM module, not a MOD or DSM module"},
+        {"S3m", with_text(std::vector<uint8_t>(2000), 44, "SCRM"),
+         "an S3M module, not a MOD or DSM module"},
+        {"Flt8", one_note("FLT8", 8).build(),
+         "an 8-channel MOD with the tag FLT8, whose patterns are stored as pairs of 4-channel "
+         "halves; that kind is not read"},
+        {"ThirtyTwoChannels", one_note("32CH", 4).build(),
+         "a MOD with 32 channels (tag 32CH); at most 16 channels can be played"},
+        {"NoChannels", one_note("0CHN", 4).build(),
+         "a MOD with 0 channels (tag 0CHN); at most 16 channels can be played"},
+        {"Empty", {}, "an empty file, not a MOD or DSM module"},
+        {"Text", with_text({}, 0, "hello, world\n"),
+         "not a MOD or DSM module (13 bytes; no known MOD tag at byte 1080 and no 15-sample "
+         "layout)"},
+        {"UnknownTag", one_note("ABCD", 4).build(),
+         "not a MOD or DSM module (2140 bytes; no known MOD tag at byte 1080 and no 15-sample "
+         "layout)"},
+        {"TruncatedPattern", truncated_pattern,
+         "1 patterns of 4 channels need 1024 bytes from byte 1084, but the file has 2084 bytes"},
+        {"TruncatedSample", truncated_sample,
+         "sample 1: 32 bytes of data from byte 2108 run past the end of the file (2139 bytes)"},
+        {"SongLengthZero", zero_length, "song length 0, must be 1 to 128"},
+        {"OrderEntryAbove127", high_pattern, "order entry 0 names pattern 144, must be 0 to 127"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ModRefusalTest, ::testing::ValuesIn(refusals()),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(ModReaderTest, ADsmModulePassesUnchanged) {
+    const std::vector<uint8_t> dsm{0x44, 0x53, 0x4D, 0x10, 1, 2, 3};
+    const auto imported = import_song(dsm);
+    ASSERT_TRUE(std::holds_alternative<ImportedSong>(imported));
+    EXPECT_EQ(std::get<ImportedSong>(imported).dsm, dsm);
+    EXPECT_FALSE(std::get<ImportedSong>(imported).from_mod);
+}
+
+}  // namespace

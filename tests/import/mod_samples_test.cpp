@@ -1,0 +1,69 @@
+// Samples in bytes, loops of one word as none, and samples longer than DSM holds.
+#include <gtest/gtest.h>
+
+#include "import/mod_samples.h"
+
+namespace {
+
+ModSample mod_sample(size_t bytes, uint32_t loop_start_bytes, uint32_t loop_length_bytes) {
+    ModSample s;
+    s.data.assign(bytes, 5);
+    s.volume = 48;
+    s.loop_start_bytes = loop_start_bytes;
+    s.loop_length_bytes = loop_length_bytes;
+    return s;
+}
+
+struct SampleCase {
+    std::string name;
+    size_t bytes;
+    uint32_t loop_start, loop_length;
+    size_t kept;
+    uint16_t dsm_loop_start, dsm_loop_end;
+    std::string report;
+};
+
+class SampleTest : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleTest, KeepsWhatIsHeard) {
+    const SampleCase& c = GetParam();
+    ConversionReport report;
+    const DsmSample s = convert_sample(mod_sample(c.bytes, c.loop_start, c.loop_length), 3, report);
+    EXPECT_EQ(s.data.size(), c.kept);
+    EXPECT_EQ(s.loop_start, c.dsm_loop_start);
+    EXPECT_EQ(s.loop_end, c.dsm_loop_end);
+    EXPECT_EQ(s.volume, 48);
+    EXPECT_EQ(report.summary(), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, SampleTest,
+    ::testing::Values(
+        SampleCase{"NoLoop", 1000, 0, 2, 1000, 0, 0, "nothing changed"},
+        SampleCase{"LoopOfOneWordIsNone", 1000, 100, 2, 1000, 0, 0, "nothing changed"},
+        SampleCase{"Loop", 1000, 100, 400, 500, 100, 500, "nothing changed"},
+        SampleCase{"LoopPastTheEndEndsAtTheEnd", 1000, 600, 800, 1000, 600, 1000,
+                   "nothing changed"},
+        SampleCase{"LoopBeyondTheEndIsNone", 1000, 1200, 40, 1000, 0, 0, "nothing changed"},
+        SampleCase{"LongSampleEndsAtItsLoopEnd", 131070, 20000, 40000, 60000, 20000, 60000,
+                   "nothing changed"},
+        SampleCase{"LongSampleWithoutALoopIsCut", 131070, 0, 2, 65535, 0, 0,
+                   "sample 3 cut to 65,535 bytes"},
+        SampleCase{"LongLoopIsCutToo", 131070, 60000, 20000, 65535, 60000, 65535,
+                   "sample 3 cut to 65,535 bytes"},
+        SampleCase{"LoopStartingPastTheCutIsNone", 131070, 70000, 2000, 65535, 0, 0,
+                   "sample 3 cut to 65,535 bytes"}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(SampleTest, FinetuneAndVolume) {
+    ModSample m = mod_sample(10, 0, 0);
+    m.finetune = -1;
+    m.volume = 70;
+    ConversionReport report;
+    const DsmSample s = convert_sample(m, 2, report);
+    EXPECT_EQ(s.base_rate, 8303);
+    EXPECT_EQ(s.volume, 64);
+    EXPECT_EQ(report.summary(), "sample 2 volume 70 taken as 64");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "web/show_session.h"
+
+#include "host/portable/frame_renderer.h"
+#include "host/portable/frame_snapshot.h"
+#include "host/portable/key_map.h"
+#include "host/portable/pacer.h"
+#include "intro/intro.h"
+#include "pc/program.h"
+#include "web/browser.h"
+
+namespace web {
+namespace {
+
+// Sound handed to the worklet ahead of the speaker. With the worklet's own quantum and the
+// machine's step from one retrace to the next, the card's bytes reach the speaker within
+// about 60 ms, as in the window.
+constexpr double kAudioTargetSeconds = 0.030;
+// After the program returns, DOS idles this long so that a retrace shows the screen it left.
+constexpr pc::Time kDosScreenTime = pc::kSecond / 20;
+
+}  // namespace
+
+std::string ShowSession::configure(std::span<const std::string_view> args) {
+    host::ParsedOptions parsed = host::parse_options(args);
+    if (parsed.error.empty()) {
+        options_ = parsed.options;
+    }
+    return parsed.error;
+}
+
+void ShowSession::start(pc::Machine& machine) const {
+    for (double at : options_.key_times) {
+        machine.schedule_key(pc::from_seconds(at), pc::keys::kSpace);
+    }
+}
+
+void ShowSession::finish(const pc::Machine& machine, const pc::RunResult& run) {
+    report_json_ = machine.report().to_json();
+    fault_ = run.fault;
+}
+
+void ShowSession::run_headless() {
+    pc::Machine machine(options_.machine);
+    host::FrameSnapshot latest;
+    machine.on_frame([&](const pc::Frame& frame) { latest.assign(frame); });
+    start(machine);
+    pc::RunResult run = machine.run(
+        intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
+    frame_ = host::render_frame(latest.view());
+    finish(machine, run);
+}
+
+void ShowSession::run_live() {
+    pc::Machine machine(options_.machine);
+    host::Pacer pacer(kAudioTargetSeconds);
+    machine.on_audio([&](const pc::AudioChunk& chunk) {
+        play_audio(chunk.bytes.data(), chunk.bytes.size(), chunk.rate_millihertz,
+                   machine.report().speaker_on);
+    });
+    machine.on_frame([&](const pc::Frame& frame) {
+        frame_ = host::render_frame(frame);
+        show_frame(frame_, frame.number, frame.time);
+        yield_to_page(pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds()));
+        if (stop_asked()) {
+            machine.request_stop();
+        }
+    });
+    start(machine);
+    running_ = &machine;
+    pc::RunResult run = machine.run(
+        intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
+    finish(machine, run);
+    if (run.program_ended) {
+        machine.run(
+            [] {
+                for (;;) {
+                    pc::spin();
+                }
+            },
+            kDosScreenTime);
+    }
+    running_ = nullptr;
+}
+
+void ShowSession::press_key(std::string_view code, bool shifted, bool caps_lock) {
+    if (running_ == nullptr) {
+        return;
+    }
+    if (auto key = host::pc_key_for_code(code, shifted, caps_lock)) {
+        running_->press_key(*key);
+    }
+}
+
+}  // namespace web
