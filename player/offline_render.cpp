@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/lifecycle.h"
 #include "player/mixer.h"
 #include "player/sequencer.h"
 
@@ -13,6 +14,7 @@ bool offline_song_start(uint16_t module_segment, uint16_t mixing_rate_hz) {
     }
     seq.mixing_rate_hz = mixing_rate_hz;
     restart_offline_song();
+    player.song_loaded = true;  // the control operations steer it as they steer a started song
     return true;
 }
 

@@ -1,10 +1,6 @@
 #include "host/sdl/audio_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <optional>
+#include "host/sdl/audio_device.h"
 
 namespace host {
 namespace {
@@ -13,56 +9,18 @@ namespace {
 constexpr int kDeviceBufferFrames = 512;
 constexpr int kPreferredRateHz = 48000;
 
-// Sends stderr to /dev/null while it lives.
-class StderrSilenced {
-  public:
-    StderrSilenced() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
-    ~StderrSilenced() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    StderrSilenced(const StderrSilenced&) = delete;
-    StderrSilenced& operator=(const StderrSilenced&) = delete;
-
-  private:
-    int saved_ = -1;
-};
-
 }  // namespace
 
 AudioOutput::AudioOutput(bool system_messages) {
-    std::optional<StderrSilenced> silenced;
-    if (!system_messages) silenced.emplace();
-    // SIGINT and SIGTERM are the programs' own (host/interruption.h), not SDL's quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = std::string("no audio: ") + SDL_GetError();
-        return;
-    }
     SDL_AudioSpec want{};
     want.freq = kPreferredRateHz;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = kDeviceBufferFrames;
-    device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
-        error_ = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    converter_ = std::make_unique<AudioConverter>(spec_);
-    SDL_PauseAudioDevice(device_, 0);
+    device_ = open_audio_device(want, spec_,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
+                                system_messages, error_);
+    if (device_ != 0) converter_ = std::make_unique<AudioConverter>(spec_);
 }
 
 AudioOutput::~AudioOutput() {

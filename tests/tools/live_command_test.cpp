@@ -26,53 +26,55 @@ std::vector<uint8_t> short_song() {
     return b.build();
 }
 
-// Writes the short song to a file of its own name.
-fs::path short_song_file(const std::string& name) {
+// The output of `dsmplay ARGS FILE` with the song of short_song() in FILE, through SDL's
+// `audio_driver`; `streams` says what is read (standard output, by default).
+struct LiveRun {
+    int status;
+    std::string output;
+    std::string file;
+};
+
+LiveRun run_live(const std::string& args, const std::string& audio_driver = "dummy",
+                 const std::string& streams = "2>/dev/null") {
     const fs::path file =
-        fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".dsm");
+        fs::temp_directory_path() / ("live_" + std::to_string(::getpid()) + ".dsm");
     const std::vector<uint8_t> song = short_song();
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(song.data()), long(song.size()));
-    return file;
-}
 
-// What `command` prints, and its wait status.
-std::pair<std::string, int> run_command(const std::string& command) {
+    const std::string command = "SDL_AUDIODRIVER=" + audio_driver +
+                                " timeout 30 " DSMPLAY_EXECUTABLE " " + args + " " + file.string() +
+                                " </dev/null " + streams;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
     while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
         output.append(buffer, n);
     }
-    return {output, ::pclose(pipe)};
+    const int status = ::pclose(pipe);
+    fs::remove(file);
+    return {status, output, file.string()};
 }
 
 TEST(LiveCommand, PlaysTheRepeatsAndEndsWithOneLine) {
-    const fs::path file = short_song_file("live");
-    const auto [output, status] =
-        run_command("SDL_AUDIODRIVER=dummy timeout 30 " DSMPLAY_EXECUTABLE " --repeat 2 " +
-                    file.string() + " </dev/null 2>/dev/null");
-    fs::remove(file);
-
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const LiveRun run = run_live("--repeat 2");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     // The silent ring and two passes: (1,024 + 2 x 13,824) bytes at the card's 22,222 Hz.
-    EXPECT_EQ(output, file.string() + ": played 1.3 s\n");
+    EXPECT_EQ(run.output, run.file + ": played 1.3 s\n");
 }
 
-// What the live command writes on standard error through ALSA, its output left aside.
-std::string live_errors(const fs::path& file, const std::string& options) {
-    return run_command("SDL_AUDIODRIVER=alsa timeout 30 " DSMPLAY_EXECUTABLE " " + options +
-                       " --repeat 1 " + file.string() + " </dev/null 2>&1 >/dev/null")
-        .first;
+TEST(LiveCommand, HighQualityMixPlaysTheRepeatsAndEndsWithOneLine) {
+    const LiveRun run = run_live("--hq --repeat 2");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    // Two passes of 64 ticks of 470 frames at 48,000 Hz: 1.25 s.
+    EXPECT_EQ(run.output, run.file + ": played 1.3 s\n");
 }
 
 TEST(LiveCommand, TheSoundSystemsOwnLinesShowOnlyWhenAskedFor) {
-    const fs::path file = short_song_file("live_alsa");
-    const std::string verbose = live_errors(file, "--verbose");
-    const std::string quiet = live_errors(file, "");
-    fs::remove(file);
+    const std::string verbose = run_live("--verbose --repeat 1", "alsa", "2>&1 >/dev/null").output;
     if (verbose.find("ALSA lib") == std::string::npos)
         GTEST_SKIP() << "ALSA says nothing here (a sound card, or no ALSA): " << verbose;
+    const std::string quiet = run_live("--repeat 1", "alsa", "2>&1 >/dev/null").output;
     EXPECT_EQ(quiet.find("ALSA lib"), std::string::npos) << quiet;
     EXPECT_NE(quiet.find("dsmplay: no audio device"), std::string::npos) << quiet;
 }

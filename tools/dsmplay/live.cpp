@@ -3,7 +3,6 @@
 // reads the keys, paces the machine and draws the status line at each frame.
 #include "tools/dsmplay/live.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,25 +17,12 @@
 #include "tools/dsmplay/live_keys.h"
 #include "tools/dsmplay/live_session.h"
 #include "tools/dsmplay/live_status.h"
+#include "tools/dsmplay/live_terminal.h"
 
 namespace {
 
 constexpr double kAudioAheadSeconds = 0.030;
 constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
-constexpr size_t kAssumedWidth = 80;      // when the terminal does not say
-
-double host_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-size_t terminal_width() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        return kAssumedWidth;
-    }
-    return size.ws_col;
-}
 
 }  // namespace
 
@@ -56,7 +42,7 @@ int dsmplay_live(const LiveOptions& options) {
     });
     machine.on_frame([&](const pc::Frame& frame) {
         const double wait =
-            pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
+            pacer.wait_seconds(machine.now(), live_host_seconds(), audio.queued_seconds());
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
@@ -68,7 +54,7 @@ int dsmplay_live(const LiveOptions& options) {
         }
         if (terminal && session.playing() && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
-                      << live_status_line(session.status(machine.now()), terminal_width() - 1)
+                      << live_status_line(session.status(machine.now()), live_terminal_width() - 1)
                       << "\x1b[K" << std::flush;
         }
     });

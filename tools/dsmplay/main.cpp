@@ -52,20 +52,25 @@ int run(int argc, char** argv) {
         return host::exit_status_after(1);
     }
     const auto& module = std::get<std::vector<uint8_t>>(read);
-    if (const auto fault = validate_module(module, options.rate_hz)) {
+    if (const auto fault = validate_module(module, mixing_rate_hz(options))) {
         std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
     if (options.mode == Mode::kLive) {
-        return dsmplay_live({.file_name = input_name(options),
-                             .module = module,
-                             .mixing_rate_hz = options.rate_hz,
-                             .repeat = options.repeat,
-                             .quiet = options.quiet,
-                             .verbose = options.verbose});
+        const LiveOptions live{.file_name = input_name(options),
+                               .module = module,
+                               .mixing_rate_hz = mixing_rate_hz(options),
+                               .repeat = options.repeat,
+                               .quiet = options.quiet,
+                               .verbose = options.verbose};
+        if (options.hq) {
+            return dsmplay_live_hq(
+                live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+        }
+        return dsmplay_live(live);
     }
     int status = 1;
-    const bool loaded = run_offline_song(module, options.rate_hz, [&] {
+    const bool loaded = run_offline_song(module, mixing_rate_hz(options), [&] {
         if (options.mode == Mode::kRender) {
             status = render_command(options, std::cerr);
             return;

@@ -6,9 +6,9 @@
 #include <set>
 
 const char* const kUsage =
-    "usage: dsmplay [-q] [--verbose] [--repeat N] FILE.dsm\n"
+    "usage: dsmplay [-q] [--verbose] [--repeat N] [--hq ...] FILE.dsm\n"
     "       dsmplay --render [-q] [-o OUT.wav] [--rate HZ]\n"
-    "               [--seconds S | --repeat N] FILE.dsm\n"
+    "               [--seconds S | --repeat N] [--hq [--stereo PERCENT]] FILE.dsm\n"
     "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
     "       dsmplay --patterns FILE.dsm\n"
     "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
@@ -22,6 +22,10 @@ const char* const kUsage =
     "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
     "  --seconds S    length in seconds, above 0 and at most 86400\n"
     "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
+    "  --hq           the high-quality mix instead: 16-bit stereo, interpolated\n"
+    "                 and de-clicked, 48000 Hz unless --rate says (8000 to 96000)\n"
+    "  --stereo P     with --hq, how far apart the channels sit: 0 (mono) to 100\n"
+    "                 (default 50)\n"
     "  --info         header, orders, samples and duration (--json: as JSON)\n"
     "  --patterns     the patterns as text\n"
     "  --trace        the sequencer's state after every tick, as TSV\n"
@@ -75,20 +79,23 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--rate") {
         return mode == Mode::kRender || mode == Mode::kInfo || mode == Mode::kTrace;
     }
+    if (option == "--hq") {
+        return mode == Mode::kRender || mode == Mode::kLive;
+    }
     if (option == "--seconds") {
         return mode == Mode::kRender || mode == Mode::kTrace;
     }
     if (option == "--repeat") {
         return mode == Mode::kRender || mode == Mode::kLive;
     }
-    if (option == "--json") {
-        return mode == Mode::kInfo;
-    }
     if (option == "--quiet") {
         return mode == Mode::kRender || mode == Mode::kLive;
     }
     if (option == "--verbose") {
         return mode == Mode::kLive;
+    }
+    if (option == "--json") {
+        return mode == Mode::kInfo;
     }
     return false;
 }
@@ -100,6 +107,7 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
     std::optional<Mode> mode;
     std::set<std::string_view> given;
     std::optional<std::string_view> file;
+    std::optional<std::string_view> rate_text;  // checked once --hq is known
 
     bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -135,8 +143,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             continue;
         }
 
-        if (arg == "--json") {
-            options.json = true;
+        if (arg == "--json" || arg == "--hq") {
+            (arg == "--json" ? options.json : options.hq) = true;
             given.insert(arg);
             continue;
         }
@@ -150,7 +158,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             given.insert(arg);
             continue;
         }
-        if (arg == "-o" || arg == "--rate" || arg == "--seconds" || arg == "--repeat") {
+        if (arg == "-o" || arg == "--rate" || arg == "--seconds" || arg == "--repeat" ||
+            arg == "--stereo") {
             if (i + 1 >= args.size()) {
                 return std::string(arg) + " needs a value";
             }
@@ -164,12 +173,14 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
                 }
                 options.output = value;
             } else if (arg == "--rate") {
-                const auto rate = parse_number<unsigned>(value);
-                if (!rate || *rate < kLowestRateHz || *rate > kHighestRateHz) {
-                    return "--rate must be a whole number of Hz from 4000 to 48000, not '" +
+                rate_text = value;
+            } else if (arg == "--stereo") {
+                const auto percent = parse_number<int>(value);
+                if (!percent || *percent < 0 || *percent > 100) {
+                    return "--stereo must be a whole number from 0 to 100, not '" +
                            std::string(value) + "'";
                 }
-                options.rate_hz = uint16_t(*rate);
+                options.stereo_percent = *percent;
             } else if (arg == "--seconds") {
                 const auto seconds = parse_number<double>(value);
                 if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 ||
@@ -196,10 +207,28 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
         return options;
     }
     for (const std::string_view option : given) {
-        if (!allows(options.mode, option)) {
+        // With --hq, live playback takes the options of the high-quality mix too.
+        const bool hq_live = options.hq && options.mode == Mode::kLive &&
+                             (option == "--rate" || option == "--stereo");
+        if (option == "--stereo" && !options.hq) {
+            return std::string("--stereo applies only to --hq");
+        }
+        if (!hq_live && option != "--stereo" && !allows(options.mode, option)) {
             return std::string(option) + " does not apply to " +
                    std::string(mode_name(options.mode));
         }
+    }
+    const uint32_t lowest = options.hq ? kHqLowestRateHz : kLowestRateHz;
+    const uint32_t highest = options.hq ? kHqHighestRateHz : kHighestRateHz;
+    options.rate_hz = options.hq ? kHqDefaultRateHz : kDefaultRateHz;
+    if (rate_text) {
+        const auto rate = parse_number<uint32_t>(*rate_text);
+        if (!rate || *rate < lowest || *rate > highest) {
+            return "--rate must be a whole number of Hz from " + std::to_string(lowest) + " to " +
+                   std::to_string(highest) + (options.hq ? " with --hq" : "") + ", not '" +
+                   std::string(*rate_text) + "'";
+        }
+        options.rate_hz = *rate;
     }
     if (options.seconds && options.repeat) {
         return std::string("--seconds and --repeat cannot both be given");
@@ -212,4 +241,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
         return std::string("-o is needed when the module comes from standard input");
     }
     return options;
+}
+
+uint16_t mixing_rate_hz(const Options& options) {
+    return options.hq ? hq_sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
 }
