@@ -13,7 +13,7 @@ std::unique_ptr<HqSample> build(const HqSampleKey& key) {
     auto sample = std::make_unique<HqSample>();
     sample->key = key;
     sample->loops = key.loop_end != 0;
-    const uint8_t* const bytes = pc::host_ptr({0, key.segment});
+    const uint8_t* const bytes = pc::host_ptr({0, key.segment}, key.end);
     std::vector<float> data(key.end);
     for (uint32_t i = 0; i < key.end; ++i) {
         data[i] = value_of(bytes[i]);

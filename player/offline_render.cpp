@@ -9,7 +9,7 @@
 #include "player/sequencer.h"
 
 bool offline_song_start(uint16_t module_segment, uint16_t mixing_rate_hz) {
-    if (!seq_check_module(module_segment)) {
+    if (!seq_check_module(module_segment, mixing_rate_hz)) {
         return false;
     }
     seq.mixing_rate_hz = mixing_rate_hz;

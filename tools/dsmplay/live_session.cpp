@@ -17,7 +17,7 @@ constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring befor
 // The song's output samples for `passes` passes, found by a run of the sequencer alone; the
 // player's start sets the song up afresh afterwards.
 std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
-    if (!seq_check_module(block)) {
+    if (!seq_check_module(block, mixing_rate_hz)) {
         return std::nullopt;
     }
     seq_setup_song(mixing_rate_hz);
