@@ -9,13 +9,6 @@ EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
 EM_JS(double, js_queued_audio_seconds, (), {
   return Module.queuedAudioSeconds ? Module.queuedAudioSeconds() : -1;
 });
-EM_JS(void, js_show_frame, (const uint8_t* rgb, int width, int height, double number,
-                            double seconds), {
-  if (Module.showFrame) {
-    Module.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, number,
-                     seconds);
-  }
-});
 EM_JS(void, js_play_audio, (const uint8_t* bytes, size_t count, double rate_hz,
                             int speaker_on), {
   if (Module.playAudio) Module.playAudio(HEAPU8.slice(bytes, bytes + count), rate_hz,
@@ -40,11 +33,6 @@ std::optional<double> queued_audio_seconds() {
         return std::nullopt;
     }
     return queued;
-}
-
-void show_frame(const host::RgbImage& image, uint64_t number, pc::Time time) {
-    js_show_frame(image.rgb.data(), image.width, image.height, double(number),
-                  pc::to_seconds(time));
 }
 
 void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on) {

@@ -36,27 +36,28 @@ class CardOutput extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const out = outputs[0][0];
-    for (let i = 0; i < out.length; ++i) {
-      const chunk = this.chunks[0];
-      if (!chunk) {
-        out[i] = 0;  // ran dry: silence until the machine catches up
-        continue;
+    let i = 0;
+    while (i < out.length && this.chunks.length > 0) {
+      const {samples, rateHz} = this.chunks[0];
+      const following = this.chunks.length > 1 ? this.chunks[1].samples[0] : samples[samples.length - 1];
+      const step = rateHz / sampleRate;
+      let position = this.position;
+      for (; i < out.length && position < samples.length; ++i, position += step) {
+        const whole = position | 0, fraction = position - whole;
+        const next = whole + 1 < samples.length ? samples[whole + 1] : following;
+        out[i] = samples[whole] + (next - samples[whole]) * fraction;
+        this.playedSeconds += 1 / sampleRate;
       }
-      const whole = Math.floor(this.position);
-      const next = whole + 1 < chunk.samples.length ? chunk.samples[whole + 1]
-                 : this.chunks[1] ? this.chunks[1].samples[0] : chunk.samples[whole];
-      const fraction = this.position - whole;
-      out[i] = chunk.samples[whole] * (1 - fraction) + next * fraction;
-      const step = chunk.rateHz / sampleRate;
-      this.position += step;
-      this.playedSeconds += step / chunk.rateHz;
-      if (this.position >= chunk.samples.length) {
-        this.position -= chunk.samples.length;
+      if (position >= samples.length) {
+        position -= samples.length;
         this.chunks.shift();
       }
+      this.position = position;
     }
+    out.fill(0, i);  // ran dry: silence until the machine catches up
     if (++this.quanta % kReportEveryQuanta === 0) {
-      this.port.postMessage({type: 'played', seconds: this.playedSeconds});
+      this.port.postMessage({type: 'played', seconds: this.playedSeconds, at: currentTime,
+                             dry: this.chunks.length === 0});
     }
     return true;
   }

@@ -13,9 +13,11 @@ export async function openSound() {
   node.connect(gain).connect(context.destination);
   await context.resume();
 
-  let sentSeconds = 0, playedSeconds = 0, pendingTally = null;
+  // The worklet says what it has played every few quanta; in between, playing goes on at the
+  // audio clock's pace unless the worklet had run dry.
+  let sentSeconds = 0, played = {seconds: 0, at: 0, dry: true}, pendingTally = null;
   node.port.onmessage = (event) => {
-    if (event.data.type === 'played') playedSeconds = event.data.seconds;
+    if (event.data.type === 'played') played = event.data;
     if (event.data.type === 'tally' && pendingTally) pendingTally(event.data), pendingTally = null;
   };
   return {
@@ -23,7 +25,10 @@ export async function openSound() {
       sentSeconds += bytes.length / rateHz;
       node.port.postMessage({bytes, rateHz, speakerOn}, [bytes.buffer]);
     },
-    queuedSeconds() { return Math.max(0, sentSeconds - playedSeconds); },
+    queuedSeconds() {
+      const since = played.dry ? 0 : Math.max(0, context.currentTime - played.at);
+      return Math.max(0, sentSeconds - played.seconds - since);
+    },
     // What reaches the speaker after the worklet: the context's own buffering.
     outputLatencySeconds() { return (context.outputLatency || 0) + context.baseLatency; },
     setMuted(muted) { gain.gain.value = muted ? 0 : 1; },

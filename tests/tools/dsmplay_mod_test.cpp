@@ -137,7 +137,7 @@ TEST_F(DsmplayCli, FilesThatAreNotModsAreRefusedWithWhatTheyAre) {
         for (const char* mode : {"--render ", "--info ", "--convert ", ""}) {
             const ProgramRun run = dsmplay(mode + input);
             EXPECT_EQ(run.status, 1) << mode;
-            EXPECT_EQ(run.output, input + ": " + what + "\n") << mode;
+            EXPECT_EQ(run.output, "dsmplay: " + input + ": " + what + "\n") << mode;
         }
         EXPECT_FALSE(fs::exists(dir_ / "song.wav"));
         EXPECT_FALSE(fs::exists(dir_ / "song.dsm"));

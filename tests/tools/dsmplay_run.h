@@ -35,8 +35,10 @@ class DsmplayCli : public ::testing::Test {
         return path.string();
     }
 
-    static ProgramRun dsmplay(const std::string& args) {
-        const std::string command = std::string(DSMPLAY_EXECUTABLE) + " " + args + " 2>&1";
+    // Runs dsmplay with `args`, or with `whole` the command line as it stands.
+    static ProgramRun dsmplay(const std::string& args, bool whole = false) {
+        const std::string command =
+            (whole ? args : std::string(DSMPLAY_EXECUTABLE) + " " + args) + " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string output;
         char buffer[4096];

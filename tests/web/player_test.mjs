@@ -66,12 +66,13 @@ test('the built-in song plays with its status advancing and the keys working', a
   await page.close();
 });
 
-// What dsmplay says of a file, run where the file is so that the name is the same.
+// What dsmplay says of a file, run where the file is so that the name is the same, without
+// the program's name that begins its messages.
 function dsmplayMessage(name) {
   try {
     execFileSync(dsmplay, ['--info', name], {cwd: scratch, stdio: 'pipe'});
   } catch (error) {
-    return error.stderr.toString().trim();
+    return error.stderr.toString().trim().replace(/^dsmplay: /, '');
   }
   assert.fail(`dsmplay accepted ${name}`);
 }

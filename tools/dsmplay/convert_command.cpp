@@ -20,7 +20,7 @@ int convert_command(const Options& options, const ImportedSong& song, std::ostre
     const std::string output = output_path(options, ".dsm");
     std::error_code ignored;
     if (std::filesystem::equivalent(options.input, output, ignored)) {
-        errors << output << ": the output would overwrite the module\n";
+        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
         return 1;
     }
     if (const std::string error = host::write_whole_file(output, song.dsm); !error.empty()) {

@@ -2,6 +2,7 @@
 // A MOD's trace shows the MOD's order entry, pattern and row that the tick belongs to.
 #include <vector>
 
+#include "host/interruption.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
@@ -40,7 +41,8 @@ int trace_command(const Options& options, const ImportedSong& song, std::ostream
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
-    for (uint64_t sample = 0; sample < samples;) {
+    // A failed write (a closed pipe) or SIGINT ends the trace early.
+    for (uint64_t sample = 0; sample < samples && out && host::interruption() == 0;) {
         const bool row_tick = seq_next_tick_is_row_tick();
         mix_tick_if_due();
         const uint16_t length = mix.tick_left;
