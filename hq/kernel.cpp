@@ -71,14 +71,17 @@ HqKernelTable::HqKernelTable(HqKernel kernel)
     : taps_(hq_kernel_taps(kernel)), weights_(size_t(kHqPhases) * size_t(taps_)) {
     for (uint32_t phase = 0; phase < kHqPhases; ++phase) {
         const double fraction = double(phase) / kHqPhases;
+        // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
+        const int first_tap = 1 - taps_ / 2;
+        auto distance = [&](int j) { return double(j + first_tap) - fraction; };
         double sum = 0;
         for (int j = 0; j < taps_; ++j) {
-            sum += weight(kernel, taps_, (j - taps_ / 2 + 1) - fraction);
+            sum += weight(kernel, taps_, distance(j));
         }
         // Rows normalised to 1 keep a constant signal constant at every fraction.
         for (int j = 0; j < taps_; ++j) {
-            weights_[size_t(phase) * taps_ + j] =
-                float(weight(kernel, taps_, (j - taps_ / 2 + 1) - fraction) / sum);
+            weights_[size_t(phase) * size_t(taps_) + size_t(j)] =
+                float(weight(kernel, taps_, distance(j)) / sum);
         }
     }
 }

@@ -39,10 +39,10 @@ void interpolate(const float* data, uint64_t& position, uint64_t step, const HqK
         const uint32_t phase = uint32_t(at >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1);
         if constexpr (kTaps == 2) {
             const float* d = data + (at >> kFractionBits);
-            const float* w = weights + phase * kTaps;
+            const float* w = weights + size_t(phase) * kTaps;
             return Float4{d[0] * w[0], d[1] * w[1], 0, 0};
         } else {
-            return lane_sums<kTaps>(data + (at >> kFractionBits), weights + phase * kTaps);
+            return lane_sums<kTaps>(data + (at >> kFractionBits), weights + size_t(phase) * kTaps);
         }
     };
     int f = 0;

@@ -55,14 +55,15 @@ std::span<const T> steady(const std::vector<T>& x, uint32_t rate_hz) {
 double authentic_thd_n(const ToneCase& t) {
     const auto module = sine_module(t.cycle_bytes);
     const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
-    const auto x = unsigned_bytes(render_authentic(module, rate, rate * 2));
+    const auto x = unsigned_bytes(render_authentic(module, rate, size_t{2} * rate));
     return thd_n_db(steady(x, rate), cycles_per_sample(module, rate, t.cycle_bytes));
 }
 
 double hq_thd_n(const ToneCase& t, HqKernel kernel) {
     const auto module = sine_module(t.cycle_bytes);
     const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
-    const auto frames = render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, t.rate_hz * 2);
+    const auto frames =
+        render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, size_t{2} * t.rate_hz);
     const double per_frame =
         cycles_per_sample(module, rate, t.cycle_bytes) * rate / double(t.rate_hz);
     return thd_n_db(steady(side(frames, 0), t.rate_hz), per_frame);

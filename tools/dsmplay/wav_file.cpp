@@ -24,6 +24,8 @@ void WavFile::write(std::span<const int16_t> samples) {
 
 std::string WavFile::finish() {
     constexpr uint8_t kPad = 0;  // after a data chunk of odd length
-    if (data_bytes_ & 1) file_.write(std::span(&kPad, 1));
+    if (data_bytes_ & 1) {
+        file_.write(std::span(&kPad, 1));
+    }
     return file_.commit();
 }
