@@ -92,12 +92,13 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
   await page.close();
 });
 
-// What dsmplay says of a file, run where the file is so that the name is the same.
+// What dsmplay says of a file, run where the file is so that the name is the same, without
+// the program's name that begins its messages.
 function dsmplayMessage(name) {
   try {
     execFileSync(dsmplay, ['--info', name], {cwd: scratch, stdio: 'pipe'});
   } catch (error) {
-    return error.stderr.toString().trim();
+    return error.stderr.toString().trim().replace(/^dsmplay: /, '');
   }
   assert.fail(`dsmplay accepted ${name}`);
 }
