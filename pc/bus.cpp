@@ -29,6 +29,7 @@ Machine::Impl::Impl(const MachineConfig& configuration)
         sound_blaster.emplace(config.sound_blaster, dma, memory, pic,
                               sound_blaster_line(config.sound_blaster), audio_sink);
     }
+    if (config.check_memory) memory_check.emplace();
     install_bios(*this);
     for (int i = 0; i < 256; ++i) boot_vectors[size_t(i)] = memory.read_far(ivt_entry(uint8_t(i)));
 }

@@ -41,6 +41,10 @@ struct MachineConfig {
     int64_t calendar_at_boot = 1'798'761'600;  // seconds since 1970 when switched on (2027-01-01)
     double speed = 1.0;                        // divides every bus cost
     BusCosts costs;
+    // The checking mode, for fuzzing and tests: a program access to memory that the run may
+    // not use (not the vector table and BIOS data, the screen, the program's image areas or a
+    // block DOS handed out) ends the run with a fault that says where.
+    bool check_memory = false;
 };
 
 // A key as the keyboard delivers it: scan code and the character the BIOS stores with it.

@@ -4,8 +4,15 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           libpng-dev pkg-config sox)
-# The tests also need an X server for the window tests and clang's sanitizer runtimes.
-[ "${1:-}" = "--for-tests" ] && packages+=(xvfb libclang-rt-dev)
+# The web page needs emscripten (whose parser, acorn, comes apart), node and Python's server.
+web_packages=(emscripten node-acorn nodejs python3)
+[ "${1:-}" = "--for-web" ] && packages+=("${web_packages[@]}")
+# The tests also need an X server for the window tests, clang's sanitizer runtimes, and for the
+# web tests the page's packages, Chromium and npm (which installs the browser driver).
+if [ "${1:-}" = "--for-tests" ]; then
+  packages+=(xvfb libclang-rt-dev "${web_packages[@]}" chromium)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
@@ -91,6 +92,62 @@ TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
     std::vector<uint8_t> expected(samples);
     ASSERT_TRUE(run_offline_song(module, 11025, [&] { mix_render(expected); }));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav.begin() + 44));
+}
+
+uint32_t word32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+std::vector<int16_t> pcm16(const std::vector<uint8_t>& wav) {
+    std::vector<int16_t> out;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        out.push_back(int16_t(wav[i] | wav[i + 1] << 8));
+    return out;
+}
+
+TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
+    const auto module = small_song();
+    const std::string input = write("song.dsm", module);
+    const ProgramRun run = dsmplay("--render --hq " + input);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto wav = read_all(dir_ / "song.wav");
+
+    const size_t frames = 64 * (48000 * 640 / (125 * 256));  // 64 rows at speed 1
+    ASSERT_EQ(wav.size(), 44 + 4 * frames);
+    EXPECT_EQ(wav[22], 2);                   // channels
+    EXPECT_EQ(word32(wav, 24), 48000u);      // rate
+    EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
+    EXPECT_EQ(wav[34], 16);                  // bits
+    std::vector<int16_t> expected(2 * frames);
+    ASSERT_TRUE(run_offline_song(module, 48000, [&] {
+        HqMixer hq({});
+        hq.render(expected);
+    }));
+    EXPECT_EQ(pcm16(wav), expected);
+}
+
+TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
+    const std::string input = write("song.dsm", small_song());
+    const fs::path out = dir_ / "x.wav";
+    // At 96,000 Hz each of the player's samples at 48,000 Hz is two frames.
+    ASSERT_EQ(
+        dsmplay("--render --hq --rate 96000 --repeat 2 -o " + out.string() + " " + input).status,
+        0);
+    EXPECT_EQ(fs::file_size(out), 44u + 4 * 2 * 64 * 2 * 960);
+    // With no separation both sides are the same.
+    ASSERT_EQ(
+        dsmplay("--render --hq --stereo 0 --seconds 0.5 -o " + out.string() + " " + input).status,
+        0);
+    const auto mono = pcm16(read_all(out));
+    ASSERT_EQ(mono.size(), 2u * 24000);
+    size_t differing = 0;
+    for (size_t i = 0; i < mono.size(); i += 2) differing += mono[i] != mono[i + 1];
+    EXPECT_EQ(differing, 0u);
+    ASSERT_EQ(dsmplay("--render --hq --seconds 0.5 -o " + out.string() + " " + input).status, 0);
+    const auto apart = pcm16(read_all(out));
+    differing = 0;
+    for (size_t i = 0; i < apart.size(); i += 2) differing += apart[i] != apart[i + 1];
+    EXPECT_GT(differing, 10000u);
 }
 
 TEST_F(DsmplayCli, RenderLengthBySecondsAndRepeats) {

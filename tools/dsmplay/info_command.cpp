@@ -159,7 +159,7 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
 int info_command(const Options& options, std::span<const uint8_t> module, std::ostream& out) {
     ModuleInfo info = read_info(module);
     info.end = find_song_end(1);
-    info.duration_seconds = double(info.end.samples) / options.rate_hz;
+    info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);
     if (options.json) {
         print_json(info, out);
     } else {

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "hq/hq_mixer.h"
+
 struct LiveOptions {
     std::string file_name;            // for messages and the status line
     std::span<const uint8_t> module;  // the file's bytes, already validated
@@ -15,3 +17,7 @@ struct LiveOptions {
 
 // The process's exit status: 0 after a normal end or quit, 1 when playback could not start.
 int dsmplay_live(const LiveOptions& options);
+
+// The same through the high-quality mixer (`dsmplay --hq`); `options.mixing_rate_hz` is the
+// rate the player follows the mix at (hq_sequencer_rate_hz).
+int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings);

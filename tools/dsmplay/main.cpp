@@ -42,13 +42,13 @@ int run(int argc, char** argv) {
         std::cerr << options.input << ": cannot read the file\n";
         return 1;
     }
-    if (const auto fault = validate_module(*module, options.rate_hz)) {
+    if (const auto fault = validate_module(*module, mixing_rate_hz(options))) {
         std::cerr << options.input << ": " << *fault << "\n";
         return 1;
     }
     if (options.mode != Mode::kLive) {
         int status = 1;
-        const bool loaded = run_offline_song(*module, options.rate_hz, [&] {
+        const bool loaded = run_offline_song(*module, mixing_rate_hz(options), [&] {
             switch (options.mode) {
                 case Mode::kRender:
                     status = render_command(options, std::cerr);
@@ -73,10 +73,15 @@ int run(int argc, char** argv) {
         }
         return status;
     }
-    return dsmplay_live({.file_name = options.input,
-                         .module = *module,
-                         .mixing_rate_hz = options.rate_hz,
-                         .repeat = options.repeat});
+    const LiveOptions live{.file_name = options.input,
+                           .module = *module,
+                           .mixing_rate_hz = mixing_rate_hz(options),
+                           .repeat = options.repeat};
+    if (options.hq) {
+        return dsmplay_live_hq(
+            live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+    }
+    return dsmplay_live(live);
 }
 
 }  // namespace

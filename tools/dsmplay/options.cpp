@@ -8,6 +8,7 @@
 const char* const kUsage =
     "usage: dsmplay FILE.dsm                        play live (--repeat N stops after N times)\n"
     "       dsmplay --render [-o OUT.wav] [--rate HZ] [--seconds S | --repeat N] FILE.dsm\n"
+    "       dsmplay --hq [--stereo PERCENT] [--rate HZ] [--render ...] FILE.dsm\n"
     "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
     "       dsmplay --patterns FILE.dsm\n"
     "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
@@ -15,8 +16,11 @@ const char* const kUsage =
     "\n"
     "--render writes 8-bit unsigned mono PCM, exactly the player's mixed output at the mixing\n"
     "rate (default 22050 Hz, 4000 to 48000), from the song's start; without --seconds it renders\n"
-    "the song once up to the point where it loops, --repeat N times. --trace prints the\n"
-    "sequencer's state per tick as TSV. Exit status: 0 success, 1 bad input file, 2 bad usage.\n";
+    "the song once up to the point where it loops, --repeat N times. --hq plays or renders the\n"
+    "high-quality mix instead: 16-bit stereo, interpolated and de-clicked, at 48000 Hz unless\n"
+    "--rate says otherwise (8000 to 96000); --stereo sets how far apart the channels sit, from\n"
+    "0 (mono) to 100 (default 50). --trace prints the sequencer's state per tick as TSV.\n"
+    "Exit status: 0 success, 1 bad input file, 2 bad usage.\n";
 
 namespace {
 
@@ -56,6 +60,9 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--rate") {
         return mode == Mode::kRender || mode == Mode::kInfo || mode == Mode::kTrace;
     }
+    if (option == "--hq") {
+        return mode == Mode::kRender || mode == Mode::kLive;
+    }
     if (option == "--seconds") {
         return mode == Mode::kRender || mode == Mode::kTrace;
     }
@@ -75,6 +82,7 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
     std::optional<Mode> mode;
     std::set<std::string_view> given;
     std::optional<std::string_view> file;
+    std::optional<std::string_view> rate_text;  // checked once --hq is known
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -97,12 +105,13 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             continue;
         }
 
-        if (arg == "--json") {
-            options.json = true;
+        if (arg == "--json" || arg == "--hq") {
+            (arg == "--json" ? options.json : options.hq) = true;
             given.insert(arg);
             continue;
         }
-        if (arg == "-o" || arg == "--rate" || arg == "--seconds" || arg == "--repeat") {
+        if (arg == "-o" || arg == "--rate" || arg == "--seconds" || arg == "--repeat" ||
+            arg == "--stereo") {
             if (i + 1 >= args.size()) {
                 return std::string(arg) + " needs a value";
             }
@@ -116,12 +125,14 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
                 }
                 options.output = value;
             } else if (arg == "--rate") {
-                const auto rate = parse_number<unsigned>(value);
-                if (!rate || *rate < kLowestRateHz || *rate > kHighestRateHz) {
-                    return "--rate must be a whole number of Hz from 4000 to 48000, not '" +
+                rate_text = value;
+            } else if (arg == "--stereo") {
+                const auto percent = parse_number<int>(value);
+                if (!percent || *percent < 0 || *percent > 100) {
+                    return "--stereo must be a whole number from 0 to 100, not '" +
                            std::string(value) + "'";
                 }
-                options.rate_hz = uint16_t(*rate);
+                options.stereo_percent = *percent;
             } else if (arg == "--seconds") {
                 const auto seconds = parse_number<double>(value);
                 if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 ||
@@ -154,10 +165,28 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
         return options;
     }
     for (const std::string_view option : given) {
-        if (!allows(options.mode, option)) {
+        // With --hq, live playback takes the options of the high-quality mix too.
+        const bool hq_live = options.hq && options.mode == Mode::kLive &&
+                             (option == "--rate" || option == "--stereo");
+        if (option == "--stereo" && !options.hq) {
+            return std::string("--stereo applies only to --hq");
+        }
+        if (!hq_live && option != "--stereo" && !allows(options.mode, option)) {
             return std::string(option) + " does not apply to " +
                    std::string(mode_name(options.mode));
         }
+    }
+    const uint32_t lowest = options.hq ? kHqLowestRateHz : kLowestRateHz;
+    const uint32_t highest = options.hq ? kHqHighestRateHz : kHighestRateHz;
+    options.rate_hz = options.hq ? kHqDefaultRateHz : kDefaultRateHz;
+    if (rate_text) {
+        const auto rate = parse_number<uint32_t>(*rate_text);
+        if (!rate || *rate < lowest || *rate > highest) {
+            return "--rate must be a whole number of Hz from " + std::to_string(lowest) + " to " +
+                   std::to_string(highest) + (options.hq ? " with --hq" : "") + ", not '" +
+                   std::string(*rate_text) + "'";
+        }
+        options.rate_hz = *rate;
     }
     if (options.seconds && options.repeat) {
         return std::string("--seconds and --repeat cannot both be given");
@@ -167,4 +196,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
     }
     options.input = *file;
     return options;
+}
+
+uint16_t mixing_rate_hz(const Options& options) {
+    return options.hq ? hq_sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
 }

@@ -1,0 +1,102 @@
+// The player page: the intro's own song plays with dsmplay's status advancing and its keys
+// working, and a file that is not a playable module gets dsmplay's message.
+// Usage: node player_test.mjs INTRO_EXECUTABLE DSMPLAY_EXECUTABLE
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {launch, openPage, prerequisites, serveSite} from './browser.mjs';
+
+const [intro, dsmplay] = process.argv.slice(2).map((path) => resolve(path));
+const driver = await prerequisites();
+let site, browser, scratch;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launch(driver);
+  scratch = mkdtempSync(join(tmpdir(), 'starfield-web-'));
+});
+after(async () => {
+  await browser?.close();
+  await site?.close();
+  rmSync(scratch, {recursive: true, force: true});
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]"
+function parse(line) {
+  const match = /^order (\d+)\/(\d+) pattern (\d+) row (\d+) speed (\d+) tempo (\d+) vol (\d+) (\d+):([\d.]+) \[(.*)\]$/.exec(line);
+  assert.ok(match, `status line: ${line}`);
+  return {order: Number(match[1]), row: Number(match[4]), tempo: Number(match[6]),
+          volume: Number(match[7]), seconds: Number(match[8]) * 60 + Number(match[9]),
+          levels: match[10]};
+}
+const status = (page) => page.evaluate(() => window.player.status);
+
+test('the built-in song plays with its status advancing and the keys working', async () => {
+  const page = await openPage(browser, `${site.url}player.html`);
+  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  await page.click('#builtin');
+  await page.waitForFunction(() => window.player.status, {timeout: 10000});
+  await sleep(1000);
+  const first = parse(await status(page));
+  await sleep(1500);
+  const later = parse(await status(page));
+  assert.ok(later.seconds - first.seconds > 1.2 && later.seconds - first.seconds < 1.8,
+            `${first.seconds} s then ${later.seconds} s`);
+  assert.notEqual(later.row + 64 * later.order, first.row + 64 * first.order);
+  assert.equal(later.levels.length, 4);  // the song's four channels
+  assert.equal(await page.$$eval('#levels span', (bars) => bars.length), 4);
+
+  await page.keyboard.press('ArrowRight');  // next order
+  await sleep(400);
+  assert.ok(parse(await status(page)).order > later.order);
+  await page.keyboard.press('ArrowDown');  // volume down
+  await sleep(400);
+  assert.ok(parse(await status(page)).volume < later.volume);
+  await page.keyboard.press('KeyQ');
+  await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
+  assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
+  const tally = await page.evaluate(async () => (await window.player.sound.tally()).received);
+  assert.ok(tally > 3 * 22000, `${tally} bytes reached the worklet`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// What dsmplay says of a file, run where the file is so that the name is the same.
+function dsmplayMessage(name) {
+  try {
+    execFileSync(dsmplay, ['--info', name], {cwd: scratch, stdio: 'pipe'});
+  } catch (error) {
+    return error.stderr.toString().trim();
+  }
+  assert.fail(`dsmplay accepted ${name}`);
+}
+
+test('a file that is not a playable module gets dsmplay\'s message', async () => {
+  const song = join(scratch, 'intro.dsm');
+  execFileSync(intro, ['--dump-module', song]);
+  const whole = readFileSync(song);
+  const files = {
+    'notes.txt': Buffer.from('not a module at all\n'),
+    'cut.dsm': whole.subarray(0, Math.floor(whole.length / 2)),
+    'header.dsm': whole.subarray(0, 20),
+    'empty.dsm': Buffer.alloc(0),
+  };
+  const page = await openPage(browser, `${site.url}player.html`);
+  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(join(scratch, name), bytes);
+    const input = await page.$('#file');
+    await input.uploadFile(join(scratch, name));
+    await page.waitForSelector('html[data-state="refused"]', {timeout: 5000});
+    const shown = await page.$eval('#error', (e) => e.textContent);
+    assert.equal(shown, dsmplayMessage(name));
+    await page.evaluate(() => { document.documentElement.dataset.state = 'ready'; });
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

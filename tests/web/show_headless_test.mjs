@@ -1,0 +1,99 @@
+// The show page's headless mode against `intro --headless`: the same frame, pixel for pixel,
+// and the same report, for the same options.
+// Usage: node show_headless_test.mjs INTRO_EXECUTABLE
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {launch, openPage, prerequisites, samePixels, serveSite} from './browser.mjs';
+
+const intro = process.argv[2];
+const driver = await prerequisites();
+const kClock = '2027-03-14T15:09:26';
+let site, browser, scratch;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launch(driver);
+  scratch = mkdtempSync(join(tmpdir(), 'starfield-web-'));
+});
+after(async () => {
+  await browser?.close();
+  await site?.close();
+  rmSync(scratch, {recursive: true, force: true});
+});
+
+// The native run: its screenshot as a data URL and its report.
+function native(seconds, extra) {
+  const png = join(scratch, `${seconds}.png`), report = join(scratch, `${seconds}.json`);
+  execFileSync(intro, ['--headless', '--seconds', String(seconds), '--screenshot', `${seconds}:${png}`,
+                       '--report', report, ...extra], {stdio: ['ignore', 'ignore', 'inherit']});
+  return {frame: `data:image/png;base64,${readFileSync(png).toString('base64')}`,
+          report: readFileSync(report, 'utf8')};
+}
+
+// The page's run with the same options as query parameters.
+async function web(seconds, query) {
+  const page = await openPage(browser, `${site.url}index.html?seconds=${seconds}&${query}`);
+  await page.waitForSelector('html[data-state="done"]', {timeout: 60000});
+  const result = await page.evaluate(() => ({frame: document.getElementById('frame').src,
+                                             report: document.getElementById('report').textContent}));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  return {...result, page};
+}
+
+const cases = [
+  {seconds: 1, query: `clock=${kClock}`, args: ['--clock', kClock]},
+  {seconds: 5, query: `clock=${kClock}`, args: ['--clock', kClock]},
+  {seconds: 10, query: `clock=${kClock}`, args: ['--clock', kClock]},
+  {seconds: 30, query: `clock=${kClock}`, args: ['--clock', kClock]},
+  {seconds: 12, query: `clock=${kClock}&sb=240,5,3,4.05&memory=600&speed=2`,
+   args: ['--clock', kClock, '--sb', '240,5,3,4.05', '--memory', '600', '--speed', '2']},
+  {seconds: 8, query: `clock=${kClock}&no-sound-card`, args: ['--clock', kClock, '--no-sound-card']},
+];
+
+for (const c of cases) {
+  test(`at ${c.seconds} s with ${c.query} the page shows the native frame and report`, async () => {
+    const expected = native(c.seconds, c.args);
+    const got = await web(c.seconds, c.query);
+    const page = await openPage(browser, 'about:blank');
+    assert.equal(await samePixels(page, got.frame, expected.frame), '');
+    await page.close();
+    assert.equal(got.report, expected.report);
+  });
+}
+
+test('a key before the end ends the show and puts everything back', async () => {
+  const expected = native(9, ['--clock', kClock, '--key-at', '4', '--key-at', '6']);
+  const got = await web(9, `clock=${kClock}&key-at=4&key-at=6`);
+  assert.equal(got.report, expected.report);
+  const report = JSON.parse(got.report);
+  assert.equal(report.program_ended, true);
+  assert.equal(report.video_mode, 3);
+  assert.deepEqual(report.vectors_changed, []);
+  assert.equal(report.imr, report.imr_at_boot);
+  assert.equal(report.pit_count, 65536);
+  assert.equal(report.blocks_allocated, 0);
+  assert.equal(report.speaker_on, false);
+  const page = await openPage(browser, 'about:blank');
+  assert.equal(await samePixels(page, got.frame, expected.frame), '');
+  await page.close();
+});
+
+test('a bad option gets the command line\'s message', async () => {
+  const page = await openPage(browser, `${site.url}index.html?seconds=2&sb=999,7,1,2.01`);
+  await page.waitForSelector('html[data-state="error"]', {timeout: 60000});
+  const message = await page.$eval('#message', (element) => element.textContent);
+  let expected = '';
+  try {
+    execFileSync(intro, ['--headless', '--seconds', '2', '--sb', '999,7,1,2.01'], {stdio: 'pipe'});
+  } catch (error) {
+    expected = error.stderr.toString().split('\n')[0];
+  }
+  assert.equal(message, expected);
+  await page.close();
+});

@@ -1,0 +1,54 @@
+#include "web/browser.h"
+
+#include <emscripten.h>
+
+// The hooks are plain functions on the module object; each is looked up at the call, so a page
+// may set them at any time before a run. (JavaScript inside: the formatter keeps out.)
+// clang-format off
+EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
+EM_JS(double, js_queued_audio_seconds, (), {
+  return Module.queuedAudioSeconds ? Module.queuedAudioSeconds() : -1;
+});
+EM_JS(void, js_play_audio, (const uint8_t* bytes, size_t count, double rate_hz,
+                            int speaker_on), {
+  if (Module.playAudio) Module.playAudio(HEAPU8.slice(bytes, bytes + count), rate_hz,
+                                         speaker_on !== 0);
+});
+EM_JS(void, js_show_status, (const char* line, const uint8_t* levels, size_t count), {
+  if (Module.showStatus) Module.showStatus(UTF8ToString(line),
+                                           Array.from(HEAPU8.subarray(levels, levels + count)));
+});
+EM_JS(int, js_stop_asked, (), { return Module.stopAsked ? 1 : 0; });
+// clang-format on
+
+namespace web {
+
+double host_seconds() {
+    return js_host_seconds();
+}
+
+std::optional<double> queued_audio_seconds() {
+    double queued = js_queued_audio_seconds();
+    if (queued < 0) {
+        return std::nullopt;
+    }
+    return queued;
+}
+
+void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on) {
+    js_play_audio(bytes, count, rate_millihertz / 1000.0, speaker_on ? 1 : 0);
+}
+
+void yield_to_page(double seconds) {
+    emscripten_sleep(unsigned(seconds * 1000));
+}
+
+void show_status(const std::string& line, const std::vector<uint8_t>& levels) {
+    js_show_status(line.c_str(), levels.data(), levels.size());
+}
+
+bool stop_asked() {
+    return js_stop_asked() != 0;
+}
+
+}  // namespace web

@@ -1,0 +1,27 @@
+// What the page's script lends the C++ side: the host's clock, the sound queue of its audio
+// worklet, and the places where sound and status go. The script sets these hooks on the module
+// object before it starts a run (show.js and player.js).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace web {
+
+double host_seconds();  // the page's monotonic clock
+// Sound handed to the worklet and not yet played; nothing when the page plays no sound.
+std::optional<double> queued_audio_seconds();
+// The card's bytes in the order it played them; `speaker_on` false: the worklet plays silence.
+void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on);
+// The player's status line and its channels' levels (0 to 64).
+void show_status(const std::string& line, const std::vector<uint8_t>& levels);
+// Gives the page's event loop the thread for `seconds`, then carries on where it left off.
+void yield_to_page(double seconds);
+// True once the page asked the running session to stop (the page is leaving).
+bool stop_asked();
+
+}  // namespace web

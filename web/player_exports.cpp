@@ -1,0 +1,59 @@
+// The player page's entry points, called from player.js. Strings go out as pointers valid
+// until the next call.
+#include <emscripten.h>
+
+#include <string>
+
+#include "intro/intro.h"
+#include "tools/dsmplay/live_keys.h"
+#include "web/player_session.h"
+
+namespace {
+
+web::PlayerSession& session() {
+    static web::PlayerSession player;
+    return player;
+}
+
+std::string& message() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+// "" when the module can play, else dsmplay's message for it.
+EMSCRIPTEN_KEEPALIVE const char* player_load(const char* name, const uint8_t* bytes, size_t size) {
+    message() = session().load(name, {bytes, size});
+    return message().c_str();
+}
+
+// The intro's own song, as `intro --dump-module` writes it.
+EMSCRIPTEN_KEEPALIVE const uint8_t* player_builtin_song() {
+    return intro_module_bytes().data();
+}
+EMSCRIPTEN_KEEPALIVE size_t player_builtin_song_size() {
+    return intro_module_bytes().size();
+}
+
+// Returns when the listener quits; the page's event loop runs at every retrace.
+EMSCRIPTEN_KEEPALIVE void player_run_live() {
+    session().run_live();
+}
+
+EMSCRIPTEN_KEEPALIVE void player_press(const char* terminal_bytes) {
+    session().press(terminal_bytes);
+}
+
+// "NAME: played S s", or why it could not play.
+EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
+    return session().outcome().c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
+    return live_key_help.data();
+}
+
+}  // extern "C"

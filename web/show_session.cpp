@@ -1,0 +1,139 @@
+#include "web/show_session.h"
+
+#include "host/portable/frame_renderer.h"
+#include "host/portable/frame_snapshot.h"
+#include "host/portable/key_map.h"
+#include "host/portable/pacer.h"
+#include "intro/intro.h"
+#include "pc/program.h"
+#include "web/browser.h"
+
+namespace web {
+namespace {
+
+// Sound handed to the worklet ahead of the speaker. With the worklet's own quantum and the
+// machine's step from one retrace to the next, the card's bytes reach the speaker within
+// about 60 ms, as in the window.
+constexpr double kAudioTargetSeconds = 0.030;
+// After the program returns, DOS idles this long so that a retrace shows the screen it left.
+constexpr pc::Time kDosScreenTime = pc::kSecond / 20;
+// Frames kept for showing in step with the sound: more than the sound's way to the speaker.
+constexpr size_t kKeptFrames = 8;
+
+}  // namespace
+
+std::string ShowSession::configure(std::span<const std::string_view> args) {
+    host::ParsedOptions parsed = host::parse_options(args);
+    if (parsed.error.empty()) {
+        options_ = parsed.options;
+    }
+    return parsed.error;
+}
+
+void ShowSession::start(pc::Machine& machine) {
+    for (double at : options_.key_times) {
+        machine.schedule_key(pc::from_seconds(at), pc::keys::kSpace);
+    }
+    kept_.clear();
+    presented_any_ = false;
+    retraces_ = 0;
+}
+
+void ShowSession::keep(const pc::Frame& frame) {
+    if (kept_.size() == kKeptFrames) {
+        kept_.push_back(std::move(kept_.front()));
+        kept_.pop_front();
+    } else {
+        kept_.emplace_back();
+    }
+    kept_.back().assign(frame);
+    ++retraces_;
+    virtual_seconds_ = pc::to_seconds(frame.time);
+}
+
+void ShowSession::finish(const pc::Machine& machine, const pc::RunResult& run) {
+    report_json_ = machine.report().to_json();
+    fault_ = run.fault;
+}
+
+void ShowSession::run_headless() {
+    pc::Machine machine(options_.machine);
+    machine.on_frame([&](const pc::Frame& frame) { keep(frame); });
+    start(machine);
+    pc::RunResult run = machine.run(
+        intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
+    finish(machine, run);
+}
+
+void ShowSession::run_live() {
+    pc::Machine machine(options_.machine);
+    host::Pacer pacer(kAudioTargetSeconds);
+    machine.on_audio([&](const pc::AudioChunk& chunk) {
+        play_audio(chunk.bytes.data(), chunk.bytes.size(), chunk.rate_millihertz,
+                   machine.report().speaker_on);
+    });
+    machine.on_frame([&](const pc::Frame& frame) {
+        keep(frame);
+        yield_to_page(pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds()));
+        if (stop_asked()) {
+            machine.request_stop();
+        }
+    });
+    start(machine);
+    running_ = &machine;
+    pc::RunResult run = machine.run(
+        intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
+    finish(machine, run);
+    if (run.program_ended) {
+        machine.run(
+            [] {
+                for (;;) {
+                    pc::spin();
+                }
+            },
+            kDosScreenTime);
+    }
+    running_ = nullptr;
+}
+
+void ShowSession::press_key(std::string_view code, bool shifted, bool caps_lock) {
+    if (running_ == nullptr) {
+        return;
+    }
+    if (auto key = host::pc_key_for_code(code, shifted, caps_lock)) {
+        running_->press_key(*key);
+    }
+}
+
+bool ShowSession::present(double heard_seconds) {
+    if (kept_.empty()) {
+        return false;
+    }
+    const pc::Time heard = running_ != nullptr ? pc::from_seconds(heard_seconds) : pc::kNever;
+    const host::FrameSnapshot* chosen = &kept_.front();
+    for (const host::FrameSnapshot& kept : kept_) {
+        pc::Frame view = kept.view();
+        if (view.time <= heard || (presented_any_ && view.number <= presented_number_)) {
+            chosen = &kept;
+        }
+    }
+    const pc::Frame frame = chosen->view();
+    if (presented_any_ && frame.number == presented_number_) {
+        return false;
+    }
+    presented_any_ = true;
+    presented_number_ = frame.number;
+    const host::RgbImage image = host::render_frame(frame);
+    picture_.width = image.width;
+    picture_.height = image.height;
+    picture_.rgba.resize(image.rgb.size() / 3 * 4);
+    for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
+        picture_.rgba[to] = image.rgb[from];
+        picture_.rgba[to + 1] = image.rgb[from + 1];
+        picture_.rgba[to + 2] = image.rgb[from + 2];
+        picture_.rgba[to + 3] = 0xFF;
+    }
+    return true;
+}
+
+}  // namespace web

@@ -1,0 +1,39 @@
+// The page's sound: an AudioWorklet that plays the card's bytes (card_worklet.js), a gain for
+// the mute button, and the account of what is queued that paces the virtual clock.
+//
+//     const sound = await openSound();      // inside a click or key handler
+//     sound.play(bytes, rateHz, speakerOn);
+//     sound.queuedSeconds();                // handed over and not yet played
+export async function openSound() {
+  const context = new AudioContext({latencyHint: 'interactive'});
+  await context.audioWorklet.addModule('card_worklet.js');
+  const node = new AudioWorkletNode(context, 'card-output',
+                                    {numberOfInputs: 0, outputChannelCount: [1]});
+  const gain = context.createGain();
+  node.connect(gain).connect(context.destination);
+  await context.resume();
+
+  // The worklet says what it has played every few quanta; in between, playing goes on at the
+  // audio clock's pace unless the worklet had run dry.
+  let sentSeconds = 0, played = {seconds: 0, at: 0, dry: true}, pendingTally = null;
+  node.port.onmessage = (event) => {
+    if (event.data.type === 'played') played = event.data;
+    if (event.data.type === 'tally' && pendingTally) pendingTally(event.data), pendingTally = null;
+  };
+  return {
+    play(bytes, rateHz, speakerOn) {
+      sentSeconds += bytes.length / rateHz;
+      node.port.postMessage({bytes, rateHz, speakerOn}, [bytes.buffer]);
+    },
+    queuedSeconds() {
+      const since = played.dry ? 0 : Math.max(0, context.currentTime - played.at);
+      return Math.max(0, sentSeconds - played.seconds - since);
+    },
+    // What reaches the speaker after the worklet: the context's own buffering.
+    outputLatencySeconds() { return (context.outputLatency || 0) + context.baseLatency; },
+    setMuted(muted) { gain.gain.value = muted ? 0 : 1; },
+    // What the worklet received: the count of bytes and the first of them.
+    tally() { return new Promise((resolve) => { pendingTally = resolve; node.port.postMessage({type: 'tally'}); }); },
+    close() { return context.close(); },
+  };
+}
