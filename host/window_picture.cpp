@@ -21,18 +21,24 @@ int source_of(int at, int target, int source) {
 }  // namespace
 
 bool Picture::take(const pc::Frame& frame) {
-    if (frame.mode == 0x13) return take_graphics(frame);
+    if (frame.mode == 0x13) {
+        return take_graphics(frame);
+    }
     next_look_.assign(1, frame.mode);
     next_look_.insert(next_look_.end(), frame.text.begin(), frame.text.end());
     next_look_.insert(next_look_.end(), {frame.cursor_column, frame.cursor_row,
                                          uint8_t(text_cursor_lit(frame) ? 1 : 0)});
-    if (next_look_ == look_) return false;
+    if (next_look_ == look_) {
+        return false;
+    }
     look_.swap(next_look_);
     const RgbImage text = render_frame(frame);
     resize(text.width, text.height);
     for (int y = 0; y < height_; ++y) {
         const uint8_t* rgb = text.pixel(0, y);
-        for (int x = 0; x < width_; ++x, rgb += 3) set(x, y, xrgb(rgb[0], rgb[1], rgb[2]));
+        for (int x = 0; x < width_; ++x, rgb += 3) {
+            set(x, y, xrgb(rgb[0], rgb[1], rgb[2]));
+        }
     }
     return true;
 }
@@ -43,7 +49,9 @@ bool Picture::take_graphics(const pc::Frame& frame) {
     const bool same_mode = look_.size() == 1 + kPixels + frame.dac.size() && look_[0] == 0x13;
     const bool same_dac =
         same_mode && std::equal(frame.dac.begin(), frame.dac.end(), &look_[1 + kPixels]);
-    if (!same_mode) look_.assign(1 + kPixels + frame.dac.size(), 0x13);
+    if (!same_mode) {
+        look_.assign(1 + kPixels + frame.dac.size(), 0x13);
+    }
     std::array<uint32_t, 256> palette{};
     for (size_t i = 0; i < palette.size(); ++i) {
         palette[i] = xrgb(dac_to_8bit(frame.dac[3 * i]), dac_to_8bit(frame.dac[3 * i + 1]),
@@ -54,9 +62,13 @@ bool Picture::take_graphics(const pc::Frame& frame) {
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint8_t* indices = &frame.pixels[size_t(y) * kGraphicsWidth];
         uint8_t* seen = &look_[1 + size_t(y) * kGraphicsWidth];
-        if (same_dac && std::memcmp(indices, seen, kGraphicsWidth) == 0) continue;
+        if (same_dac && std::memcmp(indices, seen, kGraphicsWidth) == 0) {
+            continue;
+        }
         std::memcpy(seen, indices, kGraphicsWidth);
-        for (int x = 0; x < kGraphicsWidth; ++x) set(x, y, palette[indices[x]]);
+        for (int x = 0; x < kGraphicsWidth; ++x) {
+            set(x, y, palette[indices[x]]);
+        }
         changed = true;
     }
     std::copy(frame.dac.begin(), frame.dac.end(), &look_[1 + kPixels]);
@@ -68,13 +80,17 @@ void Picture::resize(int width, int height) {
     const bool resized = width != width_ || height != height_;
     width_ = width;
     height_ = height;
-    if (resized) pixels_.assign(size_t(width) * size_t(height), 0);
+    if (resized) {
+        pixels_.assign(size_t(width) * size_t(height), 0);
+    }
     changed_.assign(size_t(height), resized ? ~uint64_t{0} : 0);
 }
 
 void Picture::set(int x, int y, uint32_t colour) {
     uint32_t& pixel = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-    if (pixel == colour) return;
+    if (pixel == colour) {
+        return;
+    }
     pixel = colour;
     changed_[size_t(y)] |= uint64_t{1} << (x / kBlockPixels);
 }
@@ -82,7 +98,9 @@ void Picture::set(int x, int y, uint32_t colour) {
 void Picture::scale(int width, int height, uint32_t* out, size_t pitch_pixels,
                     bool changes_only) const {
     std::vector<int> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) columns[size_t(x)] = source_of(x, width, width_);
+    for (int x = 0; x < width; ++x) {
+        columns[size_t(x)] = source_of(x, width, width_);
+    }
     // The window's columns from the one that shows picture column `first` on.
     auto column_at = [&](int first) {
         return int(std::lower_bound(columns.begin(), columns.end(), first) - columns.begin());
@@ -95,16 +113,22 @@ void Picture::scale(int width, int height, uint32_t* out, size_t pitch_pixels,
         built_row = row;
         // Runs of changed blocks, each written as one stretch of the window's row.
         for (int block = 0; block * kBlockPixels < width_; ++block) {
-            if ((blocks >> block & 1) == 0) continue;
+            if ((blocks >> block & 1) == 0) {
+                continue;
+            }
             int end = block + 1;
-            while (end * kBlockPixels < width_ && (blocks >> end & 1) != 0) ++end;
+            while (end * kBlockPixels < width_ && (blocks >> end & 1) != 0) {
+                ++end;
+            }
             const int from_x = column_at(block * kBlockPixels);
             const int to_x = column_at(end * kBlockPixels);
             if (copy) {
                 std::memcpy(out + from_x, out - pitch_pixels + from_x,
                             size_t(to_x - from_x) * sizeof *out);
             } else {
-                for (int x = from_x; x < to_x; ++x) out[x] = from[columns[size_t(x)]];
+                for (int x = from_x; x < to_x; ++x) {
+                    out[x] = from[columns[size_t(x)]];
+                }
             }
             block = end;
         }

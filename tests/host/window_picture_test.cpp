@@ -10,14 +10,18 @@ namespace {
 
 // A mode 13h frame of its own pixels and DAC.
 struct TestFrame {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(320 * 200, 0);
-    std::vector<uint8_t> dac = std::vector<uint8_t>(256 * 3, 0);
-    std::vector<uint8_t> text = std::vector<uint8_t>(80 * 25 * 2, 0);
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{320} * 200, 0);
+    std::vector<uint8_t> dac = std::vector<uint8_t>(size_t{256} * 3, 0);
+    std::vector<uint8_t> text = std::vector<uint8_t>(size_t{80} * 25 * 2, 0);
     uint8_t mode = 0x13;
 
     TestFrame() {
-        for (size_t i = 0; i < dac.size(); ++i) dac[i] = uint8_t(i % 64);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 / 320);
+        for (size_t i = 0; i < dac.size(); ++i) {
+            dac[i] = uint8_t(i % 64);
+        }
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = uint8_t(i * 7 / 320);
+        }
     }
     pc::Frame view() const {
         pc::Frame frame;
@@ -52,9 +56,11 @@ TEST(WindowPicture, EachWindowPixelTakesThePicturePixelUnderItsCentre) {
     }
     // Twice the size: every picture pixel becomes a block of 2 x 2.
     const std::vector<uint32_t> doubled = scaled(picture, 640, 400);
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 640; ++x)
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
             ASSERT_EQ(doubled[size_t(y * 640 + x)], picture.pixels()[size_t(y / 2 * 320 + x / 2)]);
+        }
+    }
 }
 
 TEST(WindowPicture, PixelsComeThroughTheDac) {
@@ -71,7 +77,7 @@ TEST(WindowPicture, AFrameThatLooksTheSameIsNotTakenAgain) {
     Picture picture;
     EXPECT_TRUE(picture.take(frame.view()));
     EXPECT_FALSE(picture.take(frame.view()));
-    frame.dac[3 * 200] = 1;  // an entry no pixel uses: the look is the same
+    frame.dac[size_t{3} * 200] = 1;  // an entry no pixel uses: the look is the same
     EXPECT_TRUE(picture.take(frame.view()));
     EXPECT_FALSE(picture.take(frame.view()));
 }
@@ -83,9 +89,9 @@ TEST(WindowPicture, DrawingTheChangesEqualsDrawingEverything) {
         void (*apply)(TestFrame&);
     };
     const Change changes[] = {
-        {"a few pixels", [](TestFrame& f) { f.pixels[0] = f.pixels[3 * 320 + 100] = 250; }},
-        {"the last column", [](TestFrame& f) { f.pixels[199 * 320 + 319] = 251; }},
-        {"a DAC entry in use", [](TestFrame& f) { f.dac[3 * 6 + 1] = 63; }},
+        {"a few pixels", [](TestFrame& f) { f.pixels[0] = f.pixels[size_t{3} * 320 + 100] = 250; }},
+        {"the last column", [](TestFrame& f) { f.pixels[size_t{199} * 320 + 319] = 251; }},
+        {"a DAC entry in use", [](TestFrame& f) { f.dac[size_t{3} * 6 + 1] = 63; }},
         {"the whole screen", [](TestFrame& f) { std::fill(f.pixels.begin(), f.pixels.end(), 9); }},
         {"text mode", [](TestFrame& f) { f.mode = 0x03, f.text[0] = 'A', f.text[1] = 0x1F; }},
     };
