@@ -42,6 +42,8 @@ SDL_Rect sdl_rect(const Rectangle& r) {
 }  // namespace
 
 VideoWindow::VideoWindow(int scale, bool fullscreen) {
+    // SIGINT and SIGTERM are the programs' own (host/interruption.h), not SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         return;
