@@ -1,6 +1,7 @@
 // dsmplay as a user runs it, process start to exit: --render of a 300-second 4-channel song at
 // 22,050 Hz (the intro's song with its order list played about two and a third times), and
-// --info of the same song; and the rendering alone inside one process, in multiples of real time.
+// --info of the same song, and --render --hq (48,000 Hz stereo); and the rendering alone inside
+// one process, authentic and hq with each kernel, in multiples of real time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
@@ -80,6 +82,22 @@ void BM_DsmplayRenderProcess(benchmark::State& state) {
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The high-quality mix of the same song, 48,000 Hz stereo.
+void BM_DsmplayHqRenderProcess(benchmark::State& state) {
+    const double seconds = song_seconds(long_module());
+    const std::string out = "/tmp/dsmplay_render_bench.wav";
+    for (auto _ : state) {
+        if (!run_dsmplay({"--render", "--hq", "-o", out.c_str(), kLongModule.c_str()})) {
+            state.SkipWithError("dsmplay --render --hq failed");
+            return;
+        }
+    }
+    std::remove(out.c_str());
+    state.SetLabel(std::to_string(int(seconds)) + " s of song");
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_DsmplayInfoProcess(benchmark::State& state) {
     long_module();
     for (auto _ : state) {
@@ -105,9 +123,34 @@ void BM_RenderInProcess(benchmark::State& state) {
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The same song at 48,000 Hz stereo through the hq mixer with each kernel.
+void BM_HqRenderInProcess(benchmark::State& state) {
+    const auto module = long_module();
+    const double seconds = song_seconds(module);
+    const HqSettings settings{.kernel = HqKernel(state.range(0))};
+    std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
+    run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
+        for (auto _ : state) {
+            restart_offline_song();
+            HqMixer hq(settings);
+            hq.render(frames);
+            benchmark::DoNotOptimize(frames.data());
+        }
+    });
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HqRenderInProcess)
+    ->Arg(int(HqKernel::kLinear))
+    ->Arg(int(HqKernel::kCubic))
+    ->Arg(int(HqKernel::kSinc8))
+    ->Arg(int(HqKernel::kSinc16))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -52,7 +52,7 @@ void timer_interrupt() {
     pc::outb(0x43, 0x36);
     pc::outb(0x40, 0x04);
     pc::outb(0x40, 0x42);
-    uint8_t* ring = pc::host_ptr({0, uint16_t(kRing >> 4)});
+    uint8_t* ring = pc::host_ptr({0, uint16_t(kRing >> 4)}, 1024);
     for (int i = 0; i < 1024; ++i) ring[i] = uint8_t(i);
 }
 

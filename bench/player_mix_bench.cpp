@@ -20,7 +20,7 @@ void set_up_channels(int channels) {
     mix_build_volume_table();
     seq.channel_count = uint16_t(channels);
     const uint16_t segment = *pc::dos_allocate(0x1000);
-    uint8_t* sample = pc::host_ptr({0, segment});
+    uint8_t* sample = pc::host_ptr({0, segment}, 16000);
     uint32_t noise = 1;
     for (int i = 0; i < 16000; ++i) {
         noise = noise * 1103515245u + 12345u;
@@ -42,7 +42,7 @@ void straightforward_mix(uint16_t out, uint16_t count) {
     uint8_t* data = mix_data();
     for (uint16_t c = 0; c < seq.channel_count; ++c) {
         Channel& ch = seq.channels[c];
-        const uint8_t* sample = pc::host_ptr({0, ch.sample_segment});
+        const uint8_t* sample = pc::host_ptr({0, ch.sample_segment}, ch.sample_end);
         const int row = ((ch.output_volume * mix.global_volume) >> 8) % 64;
         for (uint16_t i = 0; i < count; ++i) {
             if (ch.position >= ch.sample_end) {

@@ -48,6 +48,9 @@ void bios_set_dac_block(uint16_t first, uint16_t count, FarPtr triples) {
     Machine::Impl& m = bios_call();
     for (uint32_t i = 0; i < count; ++i) {
         FarPtr at = triples + uint16_t(i * 3);
+        for (uint16_t c = 0; c < 3; ++c) {
+            m.check_memory((at + c).linear(), 1, "had the BIOS read");
+        }
         m.vga.set_dac(uint8_t(first + i), m.memory[at.linear()], m.memory[(at + 1).linear()],
                       m.memory[(at + 2).linear()]);
     }

@@ -26,4 +26,9 @@ bool DosArena::release(uint16_t segment) {
     return blocks_.erase(segment) == 1;
 }
 
+uint16_t DosArena::paragraphs(uint16_t segment) const {
+    const auto block = blocks_.find(segment);
+    return block == blocks_.end() ? 0 : uint16_t(block->second - 1);
+}
+
 }  // namespace pc

@@ -15,6 +15,7 @@ class DosArena {
     std::optional<uint16_t> allocate(uint16_t paragraphs);
     bool release(uint16_t segment);
     uint32_t blocks() const { return uint32_t(blocks_.size()); }
+    uint16_t paragraphs(uint16_t segment) const;  // of the block at `segment`, 0 when none
 
   private:
     uint16_t first_, end_;

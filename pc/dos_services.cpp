@@ -52,11 +52,28 @@ uint8_t dos_read_key() {
 }
 
 std::optional<uint16_t> dos_allocate(uint16_t paragraphs) {
-    return dos_call().arena.allocate(paragraphs);
+    Machine::Impl& m = dos_call();
+    const std::optional<uint16_t> segment = m.arena.allocate(paragraphs);
+    if (segment && m.memory_check) {
+        m.memory_check->allow(uint32_t(*segment) * 16, paragraphs * 16u);
+    }
+    return segment;
 }
 
 bool dos_release(uint16_t segment) {
-    return dos_call().arena.release(segment);
+    Machine::Impl& m = dos_call();
+    const uint16_t paragraphs = m.arena.paragraphs(segment);
+    if (!m.arena.release(segment)) {
+        return false;
+    }
+    if (m.memory_check) {
+        m.memory_check->forbid(uint32_t(segment) * 16, paragraphs * 16u);
+    }
+    return true;
+}
+
+uint16_t dos_block_paragraphs(uint16_t segment) {
+    return current_machine().arena.paragraphs(segment);
 }
 
 FarPtr dos_get_vector(uint8_t interrupt) {

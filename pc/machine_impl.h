@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/memory_check.h"
 #include "pc/pic.h"
 #include "pc/pit.h"
 #include "pc/program_image.h"
@@ -67,6 +68,14 @@ struct Machine::Impl {
     void deliver_one();
     void call_vector(uint8_t interrupt);  // INT n: through the vector table, flag cleared
     [[noreturn]] void fault(const std::string& what);
+    // The checking mode's test of a program access to [linear, linear + bytes): one branch when
+    // the mode is off. `access` says what the program did ("read", "wrote").
+    void check_memory(uint32_t linear, uint32_t bytes, const char* access) {
+        if (memory_check && !memory_check->allows(linear, bytes)) [[unlikely]] {
+            memory_fault(linear, bytes, access);
+        }
+    }
+    [[noreturn]] void memory_fault(uint32_t linear, uint32_t bytes, const char* access);
     void schedule_key(Time at, Key key);
     void emit_frame();
 
@@ -78,6 +87,7 @@ struct Machine::Impl {
     MachineConfig config;
     BusCosts costs;
     Memory memory;
+    std::optional<MemoryCheck> memory_check;  // present in the checking mode
     Pic master{0x08, kMasterImrAtBoot};
     Pic slave{0x70, kSlaveImrAtBoot};
     Pit pit;

@@ -64,10 +64,12 @@ void poke16(FarPtr at, uint16_t value);
 void copy(FarPtr dst, FarPtr src, uint32_t bytes);  // byte by byte, ascending (a far copy)
 void fill(FarPtr dst, uint8_t value, uint32_t bytes);
 
-// A host pointer to conventional memory for the hot loops of the player (mixer and refill),
-// which touch only ordinary RAM. Never for video memory, whose accesses must be counted.
-// The pointer stays valid for the whole run; at least 64 KiB past `at` are addressable.
-uint8_t* host_ptr(FarPtr at);
+// A host pointer to the `bytes` bytes of conventional memory from `at` on, in physical order,
+// for the hot loops of the player (mixer and refill), which touch only ordinary RAM. Never for
+// video memory, whose accesses must be counted. The pointer stays valid for the whole run; the
+// stretch may run past the segment's 64 KiB, up to 64 KiB past 1 MiB. In the machine's checking
+// mode it must lie in memory the run may use.
+uint8_t* host_ptr(FarPtr at, uint32_t bytes);
 
 // The program's own data lives in its load image, below the memory that DOS hands out.
 // A named area is placed in the image the first time it is asked for (filled with `initial`,
@@ -90,7 +92,11 @@ std::optional<uint16_t> dos_allocate(uint16_t paragraphs);  // AH=48h: the block
 bool dos_release(uint16_t segment);                         // AH=49h
 FarPtr dos_get_vector(uint8_t interrupt);                   // AH=35h
 void dos_set_vector(uint8_t interrupt, FarPtr handler);     // AH=25h
-uint32_t dos_calendar_seconds();                            // the time of day as seconds since 1970
+// The paragraphs of the block that DOS handed out at `segment`, as the memory control block in
+// the paragraph before it records them; 0 when no allocated block starts there. A program reads
+// this from memory, so it costs no time.
+uint16_t dos_block_paragraphs(uint16_t segment);
+uint32_t dos_calendar_seconds();  // the time of day as seconds since 1970
 
 // The interrupt vector table, read and written directly at 0000:4n.
 inline constexpr FarPtr ivt_entry(uint8_t interrupt) {

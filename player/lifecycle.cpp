@@ -47,7 +47,7 @@ int16_t player_start(uint16_t module_segment, uint16_t mixing_rate_hz) {
     if (player.playing == 1) {
         return -1;
     }
-    if (!seq_check_module(module_segment)) {
+    if (!seq_check_module(module_segment, mixing_rate_hz)) {
         return -1;
     }
     seq_setup_song(mixing_rate_hz);

@@ -16,14 +16,17 @@ MixState mix;
 
 namespace {
 const bool mix_kept = pc::keep_with_program(mix);
+
+constexpr uint32_t kMixDataBytes = 0x10000;
+
 }  // namespace
 
 uint16_t mix_data_segment() {
-    return pc::image_area("player.data", 0x10000);
+    return pc::image_area("player.data", kMixDataBytes);
 }
 
 uint8_t* mix_data() {
-    return pc::host_ptr({0, mix_data_segment()});
+    return pc::host_ptr({0, mix_data_segment()}, kMixDataBytes);
 }
 
 void mix_reset_ring() {

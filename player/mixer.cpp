@@ -63,7 +63,7 @@ void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_
     const uint32_t step = fixed(channel.step, channel.step_frac);
     uint32_t position = fixed(channel.position, channel.position_frac);
     uint8_t* words = data + mix.buffer + out;
-    const uint8_t* sample = pc::host_ptr({0, channel.sample_segment});
+    const uint8_t* sample = pc::host_ptr({0, channel.sample_segment}, channel.sample_end);
 
     while (count != 0 && position < end) {
         const uint32_t run = run_length(end - position, step, count);
@@ -110,8 +110,8 @@ bool stays_inside(const Channel& channel, uint16_t count) {
 void mix_pair(uint8_t* const data, Channel& a, Channel& b, uint8_t* words, uint16_t count) {
     const uint8_t* const row_a = row_entries(data, volume_row(a));
     const uint8_t* const row_b = row_entries(data, volume_row(b));
-    const uint8_t* const sample_a = pc::host_ptr({0, a.sample_segment});
-    const uint8_t* const sample_b = pc::host_ptr({0, b.sample_segment});
+    const uint8_t* const sample_a = pc::host_ptr({0, a.sample_segment}, a.sample_end);
+    const uint8_t* const sample_b = pc::host_ptr({0, b.sample_segment}, b.sample_end);
     const uint32_t step_a = fixed(a.step, a.step_frac);
     const uint32_t step_b = fixed(b.step, b.step_frac);
     uint32_t position_a = fixed(a.position, a.position_frac);

@@ -19,8 +19,8 @@ std::optional<uint16_t> load_module_block(std::span<const uint8_t> module) {
     constexpr size_t kPiece = 0x10000;
     for (size_t at = 0; at < module.size(); at += kPiece) {
         const uint16_t piece_segment = uint16_t(*segment + at / 16);
-        std::memcpy(pc::host_ptr({0, piece_segment}), module.data() + at,
-                    std::min(kPiece, module.size() - at));
+        const size_t piece = std::min(kPiece, module.size() - at);
+        std::memcpy(pc::host_ptr({0, piece_segment}, uint32_t(piece)), module.data() + at, piece);
     }
     return segment;
 }

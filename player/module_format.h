@@ -52,3 +52,8 @@ constexpr uint16_t dsm_event_field_bytes(uint8_t flag) {
 constexpr uint32_t dsm_samples_per_tick(uint16_t mixing_rate_hz, uint8_t tempo) {
     return (uint32_t(mixing_rate_hz) * 640) / (uint32_t(tempo) * 256);
 }
+inline constexpr uint8_t kDsmFastestTempo = 255;  // effect F and player_set_tempo go up to it
+// The lowest mixing rate at which a tick at the fastest tempo still holds a sample.
+inline constexpr uint16_t kDsmLowestMixingRateHz = 102;
+static_assert(dsm_samples_per_tick(kDsmLowestMixingRateHz, kDsmFastestTempo) == 1 &&
+              dsm_samples_per_tick(kDsmLowestMixingRateHz - 1, kDsmFastestTempo) == 0);

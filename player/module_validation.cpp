@@ -1,5 +1,6 @@
-// The checks of a module from outside, in the order a reader meets the fields: header, tables,
-// order list, sample headers and data, patterns row by row.
+// The checks of a module, in the order a reader meets the fields: header, tables, order list,
+// sample headers and data, patterns row by row. Each limit is marked for the player or for a
+// well-formed file; the player's checks build no messages.
 #include "player/module_validation.h"
 
 #include <algorithm>
@@ -9,192 +10,228 @@
 
 namespace {
 
-using Fault = std::optional<std::string>;
+enum class Limits { kPlayable, kWellFormed };
 
-template <class... Parts>
-std::string message(const Parts&... parts) {
-    std::ostringstream text;
-    (text << ... << parts);
-    return text.str();
-}
-
-class ModuleReader {
+class ModuleCheck {
   public:
-    explicit ModuleReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    ModuleCheck(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz, Limits limits,
+                std::string* fault)
+        : bytes_(bytes),
+          rate_hz_(mixing_rate_hz),
+          well_formed_(limits == Limits::kWellFormed),
+          fault_(fault) {}
 
-    size_t size() const { return bytes_.size(); }
+    bool run() {
+        if (!header() || !tables() || !order_list()) {
+            return false;
+        }
+        for (unsigned i = 0; i < samples(); ++i) {
+            if (!sample(i + 1, size_t(word(kDsmTables + 2 * i)) * 16)) {
+                return false;
+            }
+        }
+        for (unsigned p = 0; p < patterns(); ++p) {
+            if (!pattern(p, size_t(word(kDsmTables + 2 * (samples() + p))) * 16)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    // Records the fault (when a message is wanted) and gives false.
+    template <class... Parts>
+    bool fail(const Parts&... parts) {
+        if (fault_ != nullptr) {
+            std::ostringstream text;
+            (text << ... << parts);
+            *fault_ = text.str();
+        }
+        return false;
+    }
+
     bool holds(size_t offset, size_t length) const {
         return offset <= bytes_.size() && length <= bytes_.size() - offset;
     }
     uint8_t byte(size_t offset) const { return bytes_[offset]; }
-    bool starts_with(std::span<const uint8_t> prefix) const {
-        return std::equal(prefix.begin(), prefix.end(), bytes_.begin());
-    }
     uint16_t word(size_t offset) const {
         return uint16_t(bytes_[offset] | bytes_[offset + 1] << 8);
     }
+    unsigned samples() const { return byte(kDsmSampleCount); }
+    unsigned patterns() const { return byte(kDsmPatternCount); }
 
-  private:
-    std::span<const uint8_t> bytes_;
-};
-
-Fault check_count(const char* what, unsigned value, unsigned most) {
-    if (value >= 1 && value <= most) {
-        return std::nullopt;
-    }
-    return message(what, " ", value, ", must be 1 to ", most);
-}
-
-Fault check_header(const ModuleReader& m, uint16_t mixing_rate_hz) {
-    if (!m.holds(0, kDsmTables)) {
-        return message(m.size(), " bytes, too short for a DSM header of ", kDsmTables, " bytes");
-    }
-    if (!m.starts_with(kDsmSignature)) {
-        return std::string("not a DSM module (its first bytes are not 44 53 4D 10)");
-    }
-    if (auto f = check_count("channel count", m.byte(kDsmChannelCount), 16)) {
-        return f;
-    }
-    if (auto f = check_count("song length", m.byte(kDsmSongLength), 128)) {
-        return f;
-    }
-    if (auto f = check_count("sample count", m.byte(kDsmSampleCount), 63)) {
-        return f;
-    }
-    if (auto f = check_count("pattern count", m.byte(kDsmPatternCount), 128)) {
-        return f;
-    }
-    if (auto f = check_count("global volume", m.byte(kDsmGlobalVolume), 64)) {
-        return f;
-    }
-    const unsigned tempo = m.byte(kDsmTempo);
-    if (tempo == 0) {
-        return std::string("tempo 0, must be 1 to 255");
-    }
-    const uint32_t samples_per_tick = dsm_samples_per_tick(mixing_rate_hz, uint8_t(tempo));
-    if (samples_per_tick == 0 || samples_per_tick > 0xFFFF) {
-        return message("tempo ", tempo, " gives ", samples_per_tick, " samples per tick at ",
-                       mixing_rate_hz, " Hz, must be 1 to 65535");
-    }
-    return std::nullopt;
-}
-
-Fault check_order_list(const ModuleReader& m) {
-    const unsigned song_length = m.byte(kDsmSongLength);
-    const unsigned pattern_count = m.byte(kDsmPatternCount);
-    bool playable = false;
-    for (unsigned i = 0; i < song_length; ++i) {
-        const unsigned entry = m.byte(kDsmOrderList + i);
-        if (entry & 0x80) {
-            continue;
+    // The player keeps a count within its tables; a well-formed file has at least one.
+    bool count(const char* what, unsigned value, unsigned least, unsigned most) {
+        if (value >= least && value <= most) {
+            return true;
         }
-        if (entry >= pattern_count) {
-            return message("order entry ", i, " names pattern ", entry, ", but the module has ",
-                           pattern_count, " patterns");
+        return fail(what, " ", value, ", must be ", least, " to ", most);
+    }
+    unsigned least_count() const { return well_formed_ ? 1 : 0; }
+
+    bool header() {
+        if (!holds(0, kDsmTables)) {
+            return fail(bytes_.size(), " bytes, too short for a DSM header of ", kDsmTables,
+                        " bytes");
         }
-        playable = true;
+        if (!std::equal(kDsmSignature.begin(), kDsmSignature.end(), bytes_.begin())) {
+            return fail("not a DSM module (its first bytes are not 44 53 4D 10)");
+        }
+        if (!count("channel count", byte(kDsmChannelCount), 1, 16) ||
+            !count("song length", byte(kDsmSongLength), 1, kDsmOrderListLength) ||
+            !count("sample count", samples(), least_count(), 63) ||
+            !count("pattern count", patterns(), least_count(), 128)) {
+            return false;
+        }
+        if (well_formed_ && !count("global volume", byte(kDsmGlobalVolume), 1, 64)) {
+            return false;
+        }
+        // Below this rate the ticks of a fast tempo, which any song may set, hold no samples.
+        if (rate_hz_ < kDsmLowestMixingRateHz) {
+            return fail("mixing rate ", rate_hz_, " Hz, must be at least ", kDsmLowestMixingRateHz,
+                        " Hz");
+        }
+        const unsigned tempo = byte(kDsmTempo);
+        if (tempo == 0) {
+            return fail("tempo 0, must be 1 to 255");
+        }
+        const uint32_t samples_per_tick = dsm_samples_per_tick(rate_hz_, uint8_t(tempo));
+        if (samples_per_tick == 0 || samples_per_tick > 0xFFFF) {
+            return fail("tempo ", tempo, " gives ", samples_per_tick, " samples per tick at ",
+                        rate_hz_, " Hz, must be 1 to 65535");
+        }
+        return true;
     }
-    if (!playable) {
-        return message("no playable order entry among the first ", song_length);
-    }
-    return std::nullopt;
-}
 
-Fault check_sample(const ModuleReader& m, unsigned number, size_t header) {
-    if (!m.holds(header, kSampleHeaderRead)) {
-        return message("sample ", number, ": header at byte ", header,
-                       " lies beyond the end of the file");
+    bool tables() {
+        const size_t tables_end = kDsmTables + 2 * (samples() + patterns());
+        if (!holds(0, tables_end)) {
+            return fail(bytes_.size(), " bytes, too short for its sample and pattern tables (",
+                        tables_end, " bytes)");
+        }
+        return true;
     }
-    const size_t data = size_t(m.word(header + kSampleDataOffset)) * 16;
-    const unsigned length = m.word(header + kSampleLength);
-    const unsigned loop_end = m.word(header + kSampleLoopEnd);
-    const unsigned volume = m.byte(header + kSampleVolume);
-    if (!m.holds(data, length)) {
-        return message("sample ", number, ": ", length, " bytes of data at byte ", data,
-                       " run past the end of the file");
-    }
-    if (loop_end > length) {
-        return message("sample ", number, ": loop end ", loop_end, " beyond its length ", length);
-    }
-    if (volume > 64) {
-        return message("sample ", number, ": volume ", volume, ", must be 0 to 64");
-    }
-    return std::nullopt;
-}
 
-Fault check_pattern(const ModuleReader& m, unsigned number, size_t start, unsigned channels,
-                    unsigned samples) {
-    size_t at = start + kPatternRows;
-    if (!m.holds(start, kPatternRows)) {
-        return message("pattern ", number, ": starts at byte ", start,
-                       ", beyond the end of the file");
+    // Only the entries below the song length are ever played; one of them must be, or the
+    // sequencer would look for it for ever.
+    bool order_list() {
+        const unsigned song_length = byte(kDsmSongLength);
+        bool playable = false;
+        for (unsigned i = 0; i < song_length; ++i) {
+            const unsigned entry = byte(kDsmOrderList + i);
+            if (entry & 0x80) {
+                continue;
+            }
+            if (entry >= patterns()) {
+                return fail("order entry ", i, " names pattern ", entry, ", but the module has ",
+                            patterns(), " patterns");
+            }
+            playable = true;
+        }
+        if (!playable) {
+            return fail("no playable order entry among the first ", song_length);
+        }
+        return true;
     }
-    for (int row = 0; row < kRowsPerPattern; ++row) {
-        for (;;) {
-            if (!m.holds(at, 1)) {
-                return message("pattern ", number, ", row ", row,
-                               ": runs past the end of the file");
-            }
-            const uint8_t flag = m.byte(at++);
-            if (flag == 0) {
-                break;
-            }
-            const unsigned channel = flag & kEventChannel;
-            if (channel >= channels) {
-                return message("pattern ", number, ", row ", row, ": event for channel ", channel,
-                               ", but the module has ", channels, " channels");
-            }
-            const size_t fields = dsm_event_field_bytes(flag);
-            if (!m.holds(at, fields)) {
-                return message("pattern ", number, ", row ", row,
-                               ": runs past the end of the file");
-            }
-            if (flag & kEventInstrument) {
-                const unsigned instrument = m.byte(at + ((flag & kEventNote) ? 1 : 0));
-                if (instrument > samples) {
-                    return message("pattern ", number, ", row ", row, ": instrument ", instrument,
-                                   ", but the module has ", samples, " samples");
+
+    // The mixer reads a sample up to its loop end when it loops, else up to its length.
+    bool sample(unsigned number, size_t header) {
+        if (!holds(header, kSampleHeaderRead)) {
+            return fail("sample ", number, ": header at byte ", header,
+                        " lies beyond the end of the file");
+        }
+        const size_t data = size_t(word(header + kSampleDataOffset)) * 16;
+        const unsigned length = word(header + kSampleLength);
+        const unsigned loop_end = word(header + kSampleLoopEnd);
+        const unsigned volume = byte(header + kSampleVolume);
+        if (well_formed_ && !holds(data, length)) {
+            return fail("sample ", number, ": ", length, " bytes of data at byte ", data,
+                        " run past the end of the file");
+        }
+        if (well_formed_ && loop_end > length) {
+            return fail("sample ", number, ": loop end ", loop_end, " beyond its length ", length);
+        }
+        if (!holds(data, loop_end != 0 ? loop_end : length)) {
+            return fail("sample ", number, ": played up to byte ",
+                        loop_end != 0 ? loop_end : length, " of its data at byte ", data,
+                        ", past the end of the file");
+        }
+        if (well_formed_ && volume > 64) {
+            return fail("sample ", number, ": volume ", volume, ", must be 0 to 64");
+        }
+        return true;
+    }
+
+    bool pattern(unsigned number, size_t start) {
+        size_t at = start + kPatternRows;
+        if (!holds(start, kPatternRows)) {
+            return fail("pattern ", number, ": starts at byte ", start,
+                        ", beyond the end of the file");
+        }
+        for (int row = 0; row < kRowsPerPattern; ++row) {
+            for (;;) {
+                if (!holds(at, 1)) {
+                    return fail("pattern ", number, ", row ", row,
+                                ": runs past the end of the file");
                 }
+                const uint8_t flag = byte(at++);
+                if (flag == 0) {
+                    break;
+                }
+                const size_t fields = dsm_event_field_bytes(flag);
+                if (!holds(at, fields)) {
+                    return fail("pattern ", number, ", row ", row,
+                                ": runs past the end of the file");
+                }
+                if (well_formed_ && !event(number, row, flag, at)) {
+                    return false;
+                }
+                at += fields;
             }
-            at += fields;
+            // The sequencer walks a pattern with a 16-bit offset. The player does without this
+            // one: past 65,535 bytes its offset wraps to the pattern's start, whose 64 KiB the
+            // walk has found inside the module.
+            if (well_formed_ && at - start > 0xFFFF) {
+                return fail("pattern ", number, ": longer than 65535 bytes");
+            }
         }
-        // The sequencer walks a pattern with a 16-bit offset.
-        if (at - start > 0xFFFF) {
-            return message("pattern ", number, ": longer than 65535 bytes");
-        }
+        return true;
     }
-    return std::nullopt;
-}
+
+    // An event's channel and instrument; the player ignores what lies outside the module.
+    bool event(unsigned number, int row, uint8_t flag, size_t fields_at) {
+        const unsigned channel = flag & kEventChannel;
+        const unsigned channels = byte(kDsmChannelCount);
+        if (channel >= channels) {
+            return fail("pattern ", number, ", row ", row, ": event for channel ", channel,
+                        ", but the module has ", channels, " channels");
+        }
+        const size_t instrument_at = fields_at + ((flag & kEventNote) ? 1 : 0);
+        if ((flag & kEventInstrument) && byte(instrument_at) > samples()) {
+            return fail("pattern ", number, ", row ", row, ": instrument ",
+                        unsigned(byte(instrument_at)), ", but the module has ", samples(),
+                        " samples");
+        }
+        return true;
+    }
+
+    std::span<const uint8_t> bytes_;
+    uint16_t rate_hz_;
+    bool well_formed_;
+    std::string* fault_;
+};
 
 }  // namespace
 
 std::optional<std::string> validate_module(std::span<const uint8_t> module,
                                            uint16_t mixing_rate_hz) {
-    const ModuleReader m(module);
-    if (auto f = check_header(m, mixing_rate_hz)) {
-        return f;
+    std::string fault;
+    if (ModuleCheck(module, mixing_rate_hz, Limits::kWellFormed, &fault).run()) {
+        return std::nullopt;
     }
-    const unsigned samples = m.byte(kDsmSampleCount);
-    const unsigned patterns = m.byte(kDsmPatternCount);
-    const size_t tables_end = kDsmTables + 2 * (samples + patterns);
-    if (!m.holds(0, tables_end)) {
-        return message(m.size(), " bytes, too short for its sample and pattern tables (",
-                       tables_end, " bytes)");
-    }
-    if (auto f = check_order_list(m)) {
-        return f;
-    }
-    for (unsigned i = 0; i < samples; ++i) {
-        if (auto f = check_sample(m, i + 1, size_t(m.word(kDsmTables + 2 * i)) * 16)) {
-            return f;
-        }
-    }
-    const unsigned channels = m.byte(kDsmChannelCount);
-    for (unsigned p = 0; p < patterns; ++p) {
-        const size_t start = size_t(m.word(kDsmTables + 2 * (samples + p))) * 16;
-        if (auto f = check_pattern(m, p, start, channels, samples)) {
-            return f;
-        }
-    }
-    return std::nullopt;
+    return fault;
+}
+
+bool module_playable(std::span<const uint8_t> module, uint16_t mixing_rate_hz) {
+    return ModuleCheck(module, mixing_rate_hz, Limits::kPlayable, nullptr).run();
 }

@@ -4,15 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/lifecycle.h"
 #include "player/mixer.h"
 #include "player/sequencer.h"
 
 bool offline_song_start(uint16_t module_segment, uint16_t mixing_rate_hz) {
-    if (!seq_check_module(module_segment)) {
+    if (!seq_check_module(module_segment, mixing_rate_hz)) {
         return false;
     }
     seq.mixing_rate_hz = mixing_rate_hz;
     restart_offline_song();
+    player.song_loaded = true;  // the control operations steer it as they steer a started song
     return true;
 }
 

@@ -10,7 +10,8 @@
 #include <span>
 
 // Sets the song of the module at `module_segment` up at `mixing_rate_hz`, builds the tables
-// and resets the ring; false, with nothing set up, when the signature is not a module's.
+// and resets the ring; false, with nothing set up, when the player cannot play the module at that
+// rate (seq_check_module).
 bool offline_song_start(uint16_t module_segment, uint16_t mixing_rate_hz);
 
 // Sets the song started by offline_song_start back to its start.

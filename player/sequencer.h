@@ -2,7 +2,7 @@
 // triggers notes and runs the effects. The module is addressed by its paragraph address and
 // never written.
 //
-//     if (seq_check_module(segment)) seq_setup_song(22050);
+//     if (seq_check_module(segment, 22050)) seq_setup_song(22050);
 //     seq_tick();   // once per seq.samples_per_tick output samples; the refill does this
 //
 // All song state is the one instance `seq`, kept with the program's run (pc/program_state.h).
@@ -52,8 +52,9 @@ struct SeqState {
 
 extern SeqState seq;
 
-// Module and song set-up.
-bool seq_check_module(uint16_t module_segment);
+// Module and song set-up. The check takes the DOS block at `module_segment` and succeeds, storing
+// the segment, when the module in it keeps to the limits of module_playable at the rate.
+bool seq_check_module(uint16_t module_segment, uint16_t mixing_rate_hz);
 void seq_setup_song(uint16_t mixing_rate_hz);
 
 // The tick and what it is made of.

@@ -6,6 +6,7 @@
 #include "pc/program_state.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
+#include "player/module_validation.h"
 #include "player/sequencer.h"
 
 SeqState seq;
@@ -14,11 +15,12 @@ namespace {
 const bool seq_kept = pc::keep_with_program(seq);
 }  // namespace
 
-bool seq_check_module(uint16_t module_segment) {
-    for (size_t i = 0; i < kDsmSignature.size(); ++i) {
-        if (pc::peek8({uint16_t(i), module_segment}) != kDsmSignature[i]) {
-            return false;
-        }
+// DOS knows the block's size; the module must keep to the format's limits within it.
+bool seq_check_module(uint16_t module_segment, uint16_t mixing_rate_hz) {
+    const uint32_t block_bytes = uint32_t(pc::dos_block_paragraphs(module_segment)) * 16;
+    const uint8_t* block = pc::host_ptr({0, module_segment}, block_bytes);
+    if (!module_playable({block, block_bytes}, mixing_rate_hz)) {
+        return false;
     }
     seq.module_segment = module_segment;
     return true;

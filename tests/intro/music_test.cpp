@@ -23,7 +23,7 @@ TEST(IntroMusic, PlaysACopyOfTheSongInABlockOfItsOwn) {
     machine.run([&] {
         status = intro_music_start();
         const std::span<const uint8_t> song = intro_module_bytes();
-        const uint8_t* block = pc::host_ptr({0, intro_music.module_segment});
+        const uint8_t* block = pc::host_ptr({0, intro_music.module_segment}, uint32_t(song.size()));
         copy_matches = std::equal(song.begin(), song.end(), block);
         playing = player_playing();
         while_playing = machine.report();

@@ -23,7 +23,7 @@ void busy_program() {
     pc::bios_set_mode(0x13);
     pc::dos_set_vector(0x0F, pc::register_handler(rearm_block));
     pc::dos_set_vector(0x08, pc::register_handler([] {
-                           uint8_t* ring = pc::host_ptr({0, uint16_t(kRing >> 4)});
+                           uint8_t* ring = pc::host_ptr({0, uint16_t(kRing >> 4)}, 1024);
                            uint16_t seed = pc::peek16({0, 0x3000});
                            for (int i = 0; i < 1024; ++i) ring[i] = uint8_t(seed += 0x3131);
                            pc::poke16({0, 0x3000}, seed);

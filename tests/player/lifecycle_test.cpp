@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "player/lifecycle.h"
 #include "player/mixer.h"
+#include "player/module_format.h"
 #include "player/sb_driver.h"
 #include "player/sequencer.h"
 #include "tests/player/lifecycle_fixture.h"
@@ -141,11 +145,64 @@ TEST(PlayerStart, IsRefusedWhilePlayingWithNothingChanged) {
     EXPECT_TRUE(unchanged);
 }
 
-class PlayerStartSignature : public testing::TestWithParam<std::pair<size_t, uint8_t>> {};
+// A module the player cannot play, or a rate it cannot play at: each case breaks one limit of
+// the module of playing_module(), whose block holds it exactly.
+struct RefusedCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    uint16_t mixing_rate_hz = 22050;
+};
 
-TEST_P(PlayerStartSignature, IsRefusedWithNothingChanged) {
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+using test_module::ModuleBuilder;
+using Bytes = std::vector<uint8_t>;
+
+const RefusedCase kRefused[] = {
+    {"SignatureByte0", [](Bytes& m) { m[0] = 'd'; }},
+    {"SignatureByte1", [](Bytes& m) { m[1] = 'T'; }},
+    {"SignatureByte2", [](Bytes& m) { m[2] = 'N'; }},
+    {"SignatureByte3", [](Bytes& m) { m[3] = 0x11; }},
+    {"NoChannels", [](Bytes& m) { m[kDsmChannelCount] = 0; }},
+    {"SeventeenChannels", [](Bytes& m) { m[kDsmChannelCount] = 17; }},
+    {"TwentyChannels", [](Bytes& m) { m[kDsmChannelCount] = 20; }},
+    {"SongLength0", [](Bytes& m) { m[kDsmSongLength] = 0; }},
+    {"SongLength129", [](Bytes& m) { m[kDsmSongLength] = 129; }},
+    {"SongLength200", [](Bytes& m) { m[kDsmSongLength] = 200; }},
+    {"SixtyFourSamples", [](Bytes& m) { m[kDsmSampleCount] = 64; }},
+    {"OneHundredTwentyNinePatterns", [](Bytes& m) { m[kDsmPatternCount] = 129; }},
+    {"Tempo0", [](Bytes& m) { m[kDsmTempo] = 0; }},
+    {"TicksBeyondSixteenBits", [](Bytes& m) { m[kDsmTempo] = 1; }, 48000},
+    {"MixingRate0", [](Bytes&) {}, 0},
+    {"TicksOfNoSampleAtTempo255", [](Bytes&) {}, 101},
+    {"OrderNamesAMissingPattern", [](Bytes& m) { m[kDsmOrderList + 1] = 2; }},
+    {"NoPlayableOrder", [](Bytes& m) { m[kDsmOrderList] = 0x80, m[kDsmOrderList + 1] = 0xFF; }},
+    {"SampleHeaderPastTheBlock", [](Bytes& m) { ModuleBuilder::put_word(m, kDsmTables, 0xF000); }},
+    {"SampleDataPastTheBlock",
+     [](Bytes& m) {
+         const size_t header = ModuleBuilder::sample_header_at(m, 1);
+         ModuleBuilder::put_word(m, header + kSampleDataOffset, uint16_t(m.size() / 16 - 15));
+     }},
+    {"LoopPastTheBlock",
+     [](Bytes& m) {
+         ModuleBuilder::put_word(m, ModuleBuilder::sample_header_at(m, 1) + kSampleLoopEnd, 257);
+     }},
+    {"PatternPastTheBlock",
+     [](Bytes& m) { ModuleBuilder::put_word(m, kDsmTables + 2 * 2, uint16_t(m.size() / 16)); }},
+    {"RowsPastTheBlock",
+     [](Bytes& m) {  // pattern 1 moved to the last paragraph, where its rows cannot end
+         ModuleBuilder::put_word(m, kDsmTables + 2 * 2, uint16_t(m.size() / 16 - 1));
+     }},
+};
+
+class PlayerStartRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(PlayerStartRefuses, WithNothingChanged) {
     std::vector<uint8_t> module = playing_module();
-    module[GetParam().first] = GetParam().second;
+    ASSERT_EQ(module.size() % 16, 0u);
+    GetParam().damage(module);
     LoggedMachine m;
     int16_t status = 0;
     bool unchanged = false;
@@ -156,7 +213,7 @@ TEST_P(PlayerStartSignature, IsRefusedWithNothingChanged) {
         const uint16_t block = load_playing_module(module);
         const Snapshot before = snapshot();
         const size_t logged = m.log.size();
-        status = player_start(block, 22050);
+        status = player_start(block, GetParam().mixing_rate_hz);
         accesses = m.log.size() - logged;
         unchanged = snapshot() == before;
         after = m.machine.report();
@@ -170,11 +227,42 @@ TEST_P(PlayerStartSignature, IsRefusedWithNothingChanged) {
     EXPECT_FALSE(after.speaker_on);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachByte, PlayerStartSignature,
-                         testing::Values(std::pair<size_t, uint8_t>{0, 'd'},
-                                         std::pair<size_t, uint8_t>{1, 'T'},
-                                         std::pair<size_t, uint8_t>{2, 'N'},
-                                         std::pair<size_t, uint8_t>{3, 0x11}));
+INSTANTIATE_TEST_SUITE_P(Limits, PlayerStartRefuses, testing::ValuesIn(kRefused),
+                         [](const auto& refused) { return std::string(refused.param.name); });
+
+// Values a well-formed file would not have but that the player can play: it plays them for a
+// second, and the machine's checking mode sees it keep to its memory.
+const RefusedCase kPlayable[] = {
+    {"GlobalVolume0", [](Bytes& m) { m[kDsmGlobalVolume] = 0; }},
+    {"SampleVolume200",
+     [](Bytes& m) { m[ModuleBuilder::sample_header_at(m, 1) + kSampleVolume] = 200; }},
+    {"LoopEndBeyondTheLength",
+     [](Bytes& m) {
+         ModuleBuilder::put_word(m, ModuleBuilder::sample_header_at(m, 1) + kSampleLength, 100);
+     }},
+    {"EventForChannel9", [](Bytes& m) { m[ModuleBuilder::pattern_at(m, 0) + 2] = 0xC9; }},
+    {"InstrumentAboveTheSampleCount", [](Bytes& m) { m[ModuleBuilder::pattern_at(m, 0) + 4] = 7; }},
+    {"LowestMixingRate", [](Bytes&) {}, kDsmLowestMixingRateHz},
+};
+
+class PlayerStartPlays : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(PlayerStartPlays, WithinItsMemory) {
+    std::vector<uint8_t> module = playing_module();
+    GetParam().damage(module);
+    LoggedMachine m;
+    int16_t status = -1;
+    m.run([&] {
+        ASSERT_EQ(player_init(), 0);
+        status = player_start(load_playing_module(module), GetParam().mixing_rate_hz);
+        m.wait(pc::from_seconds(1));
+        player_stop();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutsideTheFormat, PlayerStartPlays, testing::ValuesIn(kPlayable),
+                         [](const auto& playable) { return std::string(playable.param.name); });
 
 TEST(PlayerStop, PutsTheTimerAndTheCardBack) {
     LoggedMachine m;

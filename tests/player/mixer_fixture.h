@@ -1,5 +1,6 @@
 // A machine with the player's data area and one sample of chosen bytes in memory, for the mixer
-// tests: channels point at the sample and the mix buffer is read back as signed sums.
+// tests: channels point at the sample and the mix buffer is read back as signed sums. The machine
+// is in its checking mode, so a channel that reaches past its sample's block fails the test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,15 +15,19 @@
 
 inline void with_mixer(const std::vector<int8_t>& sample,
                        const std::function<void(uint16_t segment)>& body) {
-    pc::Machine machine;
-    machine.run([&] {
+    pc::MachineConfig config;
+    config.check_memory = true;
+    pc::Machine machine(config);
+    const pc::RunResult result = machine.run([&] {
         mix.global_volume = 255;
         mix_build_volume_table();
         mix_build_clip_table(64);
         const uint16_t segment = *pc::dos_allocate(uint16_t(sample.size() / 16 + 1));
-        std::memcpy(pc::host_ptr({0, segment}), sample.data(), sample.size());
+        std::memcpy(pc::host_ptr({0, segment}, uint32_t(sample.size())), sample.data(),
+                    sample.size());
         body(segment);
     });
+    ASSERT_EQ(result.fault, "");
 }
 
 // The sums in the first `count` words of the mix buffer, less the 8000h bias.

@@ -26,6 +26,7 @@ struct BrokenCase {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
     std::string message;
+    bool playable = false;  // the player plays it all the same (module_playable)
 };
 
 // The flag byte of the event in row 17 of pattern 1; rows 0 to 16 are empty.
@@ -44,12 +45,12 @@ const std::vector<BrokenCase>& broken_cases() {
         {"17 channels", [](M& m) { m[37] = 17; }, "channel count 17, must be 1 to 16"},
         {"song length 0", [](M& m) { m[38] = 0; }, "song length 0, must be 1 to 128"},
         {"song length 129", [](M& m) { m[38] = 129; }, "song length 129, must be 1 to 128"},
-        {"no samples", [](M& m) { m[39] = 0; }, "sample count 0, must be 1 to 63"},
+        {"no samples", [](M& m) { m[39] = 0; }, "sample count 0, must be 1 to 63", true},
         {"64 samples", [](M& m) { m[39] = 64; }, "sample count 64, must be 1 to 63"},
         {"no patterns", [](M& m) { m[40] = 0; }, "pattern count 0, must be 1 to 128"},
         {"129 patterns", [](M& m) { m[40] = 129; }, "pattern count 129, must be 1 to 128"},
-        {"global volume 0", [](M& m) { m[43] = 0; }, "global volume 0, must be 1 to 64"},
-        {"global volume 65", [](M& m) { m[43] = 65; }, "global volume 65, must be 1 to 64"},
+        {"global volume 0", [](M& m) { m[43] = 0; }, "global volume 0, must be 1 to 64", true},
+        {"global volume 65", [](M& m) { m[43] = 65; }, "global volume 65, must be 1 to 64", true},
         {"tempo 0", [](M& m) { m[42] = 0; }, "tempo 0, must be 1 to 255"},
         {"tables cut", [](M& m) { m.resize(180); },
          "180 bytes, too short for its sample and pattern tables (184 bytes)"},
@@ -61,18 +62,19 @@ const std::vector<BrokenCase>& broken_cases() {
          "sample 2: header at byte 983040 lies beyond the end of the file"},
         {"data beyond file", [](M& m) { m.resize(m.size() - 1); },
          "sample 2: 50 bytes of data at byte " + std::to_string(good_module().size() - 50) +
-             " run past the end of the file"},
+             " run past the end of the file",
+         true},  // the player plays it to its loop end
         {"loop end",
          [](M& m) { ModuleBuilder::put_word(m, ModuleBuilder::sample_header_at(m, 2) + 42, 51); },
          "sample 2: loop end 51 beyond its length 50"},
         {"sample volume", [](M& m) { m[ModuleBuilder::sample_header_at(m, 1) + 46] = 65; },
-         "sample 1: volume 65, must be 0 to 64"},
+         "sample 1: volume 65, must be 0 to 64", true},
         {"pattern beyond file", [](M& m) { ModuleBuilder::put_word(m, 182, 0xFFFF); },
          "pattern 1: starts at byte 1048560, beyond the end of the file"},
         {"channel", [](M& m) { m[pattern1_row17(m)] = 0xF5; },
-         "pattern 1, row 17: event for channel 5, but the module has 2 channels"},
+         "pattern 1, row 17: event for channel 5, but the module has 2 channels", true},
         {"instrument", [](M& m) { m[pattern1_row17(m) + 2] = 3; },
-         "pattern 1, row 17: instrument 3, but the module has 2 samples"},
+         "pattern 1, row 17: instrument 3, but the module has 2 samples", true},
         {"row without end",
          [](M& m) {
              const size_t p = ModuleBuilder::pattern_at(m, 0);
@@ -104,6 +106,22 @@ TEST(ModuleValidation, BrokenModulesGiveTheirFirstFault) {
         c.damage(module);
         EXPECT_EQ(validate_module(module, 22050).value_or("(accepted)"), c.message) << c.what;
     }
+}
+
+TEST(ModuleValidation, ThePlayerRefusesWhatItCannotPlay) {
+    EXPECT_TRUE(module_playable(good_module(), 22050));
+    for (const BrokenCase& c : broken_cases()) {
+        auto module = good_module();
+        c.damage(module);
+        EXPECT_EQ(module_playable(module, 22050), c.playable) << c.what;
+    }
+}
+
+TEST(ModuleValidation, TheRateMustGiveTicksOfSamplesAtTheFastestTempo) {
+    EXPECT_EQ(validate_module(good_module(), 101).value_or(""),
+              "mixing rate 101 Hz, must be at least 102 Hz");
+    EXPECT_FALSE(module_playable(good_module(), 0));
+    EXPECT_TRUE(module_playable(good_module(), 102));
 }
 
 TEST(ModuleValidation, SamplesPerTickMustFitSixteenBits) {

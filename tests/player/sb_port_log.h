@@ -9,8 +9,10 @@
 
 #include "pc/machine.h"
 
+// The machine is in its checking mode: a player test that reads outside the memory it may use
+// fails with the fault.
 struct LoggedMachine {
-    explicit LoggedMachine(const pc::MachineConfig& config = {}) : machine(config) {
+    explicit LoggedMachine(pc::MachineConfig config = {}) : machine(checking(config)) {
         machine.on_port_access([this](const pc::PortAccess& access) { log.push_back(access); });
     }
 
@@ -50,4 +52,10 @@ struct LoggedMachine {
 
     pc::Machine machine;
     std::vector<pc::PortAccess> log;
+
+  private:
+    static pc::MachineConfig checking(pc::MachineConfig config) {
+        config.check_memory = true;
+        return config;
+    }
 };

@@ -72,11 +72,11 @@ TEST(SongSetup, SignatureMismatchInAnyByteIsRefusedAndChangesNothing) {
             seq.module_segment = 0x1234;
             const auto segment = load_module_block(module);
             ASSERT_TRUE(segment);
-            EXPECT_FALSE(seq_check_module(*segment));
+            EXPECT_FALSE(seq_check_module(*segment, 22050));
             EXPECT_EQ(seq.module_segment, 0x1234);
             module[byte] ^= 0x01;
             const auto good = load_module_block(module);
-            EXPECT_TRUE(seq_check_module(*good));
+            EXPECT_TRUE(seq_check_module(*good, 22050));
             EXPECT_EQ(seq.module_segment, *good);
         });
     }

@@ -12,52 +12,19 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/version.h"
+#include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
+#include "tests/tools/dsmplay_run.h"
 #include "tools/dsmplay/offline_song.h"
 
 using namespace test_module;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-    int status;
-    std::string output;  // standard output and standard error together
-};
-
-class DsmplayCli : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dsmplay_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return path.string();
-    }
-
-    static ProgramRun dsmplay(const std::string& args) {
-        const std::string command = std::string(DSMPLAY_EXECUTABLE) + " " + args + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        const int status = ::pclose(pipe);
-        return {WEXITSTATUS(status), output};
-    }
-
-    fs::path dir_;
-};
 
 std::vector<uint8_t> small_song() {
     ModuleBuilder b;
@@ -68,11 +35,6 @@ std::vector<uint8_t> small_song() {
     b.event(0, 0, 0, {.note = 25, .instrument = 1});
     b.event(0, 0, 1, {.note = 37, .instrument = 1, .volume = 20, .effect = fx(4, 0x48)});
     return b.build();
-}
-
-std::vector<uint8_t> read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
@@ -93,6 +55,62 @@ TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav.begin() + 44));
 }
 
+uint32_t word32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+std::vector<int16_t> pcm16(const std::vector<uint8_t>& wav) {
+    std::vector<int16_t> out;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        out.push_back(int16_t(wav[i] | wav[i + 1] << 8));
+    return out;
+}
+
+TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
+    const auto module = small_song();
+    const std::string input = write("song.dsm", module);
+    const ProgramRun run = dsmplay("--render --hq " + input);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto wav = read_all(dir_ / "song.wav");
+
+    const size_t frames = 64 * (48000 * 640 / (125 * 256));  // 64 rows at speed 1
+    ASSERT_EQ(wav.size(), 44 + 4 * frames);
+    EXPECT_EQ(wav[22], 2);                   // channels
+    EXPECT_EQ(word32(wav, 24), 48000u);      // rate
+    EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
+    EXPECT_EQ(wav[34], 16);                  // bits
+    std::vector<int16_t> expected(2 * frames);
+    ASSERT_TRUE(run_offline_song(module, 48000, [&] {
+        HqMixer hq({});
+        hq.render(expected);
+    }));
+    EXPECT_EQ(pcm16(wav), expected);
+}
+
+TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
+    const std::string input = write("song.dsm", small_song());
+    const fs::path out = dir_ / "x.wav";
+    // At 96,000 Hz each of the player's samples at 48,000 Hz is two frames.
+    ASSERT_EQ(
+        dsmplay("--render --hq --rate 96000 --repeat 2 -o " + out.string() + " " + input).status,
+        0);
+    EXPECT_EQ(fs::file_size(out), 44u + 4 * 2 * 64 * 2 * 960);
+    // With no separation both sides are the same.
+    ASSERT_EQ(
+        dsmplay("--render --hq --stereo 0 --seconds 0.5 -o " + out.string() + " " + input).status,
+        0);
+    const auto mono = pcm16(read_all(out));
+    ASSERT_EQ(mono.size(), 2u * 24000);
+    size_t differing = 0;
+    for (size_t i = 0; i < mono.size(); i += 2) differing += mono[i] != mono[i + 1];
+    EXPECT_EQ(differing, 0u);
+    ASSERT_EQ(dsmplay("--render --hq --seconds 0.5 -o " + out.string() + " " + input).status, 0);
+    const auto apart = pcm16(read_all(out));
+    differing = 0;
+    for (size_t i = 0; i < apart.size(); i += 2) differing += apart[i] != apart[i + 1];
+    EXPECT_GT(differing, 10000u);
+}
+
 TEST_F(DsmplayCli, RenderLengthBySecondsAndRepeats) {
     const std::string input = write("song.dsm", small_song());
     const fs::path out = dir_ / "x.wav";
@@ -108,20 +126,31 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
     const std::string input = write("broken.dsm", module);
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              input + ": pattern 0, row 0: event for channel 1, but the module has 1 channels\n");
+    EXPECT_EQ(run.output, "dsmplay: " + input +
+                              ": pattern 0, row 0: event for channel 1, but the module has 1 "
+                              "channels\n");
     EXPECT_FALSE(fs::exists(dir_ / "broken.wav"));
     for (const char* mode : {"--info ", "--patterns ", "--trace ", ""})
         EXPECT_EQ(dsmplay(mode + input).status, 1);
 }
 
-TEST_F(DsmplayCli, ModuleLargerThanDosMemoryIsRefused) {
+// The player's machine holds modules up to what 16-bit paragraph addresses reach from the
+// module's block: a module of that size plays, one paragraph more is refused.
+TEST_F(DsmplayCli, ModulesUpToTheLargestLoadAndOneParagraphMoreIsRefused) {
     auto module = small_song();
-    module.resize(700 * 1024);  // valid, with 700 KiB of trailing bytes that nothing reads
-    const std::string input = write("huge.dsm", module);
-    const ProgramRun run = dsmplay("--render " + input);
+    module.resize(largest_module_bytes());  // valid, with trailing bytes that nothing reads
+    const std::string largest = write("largest.dsm", module);
+    const ProgramRun played = dsmplay("--render --seconds 0.2 " + largest);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(fs::file_size(dir_ / "largest.wav"), 44u + 4410);
+
+    module.resize(module.size() + 16);
+    const std::string huge = write("huge.dsm", module);
+    const ProgramRun run = dsmplay("--render " + huge);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, input + ": too large for the player's memory (716800 bytes)\n");
+    EXPECT_EQ(run.output, "dsmplay: " + huge +
+                              ": too large for the player's memory: 949,232 bytes, and the "
+                              "player's 16-bit paragraph addresses reach 949,216\n");
     EXPECT_FALSE(fs::exists(dir_ / "huge.wav"));
 }
 
@@ -137,7 +166,8 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
-              input + ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
+              "dsmplay: " + input +
+                  ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
     EXPECT_FALSE(fs::exists(dir_ / "long.wav"));
     EXPECT_EQ(dsmplay("--render --seconds 0.1 " + input).status, 0);
 }
@@ -145,7 +175,8 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
 TEST_F(DsmplayCli, MissingFileAndBadUsage) {
     const ProgramRun missing = dsmplay("--info " + (dir_ / "none.dsm").string());
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.output.find("none.dsm: cannot read the file"), std::string::npos);
+    EXPECT_EQ(missing.output, "dsmplay: " + (dir_ / "none.dsm").string() +
+                                  ": cannot read: No such file or directory\n");
     const ProgramRun usage = dsmplay("--render --rate 2 x.dsm");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);
@@ -254,6 +285,75 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
               devices ? "full.wav link.wav song.dsm" : "link.wav song.dsm");
     if (!devices) GTEST_SKIP() << "this process may not make device nodes: devices not tried";
     EXPECT_TRUE(fs::is_character_file(dir_ / "full.wav"));
+}
+
+TEST_F(DsmplayCli, DashIsStandardInputAndStandardOutput) {
+    const std::string input = write("song.dsm", small_song());
+    const ProgramRun piped = dsmplay("--render --seconds 0.5 -o - - <" + input + " | head -c 4");
+    EXPECT_EQ(piped.output, "RIFF");
+    const ProgramRun info = dsmplay("--info - <" + input);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.output.find("channels       2\n"), std::string::npos) << info.output;
+    const ProgramRun unnamed = dsmplay("--render - <" + input);
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_NE(unnamed.output.find("-o is needed when the module comes from standard input"),
+              std::string::npos);
+    EXPECT_EQ(host::testing::entries(dir_), "song.dsm");
+}
+
+TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
+    struct Case {
+        std::string arguments, message;
+    };
+    const Case cases[] = {
+        {"--info /dev/zero",
+         "dsmplay: /dev/zero: larger than any module the player can hold (4588542 bytes at "
+         "most)\n"},
+        {"--info - </dev/zero",
+         "dsmplay: standard input: larger than any module the player can hold (4588542 bytes at "
+         "most)\n"},
+        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--render " + (dir_ / "none.dsm").string(),
+         "dsmplay: " + (dir_ / "none.dsm").string() + ": cannot read: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = dsmplay("timeout 10 " DSMPLAY_EXECUTABLE " " + c.arguments, true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.message);
+    }
+}
+
+TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
+    const std::string input = write("song.dsm", small_song());
+    const std::string full = (dir_ / "full").string();
+    if (!host::testing::make_device(full, host::testing::kFullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    for (const std::string mode :
+         {"--info ", "--info --json ", "--patterns ", "--trace ", "--help", "--version"}) {
+        SCOPED_TRACE(mode);
+        const bool takes_file = mode.back() == ' ';
+        const ProgramRun run = dsmplay(
+            "(" DSMPLAY_EXECUTABLE " " + mode + (takes_file ? input : "") + " 2>&1 >" + full + ")",
+            true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "dsmplay: standard output: cannot write: No space left on device\n");
+    }
+    // A reader that goes away: the trace stops at once instead of running a day's ticks.
+    const ProgramRun closed =
+        dsmplay("--trace --seconds 86400 " + input + " 2>" + (dir_ / "errors").string() +
+                " | head -c 10 >/dev/null; cat " + (dir_ / "errors").string());
+    EXPECT_EQ(closed.output, "dsmplay: standard output: cannot write: Broken pipe\n");
+}
+
+TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
+    EXPECT_EQ(dsmplay("--version").output,
+              "dsmplay " + std::string(host::project_version()) + "\n");
+    const std::string input = write("-song.dsm", small_song());
+    const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
+    EXPECT_EQ(ended.status, 0) << ended.output;
+    EXPECT_EQ(ended.output, "");
+    EXPECT_TRUE(fs::exists(dir_ / "-song.wav"));
 }
 
 }  // namespace

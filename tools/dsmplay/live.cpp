@@ -3,53 +3,34 @@
 // reads the keys, paces the machine and draws the status line at each frame.
 #include "tools/dsmplay/live.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
 
+#include "host/interruption.h"
 #include "host/portable/pacer.h"
 #include "pc/machine.h"
 #include "tools/dsmplay/live_audio.h"
 #include "tools/dsmplay/live_keys.h"
 #include "tools/dsmplay/live_session.h"
 #include "tools/dsmplay/live_status.h"
+#include "tools/dsmplay/live_terminal.h"
+#include "tools/dsmplay/offline_song.h"
 
 namespace {
 
 constexpr double kAudioAheadSeconds = 0.030;
 constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
-constexpr size_t kAssumedWidth = 80;      // when the terminal does not say
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) {
-    interrupted = 1;
-}
-
-double host_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-size_t terminal_width() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        return kAssumedWidth;
-    }
-    return size.ws_col;
-}
 
 }  // namespace
 
 int dsmplay_live(const LiveOptions& options) {
-    const bool terminal = isatty(STDOUT_FILENO);
-    pc::Machine machine;
-    LiveAudio audio;
+    const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
+    pc::Machine machine(player_machine_config(true));
+    LiveAudio audio(options.verbose);
     if (!audio.error().empty()) {
         std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
     }
@@ -62,30 +43,27 @@ int dsmplay_live(const LiveOptions& options) {
     });
     machine.on_frame([&](const pc::Frame& frame) {
         const double wait =
-            pacer.wait_seconds(machine.now(), host_seconds(), audio.queued_seconds());
+            pacer.wait_seconds(machine.now(), live_host_seconds(), audio.queued_seconds());
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
         for (LiveKey key : keyboard.poll()) {
             session.press(key);
         }
-        if (interrupted) {
+        if (host::interruption() != 0) {
             session.press(LiveKey::Quit);
         }
         if (terminal && session.playing() && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
-                      << live_status_line(session.status(machine.now()), terminal_width() - 1)
+                      << live_status_line(session.status(machine.now()), live_terminal_width() - 1)
                       << "\x1b[K" << std::flush;
         }
     });
 
-    interrupted = 0;
-    const auto previous_handler = std::signal(SIGINT, on_interrupt);
     if (terminal) {
         std::cout << options.file_name << " (" << live_key_help << ")\n";
     }
     machine.run([&] { session.program(machine); });
-    std::signal(SIGINT, previous_handler);
 
     if (terminal) {
         std::cout << '\n';
@@ -96,5 +74,5 @@ int dsmplay_live(const LiveOptions& options) {
     }
     std::printf("%s: played %.1f s\n", options.file_name.c_str(),
                 session.song_seconds(machine.now()));
-    return 0;
+    return host::exit_status_after(0);
 }

@@ -1,21 +1,29 @@
-// Where live playback sends the card's output: the host's audio device when the build has one,
-// otherwise nowhere (the machine is then paced by the host's clock).
+// Where live playback sends its sound: the host's audio device when the build has one,
+// otherwise nowhere (the playback is then paced by the host's clock). Either the card's output
+// (LiveAudio(system_messages)) or 16-bit stereo frames at a rate of our own
+// (LiveAudio(rate_hz, system_messages), for --hq). `system_messages`: the sound system's own
+// lines on stderr too.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "pc/machine.h"
 
 class LiveAudio {
   public:
-    LiveAudio();
+    explicit LiveAudio(bool system_messages);
+    LiveAudio(uint32_t stereo_rate_hz, bool system_messages);
     ~LiveAudio();
     LiveAudio(const LiveAudio&) = delete;
     LiveAudio& operator=(const LiveAudio&) = delete;
 
     const std::string& error() const { return error_; }  // non-empty: no sound
     void play(const pc::AudioChunk& chunk, bool speaker_on);
+    // Interleaved left, right frames, for a LiveAudio made with a rate.
+    void play(std::span<const int16_t> frames);
     // Sound handed to the device and not yet heard; nothing without a device.
     std::optional<double> queued_seconds() const;
 

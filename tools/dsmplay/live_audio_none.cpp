@@ -3,11 +3,15 @@
 
 struct LiveAudio::Device {};
 
-LiveAudio::LiveAudio() : error_("this build has no sound output") {}
+LiveAudio::LiveAudio(bool) : error_("this build has no sound output") {}
+
+LiveAudio::LiveAudio(uint32_t, bool) : error_("this build has no sound output") {}
 
 LiveAudio::~LiveAudio() = default;
 
 void LiveAudio::play(const pc::AudioChunk&, bool) {}
+
+void LiveAudio::play(std::span<const int16_t>) {}
 
 std::optional<double> LiveAudio::queued_seconds() const {
     return std::nullopt;

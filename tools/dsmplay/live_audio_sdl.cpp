@@ -5,25 +5,40 @@
 #include "tools/dsmplay/live_audio.h"
 #include "tools/dsmplay/live_audio_device.h"
 
+namespace {
+
+// The module's entry point `name`, or null with the reason in `error`. The module stays loaded
+// to the end of the process: SDL may leave handlers behind.
+void* entry_point(const char* name, std::string& error) {
+    void* module = dlopen(kLiveAudioModule, RTLD_NOW | RTLD_LOCAL);
+    void* entry = module != nullptr ? dlsym(module, name) : nullptr;
+    if (entry == nullptr) {
+        error = std::string("no audio: ") + dlerror();
+    }
+    return entry;
+}
+
+}  // namespace
+
 struct LiveAudio::Device {
     std::unique_ptr<LiveAudioDevice> output;
 };
 
-LiveAudio::LiveAudio() {
-    // The module stays loaded to the end of the process: SDL may leave handlers behind.
-    void* module = dlopen(kLiveAudioModule, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        error_ = std::string("no audio: ") + dlerror();
-        return;
+LiveAudio::LiveAudio(bool system_messages) {
+    if (auto open = reinterpret_cast<OpenLiveAudio>(entry_point(kOpenLiveAudio, error_))) {
+        if (std::unique_ptr<LiveAudioDevice> output{open(system_messages, error_)}) {
+            device_ = std::make_unique<Device>(Device{std::move(output)});
+        }
     }
-    auto open = reinterpret_cast<OpenLiveAudio>(dlsym(module, kOpenLiveAudio));
-    if (open == nullptr) {
-        error_ = std::string("no audio: ") + dlerror();
-        return;
-    }
-    std::unique_ptr<LiveAudioDevice> output(open(error_));
-    if (output) {
-        device_ = std::make_unique<Device>(Device{std::move(output)});
+}
+
+LiveAudio::LiveAudio(uint32_t stereo_rate_hz, bool system_messages) {
+    if (auto open =
+            reinterpret_cast<OpenLiveStereoAudio>(entry_point(kOpenLiveStereoAudio, error_))) {
+        if (std::unique_ptr<LiveAudioDevice> output{
+                open(stereo_rate_hz, system_messages, error_)}) {
+            device_ = std::make_unique<Device>(Device{std::move(output)});
+        }
     }
 }
 
@@ -32,6 +47,12 @@ LiveAudio::~LiveAudio() = default;
 void LiveAudio::play(const pc::AudioChunk& chunk, bool speaker_on) {
     if (device_) {
         device_->output->play(chunk, speaker_on);
+    }
+}
+
+void LiveAudio::play(std::span<const int16_t> frames) {
+    if (device_) {
+        device_->output->play(frames);
     }
 }
 

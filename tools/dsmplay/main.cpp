@@ -1,27 +1,55 @@
-// dsmplay: plays, renders, describes and traces DSM modules through the intro's own player.
-#include <fstream>
+// dsmplay: plays, renders, describes and traces DSM modules, and MOD modules converted to DSM,
+// through the intro's own player.
 #include <iostream>
-#include <iterator>
 #include <vector>
 
+#include "host/interruption.h"
+#include "host/output_stream.h"
+#include "host/version.h"
+#include "import/conversion_report.h"
+#include "import/import.h"
 #include "player/module_validation.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/live.h"
+#include "tools/dsmplay/module_input.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/options.h"
 
 namespace {
 
-std::optional<std::vector<uint8_t>> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// The name of the input in messages.
+std::string input_name(const Options& options) {
+    return options.input == "-" ? "standard input" : options.input;
+}
+
+// Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
+int finish_text(host::OutputStream& out, int status) {
+    if (const std::string error = out.commit(); !error.empty()) {
+        std::cerr << "dsmplay: " << error << "\n";
+        return 1;
     }
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return status;
+}
+
+// The offline modes, in the machine that holds the song.
+int offline_command(const Options& options, const ImportedSong& song) {
+    int status = 1;
+    run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
+        if (options.mode == Mode::kRender) {
+            status = render_command(options, std::cerr);
+            return;
+        }
+        host::OutputStream out("-");
+        if (options.mode == Mode::kInfo) {
+            status = info_command(options, song, out);
+        } else if (options.mode == Mode::kPatterns) {
+            status = patterns_command(song, out);
+        } else {
+            status = trace_command(options, song, out);
+        }
+        status = finish_text(out, status);
+    });
+    return status;
 }
 
 int run(int argc, char** argv) {
@@ -32,57 +60,64 @@ int run(int argc, char** argv) {
         return 2;
     }
     const Options& options = std::get<Options>(parsed);
-    if (options.mode == Mode::kHelp) {
-        std::cout << kUsage;
-        return 0;
+    if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
+        host::OutputStream out("-");
+        if (options.mode == Mode::kHelp) {
+            out << kUsage;
+        } else {
+            out << "dsmplay " << host::project_version() << "\n";
+        }
+        return finish_text(out, 0);
     }
 
-    const auto module = read_file(options.input);
-    if (!module) {
-        std::cerr << options.input << ": cannot read the file\n";
+    const auto read = read_module_file(options.input);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        std::cerr << "dsmplay: " << *error << "\n";
+        return host::exit_status_after(1);
+    }
+    auto imported = import_song(std::get<std::vector<uint8_t>>(read));
+    if (const auto* fault = std::get_if<std::string>(&imported)) {
+        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
-    if (const auto fault = validate_module(*module, options.rate_hz)) {
-        std::cerr << options.input << ": " << *fault << "\n";
+    const ImportedSong& song = std::get<ImportedSong>(imported);
+    if (const auto fault = validate_module(song.dsm, mixing_rate_hz(options))) {
+        std::cerr << "dsmplay: " << input_name(options) << ": "
+                  << (song.from_mod ? "its conversion: " : "") << *fault << "\n";
         return 1;
     }
-    if (options.mode != Mode::kLive) {
-        int status = 1;
-        const bool loaded = run_offline_song(*module, options.rate_hz, [&] {
-            switch (options.mode) {
-                case Mode::kRender:
-                    status = render_command(options, std::cerr);
-                    break;
-                case Mode::kInfo:
-                    status = info_command(options, *module, std::cout);
-                    break;
-                case Mode::kPatterns:
-                    status = patterns_command(*module, std::cout);
-                    break;
-                case Mode::kTrace:
-                    status = trace_command(options, std::cout);
-                    break;
-                case Mode::kLive:
-                case Mode::kHelp:
-                    break;
-            }
-        });
-        if (!loaded) {
-            std::cerr << options.input << ": too large for the player's memory (" << module->size()
-                      << " bytes)\n";
+    if (options.mode == Mode::kConvert) {
+        return host::exit_status_after(convert_command(options, song, std::cerr));
+    }
+    if (song.dsm.size() > largest_module_bytes()) {
+        std::cerr << "dsmplay: " << input_name(options) << ": too large for the player's memory: "
+                  << (song.from_mod ? "its conversion has " : "") << with_thousands(song.dsm.size())
+                  << " bytes, and the player's 16-bit paragraph addresses reach "
+                  << with_thousands(largest_module_bytes()) << "\n";
+        return 1;
+    }
+    if (options.mode == Mode::kLive) {
+        const LiveOptions live{.file_name = input_name(options),
+                               .module = song.dsm,
+                               .origin = song.from_mod ? &song.from_mod->origin : nullptr,
+                               .mixing_rate_hz = mixing_rate_hz(options),
+                               .repeat = options.repeat,
+                               .quiet = options.quiet,
+                               .verbose = options.verbose};
+        if (options.hq) {
+            return dsmplay_live_hq(
+                live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
         }
-        return status;
+        return dsmplay_live(live);
     }
-    return dsmplay_live({.file_name = options.input,
-                         .module = *module,
-                         .mixing_rate_hz = options.rate_hz,
-                         .repeat = options.repeat});
+    return host::exit_status_after(offline_command(options, song));
 }
 
 }  // namespace
 
-// Running out of memory or a failing stream ends the program with a message, not an abort.
+// Running out of memory ends the program with a message, not an abort.
 int main(int argc, char** argv) {
+    host::catch_interruptions();
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -7,23 +7,35 @@
 #include <string_view>
 #include <variant>
 
-enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp };
+#include "hq/hq_mixer.h"
+
+enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp, kVersion };
 
 struct Options {
     Mode mode = Mode::kLive;
-    std::string input;
-    std::string output;  // --render: empty means the input's name with .wav
-    uint16_t rate_hz = 22050;
+    std::string input;         // "-" is standard input
+    std::string output;        // --render, --convert: empty means the input's name with .wav, .dsm;
+                               // "-" standard output
+    uint32_t rate_hz = 22050;  // the output's rate
+    bool hq = false;           // the high-quality mix instead of the authentic one
+    int stereo_percent = kHqDefaultStereoPercent;  // with --hq
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
+    bool quiet = false;    // no progress bar, no status line
+    bool verbose = false;  // the sound system's own messages too
 };
 
+inline constexpr uint16_t kDefaultRateHz = 22050;
 inline constexpr uint16_t kLowestRateHz = 4000;
 inline constexpr uint16_t kHighestRateHz = 48000;
 inline constexpr int kLongestRenderSeconds = 86400;
 
 // The options, or what is wrong with the command line.
 std::variant<Options, std::string> parse_options(std::span<const std::string_view> args);
+
+// The rate the player's sequencer and mixer run at: the output's rate, or for --hq the rate
+// the high-quality mix follows the player at.
+uint16_t mixing_rate_hz(const Options& options);
 
 extern const char* const kUsage;

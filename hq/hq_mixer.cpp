@@ -1,0 +1,134 @@
+// Following the player: before each tick the mixer notes every channel's sample and position;
+// after it, a channel whose sample or position the tick changed has started a note (or changed
+// sample) and gets a fresh voice, while its old voice fades out; any other channel plays on.
+// The player's own mixer then advances the positions over the tick's samples, exactly as in an
+// authentic render, and the voices cover the same samples in output frames.
+#include "hq/hq_mixer.h"
+
+#include <algorithm>
+
+#include "hq/limiter.h"
+#include "player/mixer.h"
+#include "player/sequencer.h"
+
+namespace {
+
+constexpr uint32_t kHighestPlayerRateHz = 0xFFFF;
+constexpr int kRampsPerSecond = 1000;
+
+uint32_t fixed(uint16_t whole, uint16_t fraction) {
+    return uint32_t(whole) << 16 | fraction;
+}
+
+// Left, right, right, left, and so on.
+bool on_left(int channel) {
+    return channel % 4 == 0 || channel % 4 == 3;
+}
+
+}  // namespace
+
+uint16_t hq_sequencer_rate_hz(uint32_t rate_hz) {
+    return uint16_t(rate_hz <= kHighestPlayerRateHz ? rate_hz : rate_hz / 2);
+}
+
+int hq_frames_per_sample(uint32_t rate_hz) {
+    return rate_hz <= kHighestPlayerRateHz ? 1 : 2;
+}
+
+HqMixer::HqMixer(const HqSettings& settings)
+    : settings_(settings),
+      frames_per_sample_(hq_frames_per_sample(settings.rate_hz)),
+      ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)) {}
+
+// The channel's level as the player's volume table and clip table give it (a full-scale sample
+// at volume row r and amplification p reaches r * p / 16384 of full scale), spread over the two
+// sides by its place and the stereo separation.
+HqGains HqMixer::channel_gains(int channel) const {
+    const Channel& c = seq.channels[size_t(channel)];
+    const int row = ((c.output_volume * mix.global_volume) >> 8) % 64;
+    const int amplification = std::max<int>(mix.amplification, 16);
+    const float level = float(row * amplification) / 16384.0f;
+    const float far = level * float(100 - settings_.stereo_percent) / 100.0f;
+    return on_left(channel) ? HqGains{level, far} : HqGains{far, level};
+}
+
+void HqMixer::follow_tick() {
+    const int channels = std::min<int>(seq.channel_count, kChannelSlots);
+    for (int c = 0; c < channels; ++c) {
+        const Channel& channel = seq.channels[size_t(c)];
+        tracks_[size_t(c)].sample = HqSampleKey::of(channel);
+        tracks_[size_t(c)].position = fixed(channel.position, channel.position_frac);
+    }
+    mix_tick_if_due();
+    if (on_tick_) {
+        on_tick_(frames_made_);
+    }
+    for (int c = 0; c < channels; ++c) {
+        const Channel& channel = seq.channels[size_t(c)];
+        Track& track = tracks_[size_t(c)];
+        const uint32_t position = fixed(channel.position, channel.position_frac);
+        const uint64_t wide_position = uint64_t(position) << 16;
+        const HqSampleKey sample = HqSampleKey::of(channel);
+        if (sample != track.sample || position != track.position) {
+            if (track.voice.audible()) {
+                track.fading = track.voice;
+                track.fading.ramp_to({}, ramp_frames_);
+            }
+            track.voice.stop();
+            if (sample.end != 0) {
+                track.voice.start(samples_.get(channel), wide_position);
+            }
+        } else {
+            track.voice.set_position(wide_position);
+        }
+        track.voice.set_step((uint64_t(fixed(channel.step, channel.step_frac)) << 16) /
+                             uint64_t(frames_per_sample_));
+        track.voice.ramp_to(channel_gains(c), ramp_frames_);
+    }
+}
+
+size_t HqMixer::next_block_values() {
+    if (mix.tick_left == 0) {
+        follow_tick();
+    }
+    return 2 * size_t(std::min(mix.tick_left, kMixMaxChunk)) * size_t(frames_per_sample_);
+}
+
+void HqMixer::produce_block(std::span<int16_t> out) {
+    const auto frames = int(out.size() / 2);
+    mix_produce(uint16_t(frames / frames_per_sample_));
+    left_.assign(size_t(frames), 0.0f);
+    right_.assign(size_t(frames), 0.0f);
+    const HqOut sides{left_.data(), right_.data()};
+    const int channels = std::min<int>(seq.channel_count, kChannelSlots);
+    for (int c = 0; c < channels; ++c) {
+        Track& track = tracks_[size_t(c)];
+        track.voice.mix(settings_.kernel, sides, frames, ramp_frames_);
+        if (track.fading.audible()) {
+            track.fading.mix(settings_.kernel, sides, frames, ramp_frames_);
+        }
+    }
+    hq_limit_to_pcm16(left_, right_, out);
+    frames_made_ += uint64_t(frames);
+}
+
+void HqMixer::render(std::span<int16_t> frames) {
+    while (!frames.empty()) {
+        if (block_used_ == block_.size()) {
+            // A whole block goes straight to the caller; the end of a request keeps the rest.
+            const size_t values = next_block_values();
+            if (frames.size() >= values) {
+                produce_block(frames.first(values));
+                frames = frames.subspan(values);
+                continue;
+            }
+            block_.resize(values);
+            produce_block(block_);
+            block_used_ = 0;
+        }
+        const size_t n = std::min(frames.size(), block_.size() - block_used_);
+        std::copy_n(block_.begin() + ptrdiff_t(block_used_), n, frames.begin());
+        block_used_ += n;
+        frames = frames.subspan(n);
+    }
+}

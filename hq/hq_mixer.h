@@ -1,0 +1,81 @@
+// The high-quality mixer: the player's channels resampled through an interpolation kernel,
+// de-clicked, placed in stereo and limited into 16-bit frames. It follows the player's own
+// sequencer and mixer, which run at the sequencer rate as in an authentic render, and reads the
+// channel records after every tick (sample, position, step, volume, loop); it never writes them.
+//
+//     run_offline_song(module, hq_sequencer_rate_hz(48000), [&] {
+//         HqMixer hq({.rate_hz = 48000});
+//         hq.render(frames);   // interleaved left, right; as many calls as wanted
+//     });
+//
+// Construct it with the song at its start (the player's tables built, the ring reset), inside
+// the run of the machine that holds the module.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "hq/kernel.h"
+#include "hq/sample_cache.h"
+#include "hq/voice.h"
+#include "player/channel.h"
+
+inline constexpr uint32_t kHqLowestRateHz = 8000;
+inline constexpr uint32_t kHqHighestRateHz = 96000;
+inline constexpr uint32_t kHqDefaultRateHz = 48000;
+// Each channel is heard at full level on its own side and 6 dB down on the other.
+inline constexpr int kHqDefaultStereoPercent = 50;
+inline constexpr HqKernel kHqDefaultKernel = HqKernel::kSinc8;
+
+struct HqSettings {
+    uint32_t rate_hz = kHqDefaultRateHz;           // kHqLowestRateHz to kHqHighestRateHz
+    int stereo_percent = kHqDefaultStereoPercent;  // 0 mono to 100 fully apart
+    HqKernel kernel = kHqDefaultKernel;
+};
+
+// The rate to set the song up at for output at `rate_hz`: the rate itself when the player can
+// run at it, half of it above the player's 16-bit rates (each sequencer sample is then two
+// output frames).
+uint16_t hq_sequencer_rate_hz(uint32_t rate_hz);
+// Output frames per sample of the sequencer rate: 1, or 2 above the player's rates.
+int hq_frames_per_sample(uint32_t rate_hz);
+
+class HqMixer {
+  public:
+    explicit HqMixer(const HqSettings& settings);
+
+    // Fills `frames` (interleaved left, right: an even number of values) with the next output.
+    void render(std::span<int16_t> frames);
+
+    // Called after every sequencer tick with the output frame at which the tick's sound begins.
+    void on_tick(std::function<void(uint64_t frame)> observer) { on_tick_ = std::move(observer); }
+
+  private:
+    struct Track {
+        HqVoice voice;   // what the channel plays
+        HqVoice fading;  // what it played before a note start, fading out
+        HqSampleKey sample;
+        uint32_t position = 0;  // the channel's 16.16 position before the last tick
+    };
+
+    void follow_tick();
+    // The values (two per frame) of the next block: up to the next tick, at most a refill's
+    // worth of the player's samples. Runs the tick first when one is due.
+    size_t next_block_values();
+    void produce_block(std::span<int16_t> out);
+    HqGains channel_gains(int channel) const;
+
+    HqSettings settings_;
+    int frames_per_sample_;  // output frames per sequencer sample: 1 or 2
+    int ramp_frames_;        // about a millisecond
+    HqSampleCache samples_;
+    std::array<Track, kChannelSlots> tracks_{};
+    std::vector<float> left_;
+    std::vector<float> right_;
+    std::vector<int16_t> block_;  // made and not yet handed out
+    size_t block_used_ = 0;
+    uint64_t frames_made_ = 0;
+    std::function<void(uint64_t)> on_tick_;
+};

@@ -1,0 +1,73 @@
+// Above the knee the curve is knee + room * tanh(excess / room), which leaves the straight part
+// with the same slope, so the bend adds no corner of its own.
+#include "hq/limiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Four floats, four and eight whole numbers (GCC and Clang vector extensions).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Int8 = int32_t __attribute__((vector_size(32)));
+using Short8 = int16_t __attribute__((vector_size(16)));
+
+constexpr float kFull = 32767.0f;
+
+// Rounds to the nearest whole number for |x| below 2^22: adding 1.5 x 2^23 leaves no fraction
+// bits, so the addition itself rounds.
+template <class Floats>
+Floats rounded(Floats x) {
+    constexpr float kShift = 12582912.0f;
+    return (x + kShift) - kShift;
+}
+
+}  // namespace
+
+float hq_soft_limit(float x) {
+    const float magnitude = std::abs(x);
+    if (magnitude <= kHqLimiterKnee) {
+        return x;
+    }
+    constexpr float kRoom = kHqLimiterCeiling - kHqLimiterKnee;
+    const float limited = kHqLimiterKnee + kRoom * std::tanh((magnitude - kHqLimiterKnee) / kRoom);
+    return std::copysign(limited, x);
+}
+
+namespace {
+
+bool above_knee(std::span<const float> side) {
+    int above = 0;
+    for (const float x : side) {
+        above |= int(std::abs(x) > kHqLimiterKnee);
+    }
+    return above != 0;
+}
+
+}  // namespace
+
+void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right,
+                       std::span<int16_t> out) {
+    const size_t n = std::min({left.size(), right.size(), out.size() / 2});
+    size_t i = 0;
+    // Most blocks stay below the knee, where the limiter changes nothing: four frames at a time.
+    if (!above_knee(left.first(n)) && !above_knee(right.first(n))) {
+        for (; i + 4 <= n; i += 4) {
+            Float4 l;
+            Float4 r;
+            std::memcpy(&l, &left[i], sizeof l);
+            std::memcpy(&r, &right[i], sizeof r);
+            const Int8 both = __builtin_shufflevector(
+                __builtin_convertvector(rounded(l * kFull), Int4),
+                __builtin_convertvector(rounded(r * kFull), Int4), 0, 4, 1, 5, 2, 6, 3, 7);
+            const Short8 frames = __builtin_convertvector(both, Short8);
+            std::memcpy(&out[2 * i], &frames, sizeof frames);
+        }
+    }
+    for (; i < n; ++i) {
+        out[2 * i] = int16_t(rounded(hq_soft_limit(left[i]) * kFull));
+        out[2 * i + 1] = int16_t(rounded(hq_soft_limit(right[i]) * kFull));
+    }
+}
