@@ -14,6 +14,10 @@ EM_JS(void, js_play_audio, (const uint8_t* bytes, size_t count, double rate_hz,
   if (Module.playAudio) Module.playAudio(HEAPU8.slice(bytes, bytes + count), rate_hz,
                                          speaker_on !== 0);
 });
+EM_JS(void, js_play_frames, (const int16_t* samples, size_t frames, double rate_hz), {
+  if (Module.playFrames) Module.playFrames(HEAP16.slice(samples >> 1, (samples >> 1) + 2 * frames),
+                                           rate_hz);
+});
 EM_JS(void, js_show_status, (const char* line, const uint8_t* levels, size_t count), {
   if (Module.showStatus) Module.showStatus(UTF8ToString(line),
                                            Array.from(HEAPU8.subarray(levels, levels + count)));
@@ -41,6 +45,10 @@ void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bo
 
 void yield_to_page(double seconds) {
     emscripten_sleep(unsigned(seconds * 1000));
+}
+
+void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz) {
+    js_play_frames(samples, frames, double(rate_hz));
 }
 
 void show_status(const std::string& line, const std::vector<uint8_t>& levels) {

@@ -17,6 +17,8 @@ double host_seconds();  // the page's monotonic clock
 std::optional<double> queued_audio_seconds();
 // The card's bytes in the order it played them; `speaker_on` false: the worklet plays silence.
 void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on);
+// Frames of the high-quality mix: interleaved left and right 16-bit samples.
+void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz);
 // The player's status line and its channels' levels (0 to 64).
 void show_status(const std::string& line, const std::vector<uint8_t>& levels);
 // Gives the page's event loop the thread for `seconds`, then carries on where it left off.

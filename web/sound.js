@@ -2,13 +2,13 @@
 // the mute button, and the account of what is queued that paces the virtual clock.
 //
 //     const sound = await openSound();      // inside a click or key handler
-//     sound.play(bytes, rateHz, speakerOn);
+//     sound.play(bytes, rateHz, speakerOn);   // or sound.playFrames(stereo16, rateHz)
 //     sound.queuedSeconds();                // handed over and not yet played
 export async function openSound() {
   const context = new AudioContext({latencyHint: 'interactive'});
   await context.audioWorklet.addModule('card_worklet.js');
   const node = new AudioWorkletNode(context, 'card-output',
-                                    {numberOfInputs: 0, outputChannelCount: [1]});
+                                    {numberOfInputs: 0, outputChannelCount: [2]});
   const gain = context.createGain();
   node.connect(gain).connect(context.destination);
   await context.resume();
@@ -25,6 +25,12 @@ export async function openSound() {
       sentSeconds += bytes.length / rateHz;
       node.port.postMessage({bytes, rateHz, speakerOn}, [bytes.buffer]);
     },
+    // Interleaved left and right 16-bit frames (the player page's high-quality mix).
+    playFrames(frames, rateHz) {
+      sentSeconds += frames.length / 2 / rateHz;
+      node.port.postMessage({frames, rateHz}, [frames.buffer]);
+    },
+    rateHz: context.sampleRate,
     queuedSeconds() {
       const since = played.dry ? 0 : Math.max(0, context.currentTime - played.at);
       return Math.max(0, sentSeconds - played.seconds - since);
