@@ -10,7 +10,8 @@ Capture::Capture(const Options& options)
     if (!options.wav_path.empty()) check(wav_.emplace(options.wav_path).error());
     if (!options.report_path.empty()) check(report_.emplace(options.report_path).error());
     if (!options.video_path.empty()) {
-        video_ = std::make_unique<VideoEncoder>(options.video_path);
+        video_ = std::make_unique<VideoEncoder>(options.video_path, options.screenshot_aspect,
+                                                options.verbose);
         check(video_->error());
     }
 }

@@ -1,6 +1,7 @@
 #include "host/headless_runner.h"
 
 #include "host/capture.h"
+#include "host/interruption.h"
 #include "host/text_echo.h"
 
 namespace host {
@@ -15,7 +16,10 @@ RunOutcome run_headless(const Options& options, const std::function<void()>& pro
     pc::Machine machine(options.machine);
     TextEcho echo(text_out);
     machine.on_text_output([&](std::string_view text) { echo.write(text); });
-    machine.on_frame([&](const pc::Frame& frame) { capture.frame(frame); });
+    machine.on_frame([&](const pc::Frame& frame) {
+        capture.frame(frame);
+        if (interruption() != 0) machine.request_stop();
+    });
     machine.on_audio([&](const pc::AudioChunk& chunk) { capture.audio(chunk); });
     schedule_keys(machine, options);
     pc::RunResult run = machine.run(program, run_limit(options));

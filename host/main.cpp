@@ -1,14 +1,17 @@
 // The `intro` executable: parses the command line and runs the show on the virtual PC, in a
 // window when one can be opened, headless otherwise.
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "host/headless_runner.h"
+#include "host/interruption.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/output_stream.h"
+#include "host/version.h"
 #include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"
@@ -18,29 +21,56 @@ namespace {
 
 const auto& kProgram = intro_main;
 
-int run_headless(const host::Options& options) {
+int run_headless(const host::Options& options, std::ostream& text_out) {
     // The show ends only on a key: without a run length or a key a headless run would not end.
     if (!options.seconds && options.key_times.empty())
         std::cerr << "intro: running headless until the program ends; --seconds or --key-at "
                      "ends it sooner\n";
-    return host::run_headless(options, kProgram, std::cout, std::cerr).exit_status;
+    return host::run_headless(options, kProgram, text_out, std::cerr).exit_status;
 }
 
-int run(const host::Options& options) {
-    if (options.headless) return run_headless(options);
-#if INTRO_HAS_WINDOW
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        std::cerr << "intro: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running "
-                     "headless\n";
-    } else {
-        host::WindowFrontEnd front_end(options, std::cerr);
-        if (front_end.error().empty()) return front_end.run(kProgram, std::cout).exit_status;
-        std::cerr << "intro: " << front_end.error() << "; running headless\n";
+// Without a window a run needs an end, or it would go on unseen for ever.
+int run_without_window(const host::Options& options, std::ostream& text_out,
+                       const std::string& why) {
+    if (!options.seconds) {
+        std::cerr << "intro: " << why
+                  << "; to run without one, give the run an end: intro --headless --seconds S "
+                     "(with --video FILE.mp4 to watch it afterwards)\n";
+        return 1;
     }
+    std::cerr << "intro: " << why << "; running headless for " << *options.seconds << " s\n";
+    return run_headless(options, text_out);
+}
+
+int run(const host::Options& options, std::ostream& text_out) {
+    if (options.headless) return run_headless(options, text_out);
+#if INTRO_HAS_WINDOW
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        return run_without_window(options, text_out,
+                                  "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    host::WindowFrontEnd front_end(options, std::cerr);
+    if (front_end.error().empty()) return front_end.run(kProgram, text_out).exit_status;
+    return run_without_window(options, text_out, front_end.error());
 #else
-    std::cerr << "intro: this build has no window; running headless\n";
+    return run_without_window(options, text_out, "this build has no window");
 #endif
-    return run_headless(options);
+}
+
+// True when an output of the run goes to standard output ("-" or a name for it), which the
+// program's own text must then leave alone.
+bool writes_to_standard_output(const host::Options& options) {
+    return std::ranges::any_of(host::output_paths(options), [](const std::string& path) {
+        return !path.empty() && host::names_standard_output(path);
+    });
+}
+
+// Text for standard output: a write that fails (a full disk, a closed pipe) fails the command.
+int finish_text(host::OutputStream& out, int status) {
+    if (std::string error = out.commit(); !error.empty()) {
+        std::cerr << "intro: " << error << '\n';
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 }  // namespace
@@ -53,17 +83,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const host::Options& options = parsed.options;
-    if (options.help) {
-        std::cout << host::usage_text();
-        return 0;
+    if (options.help || options.version) {
+        host::OutputStream out("-");
+        if (options.help)
+            out << host::usage_text();
+        else
+            out << "intro " << host::project_version() << '\n';
+        return finish_text(out, 0);
     }
+    for (const std::string& warning : parsed.warnings) std::cerr << "intro: " << warning << '\n';
     if (!options.dump_module_path.empty()) {
         std::string error = host::write_whole_file(options.dump_module_path, intro_module_bytes());
         if (error.empty()) return 0;
         std::cerr << "intro: " << error << '\n';
         return 1;
     }
-    // A video encoder that dies must show as a failed write, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    return run(options);
+    host::catch_interruptions();
+    // The program's DOS text goes to standard output, unless an output file goes there.
+    if (writes_to_standard_output(options)) return run(options, std::cerr);
+    host::OutputStream text_out("-");
+    int status = run(options, text_out);
+    return finish_text(text_out, status);
 }

@@ -26,6 +26,8 @@ enum class Aspect { kNative, kFourThree };
 
 struct Options {
     bool help = false;
+    bool version = false;
+    bool verbose = false;          // the sound system's and ffmpeg's own messages too
     std::string dump_module_path;  // non-empty: write the built-in song there and exit
 
     bool headless = false;
@@ -47,8 +49,20 @@ struct Options {
 
 struct ParsedOptions {
     Options options;
-    std::string error;  // non-empty: the reason the command line was refused
+    std::string error;                  // non-empty: the reason the command line was refused
+    std::vector<std::string> warnings;  // options that will have no effect
 };
+
+// The latest virtual time any option may name: the virtual clock counts picoseconds in 64 bits,
+// which hold about 106 days.
+inline constexpr double kLatestSeconds = 9'000'000;
+static_assert(kLatestSeconds * double(pc::kSecond) < double(pc::kNever));
+
+// True for a screenshot's file name: one ending in .png (in any case), or "-".
+bool is_png_name(std::string_view path);
+
+// The file names of every output the options ask for; empty ones for those not asked for.
+std::vector<std::string> output_paths(const Options& options);
 
 // `args` excludes the program name.
 ParsedOptions parse_options(std::span<const std::string_view> args);

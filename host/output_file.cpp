@@ -94,21 +94,24 @@ int HiddenFile::release_fd() {
     return fd;
 }
 
+bool names_standard_output(const std::string& path) {
+    struct stat target {
+    }, standard_output{};
+    return path == "-" ||
+           (stat(path.c_str(), &target) == 0 && fstat(STDOUT_FILENO, &standard_output) == 0 &&
+            same_file(target, standard_output));
+}
+
 OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
-    if (name_ == "-") {
-        name_ = "standard output";
+    // "-", /dev/stdout, or the file standard output goes to: written through it, after what is
+    // already there.
+    if (names_standard_output(name_)) {
+        if (name_ == "-") name_ = "standard output";
         fd_ = kStandardOutput;
         return;
     }
-    struct stat target {
-    }, standard_output{};
+    struct stat target {};
     if (stat(name_.c_str(), &target) == 0) {
-        if (fstat(kStandardOutput, &standard_output) == 0 && same_file(target, standard_output)) {
-            // /dev/stdout, or the file standard output goes to: written through it, after what
-            // is already there.
-            fd_ = kStandardOutput;
-            return;
-        }
         if (S_ISDIR(target.st_mode)) {
             error_ = name_ + ": " + reason(EISDIR);
             return;
@@ -227,6 +230,10 @@ std::string OutputFile::scratch_folder() const {
     if (hidden_) {
         return fs::path(hidden_->path()).parent_path().string();
     }
+    return temporary_folder();
+}
+
+std::string temporary_folder() {
     std::error_code error;
     fs::path folder = fs::temp_directory_path(error);
     return error ? "/tmp" : folder.string();

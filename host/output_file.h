@@ -71,6 +71,7 @@ class OutputFile {
     // written in place the system's temporary folder.
     std::string scratch_folder() const;
 
+    bool flush();          // writes what is buffered
     std::string finish();  // writes what is buffered and closes; returns error()
     std::string commit();  // after finish() succeeded: puts the file in place
     // Records a failure found elsewhere (a tool that failed to fill tool_path()).
@@ -79,7 +80,6 @@ class OutputFile {
   private:
     static constexpr int kStandardOutput = 1;
 
-    bool flush();
     bool fail_with_errno(const char* what);
     bool copy_tool_file();
 
@@ -92,6 +92,12 @@ class OutputFile {
     std::vector<uint8_t> buffer_;
     bool finished_ = false;
 };
+
+// The system's folder for temporary files ($TMPDIR or /tmp).
+std::string temporary_folder();
+
+// True for "-" and for any path that is the same file as standard output.
+bool names_standard_output(const std::string& path);
 
 // Writes `bytes` as the whole of `path` and puts it in place; returns "" or what went wrong.
 std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes);

@@ -1,5 +1,9 @@
 #include "host/run_outcome.h"
 
+#include <iomanip>
+
+#include "host/interruption.h"
+
 namespace host {
 
 RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Capture& capture,
@@ -11,7 +15,10 @@ RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Ca
     // Only a run that succeeded replaces files.
     if (errors.empty()) errors = capture.commit();
     for (const auto& error : errors) err << "intro: " << error << '\n';
-    outcome.exit_status = errors.empty() ? 0 : 1;
+    if (interruption() != 0)
+        err << "intro: stopped by " << interruption_name() << " at " << std::fixed
+            << std::setprecision(2) << pc::to_seconds(machine.now()) << " s of virtual time\n";
+    outcome.exit_status = exit_status_after(errors.empty() ? 0 : 1);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 // The end of a run, common to every front end: write the captured files and the report, say
-// what went wrong, and choose the exit status.
+// what went wrong, and choose the exit status. A run ended by SIGINT or SIGTERM keeps what it
+// captured up to then.
 #pragma once
 #include <ostream>
 
@@ -10,7 +11,9 @@
 namespace host {
 
 struct RunOutcome {
-    int exit_status = 0;  // 0 success, 1 a fault or a file that could not be written
+    // 0 success, 1 a fault or a file that could not be written, 130 or 143 after SIGINT or
+    // SIGTERM
+    int exit_status = 0;
     pc::RunResult run;
     pc::StateReport report;
 };

@@ -1,26 +1,24 @@
 #include "host/video_encoder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
-#include "host/portable/frame_renderer.h"
 #include "host/image_scaling.h"
+#include "host/portable/frame_renderer.h"
 
 namespace host {
 namespace {
 
 // The VGA's frame rate as an exact fraction: the dot clock over 800 dots times 449 lines.
 constexpr const char* kFrameRate = "25175000/359200";
-
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // The full path of `program` found on PATH, or "".
 std::string find_on_path(const std::string& program) {
@@ -40,14 +38,19 @@ std::string container_extension(const std::string& path) {
     return extension.empty() ? ".mp4" : extension;
 }
 
-std::string format_option(const std::string& path) {
-    return std::filesystem::path(path).extension().empty() ? "-f mp4 " : "";
+// The reasons a write can fail for, as the system words them: ffmpeg's messages quote them.
+std::string write_failure_in(const std::string& messages) {
+    for (int reason : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EIO}) {
+        if (messages.find(std::strerror(reason)) != std::string::npos) return std::strerror(reason);
+    }
+    return "";
 }
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::string& path)
+VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_messages)
     : ffmpeg_(find_on_path("ffmpeg")),
+      aspect_(aspect),
       file_(path),
       picture_(file_.scratch_folder(), "picture", container_extension(path)),
       sound_file_(file_.scratch_folder(), "sound", ".u8") {
@@ -66,33 +69,66 @@ VideoEncoder::VideoEncoder(const std::string& path)
                  "install ffmpeg)";
         return;
     }
-    std::string command =
-        shell_quoted(ffmpeg_) + " -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " +
-        std::to_string(kTextWidth) + "x" + std::to_string(kTextHeight) + " -framerate " +
-        kFrameRate + " -i - -aspect 4:3 -pix_fmt yuv420p " + shell_quoted(picture_.path());
-    pipe_ = popen(command.c_str(), "w");
-    if (pipe_ == nullptr) error_ = path + ": cannot start ffmpeg";
-}
-
-VideoEncoder::~VideoEncoder() {
-    if (pipe_ != nullptr) pclose(pipe_);
+    // The messages go to the system's temporary folder: the video's folder may be full.
+    if (!ffmpeg_messages) log_ = std::make_unique<HiddenFile>(temporary_folder(), "ffmpeg", ".log");
+    const bool four_three = aspect == Aspect::kFourThree;
+    const int width = four_three ? kFourThreeWidth : kTextWidth;
+    const int height = four_three ? kFourThreeHeight : kTextHeight;
+    encoder_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{ffmpeg_,
+                                 "-nostdin",
+                                 "-loglevel",
+                                 "error",
+                                 "-y",
+                                 "-f",
+                                 "rawvideo",
+                                 "-pix_fmt",
+                                 "rgb24",
+                                 "-s",
+                                 std::to_string(width) + "x" + std::to_string(height),
+                                 "-framerate",
+                                 kFrameRate,
+                                 "-i",
+                                 "-",
+                                 "-aspect",
+                                 "4:3",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 picture_.path()},
+        true, log_ ? log_->fd() : -1);
+    if (!encoder_->started()) error_ = path + ": cannot start ffmpeg: " + std::strerror(errno);
 }
 
 void VideoEncoder::frame(const pc::Frame& frame) {
-    if (pipe_ == nullptr || !error_.empty()) return;
+    if (!encoder_ || !error_.empty()) return;
     if (!first_frame_) first_frame_ = frame.time;
     RgbImage image = render_frame(frame);
-    if (image.width != kTextWidth) image = scale_nearest(image, kTextWidth, kTextHeight);
-    if (std::fwrite(image.rgb.data(), 1, image.rgb.size(), pipe_) != image.rgb.size())
-        error_ = file_.name() + ": ffmpeg stopped taking frames";
+    if (aspect_ == Aspect::kFourThree)
+        image = scale_nearest(image, kFourThreeWidth, kFourThreeHeight);
+    else if (image.width != kTextWidth)
+        image = scale_nearest(image, kTextWidth, kTextHeight);
+    if (!encoder_->write(image.rgb)) error_ = ffmpeg_failed("make the video");
+}
+
+std::string VideoEncoder::ffmpeg_failed(const char* doing) {
+    if (encoder_) encoder_->wait();
+    std::string messages;
+    if (log_) {
+        std::ifstream log(log_->path());
+        messages.assign(std::istreambuf_iterator<char>(log), {});
+    }
+    if (std::string reason = write_failure_in(messages); !reason.empty())
+        return file_.name() + ": cannot write: " + reason;
+    if (messages.find("Unable to find a suitable output format") != std::string::npos)
+        return file_.name() + ": ffmpeg knows no video format by the extension '" +
+               std::filesystem::path(file_.name()).extension().string() + "'";
+    return file_.name() + ": ffmpeg could not " + doing +
+           (log_ ? " (--verbose shows its messages)" : "");
 }
 
 std::string VideoEncoder::finish() {
-    if (pipe_ == nullptr) return error_;
-    int status = pclose(pipe_);
-    pipe_ = nullptr;
-    if (!error_.empty()) return error_;
-    if (status != 0) return file_.name() + ": ffmpeg failed to encode the video";
+    if (!encoder_ || !error_.empty()) return error_;
+    if (encoder_->wait() != 0) return error_ = ffmpeg_failed("make the video");
     if (sound_.empty() || !first_frame_) {
         std::error_code failed;
         std::filesystem::rename(picture_.path(), file_.tool_path(), failed);
@@ -109,13 +145,30 @@ std::string VideoEncoder::join_sound() {
         track_file.write(sound_.samples_from(*first_frame_));
         if (std::string failed = track_file.commit(); !failed.empty()) return failed;
     }
-    std::string command = shell_quoted(ffmpeg_) + " -nostdin -loglevel error -y -i " +
-                          shell_quoted(picture_.path()) + " -f u8 -ar " +
-                          std::to_string(sound_.rate_hz()) + " -ac 1 -i " +
-                          shell_quoted(sound_file_.path()) + " -c:v copy -c:a aac " +
-                          format_option(file_.name()) + shell_quoted(file_.tool_path());
-    if (std::system(command.c_str()) != 0)
-        return file_.name() + ": ffmpeg failed to join the sound to the video";
+    std::vector<std::string> arguments{ffmpeg_,
+                                       "-nostdin",
+                                       "-loglevel",
+                                       "error",
+                                       "-y",
+                                       "-i",
+                                       picture_.path(),
+                                       "-f",
+                                       "u8",
+                                       "-ar",
+                                       std::to_string(sound_.rate_hz()),
+                                       "-ac",
+                                       "1",
+                                       "-i",
+                                       sound_file_.path(),
+                                       "-c:v",
+                                       "copy",
+                                       "-c:a",
+                                       "aac"};
+    if (std::filesystem::path(file_.name()).extension().empty())
+        arguments.insert(arguments.end(), {"-f", "mp4"});
+    arguments.push_back(file_.tool_path());
+    encoder_ = std::make_unique<ChildProcess>(arguments, false, log_ ? log_->fd() : -1);
+    if (encoder_->wait() != 0) return ffmpeg_failed("join the sound to the video");
     return "";
 }
 

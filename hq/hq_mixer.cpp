@@ -37,7 +37,6 @@ int hq_frames_per_sample(uint32_t rate_hz) {
 
 HqMixer::HqMixer(const HqSettings& settings)
     : settings_(settings),
-      kernel_(hq_kernel_table(settings.kernel)),
       frames_per_sample_(hq_frames_per_sample(settings.rate_hz)),
       ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)) {}
 
@@ -88,35 +87,44 @@ void HqMixer::follow_tick() {
     }
 }
 
-void HqMixer::produce_block() {
+size_t HqMixer::next_block_values() {
     if (mix.tick_left == 0) {
         follow_tick();
     }
-    const uint16_t samples = std::min(mix.tick_left, kMixMaxChunk);
-    mix_produce(samples);
+    return 2 * size_t(std::min(mix.tick_left, kMixMaxChunk)) * size_t(frames_per_sample_);
+}
 
-    const int frames = samples * frames_per_sample_;
+void HqMixer::produce_block(std::span<int16_t> out) {
+    const auto frames = int(out.size() / 2);
+    mix_produce(uint16_t(frames / frames_per_sample_));
     left_.assign(size_t(frames), 0.0f);
     right_.assign(size_t(frames), 0.0f);
-    const HqOut out{left_.data(), right_.data()};
+    const HqOut sides{left_.data(), right_.data()};
     const int channels = std::min<int>(seq.channel_count, kChannelSlots);
     for (int c = 0; c < channels; ++c) {
         Track& track = tracks_[size_t(c)];
-        track.voice.mix(kernel_, out, frames, ramp_frames_);
+        track.voice.mix(settings_.kernel, sides, frames, ramp_frames_);
         if (track.fading.audible()) {
-            track.fading.mix(kernel_, out, frames, ramp_frames_);
+            track.fading.mix(settings_.kernel, sides, frames, ramp_frames_);
         }
     }
-    block_.resize(2 * size_t(frames));
-    hq_limit_to_pcm16(left_, right_, block_);
-    block_used_ = 0;
+    hq_limit_to_pcm16(left_, right_, out);
     frames_made_ += uint64_t(frames);
 }
 
 void HqMixer::render(std::span<int16_t> frames) {
     while (!frames.empty()) {
         if (block_used_ == block_.size()) {
-            produce_block();
+            // A whole block goes straight to the caller; the end of a request keeps the rest.
+            const size_t values = next_block_values();
+            if (frames.size() >= values) {
+                produce_block(frames.first(values));
+                frames = frames.subspan(values);
+                continue;
+            }
+            block_.resize(values);
+            produce_block(block_);
+            block_used_ = 0;
         }
         const size_t n = std::min(frames.size(), block_.size() - block_used_);
         std::copy_n(block_.begin() + ptrdiff_t(block_used_), n, frames.begin());

@@ -61,11 +61,13 @@ class HqMixer {
     };
 
     void follow_tick();
-    void produce_block();
+    // The values (two per frame) of the next block: up to the next tick, at most a refill's
+    // worth of the player's samples. Runs the tick first when one is due.
+    size_t next_block_values();
+    void produce_block(std::span<int16_t> out);
     HqGains channel_gains(int channel) const;
 
     HqSettings settings_;
-    const HqKernelTable& kernel_;
     int frames_per_sample_;  // output frames per sequencer sample: 1 or 2
     int ramp_frames_;        // about a millisecond
     HqSampleCache samples_;

@@ -4,12 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
+// Four floats, four and eight whole numbers (GCC and Clang vector extensions).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Int8 = int32_t __attribute__((vector_size(32)));
+using Short8 = int16_t __attribute__((vector_size(16)));
+
+constexpr float kFull = 32767.0f;
+
 // Rounds to the nearest whole number for |x| below 2^22: adding 1.5 x 2^23 leaves no fraction
-// bits, so the addition itself rounds. Plain arithmetic, which the compiler vectorises.
-float rounded(float x) {
+// bits, so the addition itself rounds.
+template <class Floats>
+Floats rounded(Floats x) {
     constexpr float kShift = 12582912.0f;
     return (x + kShift) - kShift;
 }
@@ -41,16 +51,23 @@ bool above_knee(std::span<const float> side) {
 void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right,
                        std::span<int16_t> out) {
     const size_t n = std::min({left.size(), right.size(), out.size() / 2});
-    // Most blocks stay below the knee, where the limiter changes nothing.
+    size_t i = 0;
+    // Most blocks stay below the knee, where the limiter changes nothing: four frames at a time.
     if (!above_knee(left.first(n)) && !above_knee(right.first(n))) {
-        for (size_t i = 0; i < n; ++i) {
-            out[2 * i] = int16_t(rounded(left[i] * 32767.0f));
-            out[2 * i + 1] = int16_t(rounded(right[i] * 32767.0f));
+        for (; i + 4 <= n; i += 4) {
+            Float4 l;
+            Float4 r;
+            std::memcpy(&l, &left[i], sizeof l);
+            std::memcpy(&r, &right[i], sizeof r);
+            const Int8 both = __builtin_shufflevector(
+                __builtin_convertvector(rounded(l * kFull), Int4),
+                __builtin_convertvector(rounded(r * kFull), Int4), 0, 4, 1, 5, 2, 6, 3, 7);
+            const Short8 frames = __builtin_convertvector(both, Short8);
+            std::memcpy(&out[2 * i], &frames, sizeof frames);
         }
-        return;
     }
-    for (size_t i = 0; i < n; ++i) {
-        out[2 * i] = int16_t(rounded(hq_soft_limit(left[i]) * 32767.0f));
-        out[2 * i + 1] = int16_t(rounded(hq_soft_limit(right[i]) * 32767.0f));
+    for (; i < n; ++i) {
+        out[2 * i] = int16_t(rounded(hq_soft_limit(left[i]) * kFull));
+        out[2 * i + 1] = int16_t(rounded(hq_soft_limit(right[i]) * kFull));
     }
 }

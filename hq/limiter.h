@@ -1,12 +1,12 @@
 // The soft limiter between the float mix and 16-bit output: straight up to the knee, then a
-// curve that bends smoothly towards the ceiling and never reaches it, so loud passages are
+// curve that bends smoothly towards the ceiling and never passes it, so loud passages are
 // rounded off instead of clipped and no sample reaches full scale.
 #pragma once
 #include <cstdint>
 #include <span>
 
 inline constexpr float kHqLimiterKnee = 0.7f;      // of full scale: -3 dB
-inline constexpr float kHqLimiterCeiling = 0.98f;  // never reached
+inline constexpr float kHqLimiterCeiling = 0.98f;  // approached, never passed
 
 float hq_soft_limit(float x);
 

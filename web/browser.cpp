@@ -9,17 +9,14 @@ EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
 EM_JS(double, js_queued_audio_seconds, (), {
   return Module.queuedAudioSeconds ? Module.queuedAudioSeconds() : -1;
 });
-EM_JS(void, js_show_frame, (const uint8_t* rgb, int width, int height, double number,
-                            double seconds), {
-  if (Module.showFrame) {
-    Module.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, number,
-                     seconds);
-  }
-});
 EM_JS(void, js_play_audio, (const uint8_t* bytes, size_t count, double rate_hz,
                             int speaker_on), {
   if (Module.playAudio) Module.playAudio(HEAPU8.slice(bytes, bytes + count), rate_hz,
                                          speaker_on !== 0);
+});
+EM_JS(void, js_play_frames, (const int16_t* samples, size_t frames, double rate_hz), {
+  if (Module.playFrames) Module.playFrames(HEAP16.slice(samples >> 1, (samples >> 1) + 2 * frames),
+                                           rate_hz);
 });
 EM_JS(void, js_show_status, (const char* line, const uint8_t* levels, size_t count), {
   if (Module.showStatus) Module.showStatus(UTF8ToString(line),
@@ -42,17 +39,16 @@ std::optional<double> queued_audio_seconds() {
     return queued;
 }
 
-void show_frame(const host::RgbImage& image, uint64_t number, pc::Time time) {
-    js_show_frame(image.rgb.data(), image.width, image.height, double(number),
-                  pc::to_seconds(time));
-}
-
 void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on) {
     js_play_audio(bytes, count, rate_millihertz / 1000.0, speaker_on ? 1 : 0);
 }
 
 void yield_to_page(double seconds) {
     emscripten_sleep(unsigned(seconds * 1000));
+}
+
+void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz) {
+    js_play_frames(samples, frames, double(rate_hz));
 }
 
 void show_status(const std::string& line, const std::vector<uint8_t>& levels) {

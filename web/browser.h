@@ -1,5 +1,5 @@
 // What the page's script lends the C++ side: the host's clock, the sound queue of its audio
-// worklet, and the places where frames and sound go. The script sets these hooks on the module
+// worklet, and the places where sound and status go. The script sets these hooks on the module
 // object before it starts a run (show.js and player.js).
 #pragma once
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/portable/rgb_image.h"
 #include "pc/machine.h"
 
 namespace web {
@@ -16,10 +15,10 @@ namespace web {
 double host_seconds();  // the page's monotonic clock
 // Sound handed to the worklet and not yet played; nothing when the page plays no sound.
 std::optional<double> queued_audio_seconds();
-// A frame for the page to show when the sound of its moment reaches the speaker.
-void show_frame(const host::RgbImage& image, uint64_t number, pc::Time time);
 // The card's bytes in the order it played them; `speaker_on` false: the worklet plays silence.
 void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on);
+// Frames of the high-quality mix: interleaved left and right 16-bit samples.
+void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz);
 // The player's status line and its channels' levels (0 to 64).
 void show_status(const std::string& line, const std::vector<uint8_t>& levels);
 // Gives the page's event loop the thread for `seconds`, then carries on where it left off.

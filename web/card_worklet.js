@@ -1,6 +1,7 @@
 // The sound card's output on the page: bytes at the card's rate in, the audio context's rate
 // out, by linear interpolation. Chunks arrive from the page in the order the card played them;
-// while the speaker is off they sound as silence. The processor tells the page how much it has
+// while the speaker is off they sound as silence. The player page's high-quality mix arrives as
+// 16-bit stereo frames instead. The processor tells the page how much it has
 // played, so that the page can pace the virtual clock by the audio clock.
 const kReportEveryQuanta = 8;  // about every 20 ms
 const kKeptForCheck = 4096;    // the first bytes received, for the page's self-check
@@ -8,7 +9,7 @@ const kKeptForCheck = 4096;    // the first bytes received, for the page's self-
 class CardOutput extends AudioWorkletProcessor {
   constructor() {
     super();
-    this.chunks = [];        // {samples: Float32Array, rateHz}
+    this.chunks = [];        // {left, right: Float32Array, rateHz}; the same array for mono
     this.position = 0;       // in the first chunk, in its samples
     this.playedSeconds = 0;  // card time played so far
     this.quanta = 0;
@@ -23,6 +24,16 @@ class CardOutput extends AudioWorkletProcessor {
                              first: this.first.slice(0, Math.min(this.received, kKeptForCheck))});
       return;
     }
+    if (message.frames) {
+      const {frames, rateHz} = message;
+      const left = new Float32Array(frames.length / 2), right = new Float32Array(frames.length / 2);
+      for (let i = 0; i < left.length; ++i) {
+        left[i] = frames[2 * i] / 32768;
+        right[i] = frames[2 * i + 1] / 32768;
+      }
+      this.chunks.push({left, right, rateHz});
+      return;
+    }
     const {bytes, rateHz, speakerOn} = message;
     const keep = Math.min(bytes.length, kKeptForCheck - this.received);
     if (keep > 0) this.first.set(bytes.subarray(0, keep), this.received);
@@ -31,32 +42,38 @@ class CardOutput extends AudioWorkletProcessor {
     if (speakerOn) {
       for (let i = 0; i < bytes.length; ++i) samples[i] = (bytes[i] - 128) / 128;
     }
-    this.chunks.push({samples, rateHz});
+    this.chunks.push({left: samples, right: samples, rateHz});
   }
 
   process(inputs, outputs) {
-    const out = outputs[0][0];
-    for (let i = 0; i < out.length; ++i) {
-      const chunk = this.chunks[0];
-      if (!chunk) {
-        out[i] = 0;  // ran dry: silence until the machine catches up
-        continue;
+    const [outLeft, outRight] = outputs[0];
+    let i = 0;
+    while (i < outLeft.length && this.chunks.length > 0) {
+      const {left, right, rateHz} = this.chunks[0];
+      const last = left.length - 1, following = this.chunks[1];
+      const afterLeft = following ? following.left[0] : left[last];
+      const afterRight = following ? following.right[0] : right[last];
+      const step = rateHz / sampleRate;
+      let position = this.position;
+      for (; i < outLeft.length && position < left.length; ++i, position += step) {
+        const whole = position | 0, fraction = position - whole;
+        const nextLeft = whole < last ? left[whole + 1] : afterLeft;
+        const nextRight = whole < last ? right[whole + 1] : afterRight;
+        outLeft[i] = left[whole] + (nextLeft - left[whole]) * fraction;
+        outRight[i] = right[whole] + (nextRight - right[whole]) * fraction;
+        this.playedSeconds += 1 / sampleRate;
       }
-      const whole = Math.floor(this.position);
-      const next = whole + 1 < chunk.samples.length ? chunk.samples[whole + 1]
-                 : this.chunks[1] ? this.chunks[1].samples[0] : chunk.samples[whole];
-      const fraction = this.position - whole;
-      out[i] = chunk.samples[whole] * (1 - fraction) + next * fraction;
-      const step = chunk.rateHz / sampleRate;
-      this.position += step;
-      this.playedSeconds += step / chunk.rateHz;
-      if (this.position >= chunk.samples.length) {
-        this.position -= chunk.samples.length;
+      if (position >= left.length) {
+        position -= left.length;
         this.chunks.shift();
       }
+      this.position = position;
     }
+    outLeft.fill(0, i);  // ran dry: silence until the machine catches up
+    outRight.fill(0, i);
     if (++this.quanta % kReportEveryQuanta === 0) {
-      this.port.postMessage({type: 'played', seconds: this.playedSeconds});
+      this.port.postMessage({type: 'played', seconds: this.playedSeconds, at: currentTime,
+                             dry: this.chunks.length === 0});
     }
     return true;
   }

@@ -22,7 +22,7 @@ export function withBytes(module, bytes, call) {
   }
 }
 
-// Runs a live run (which yields to the page at every retrace) to its end.
-export function runLive(module, name) {
-  return module.ccall(name, null, [], [], {async: true});
+// Runs a live run (which yields to the page as it goes) to its end.
+export function runLive(module, name, ...numbers) {
+  return module.ccall(name, null, numbers.map(() => 'number'), numbers, {async: true});
 }

@@ -1,5 +1,6 @@
 // The player page: a DSM module from a file the listener opens or drops (or the intro's own
-// song) plays through the same player on the virtual PC, with dsmplay's status line and keys.
+// song) plays through the same player on the virtual PC, or through the high-quality mixer,
+// with dsmplay's status line and keys.
 // A file that is not a playable module gets dsmplay's message.
 import {runLive, withBytes, withString} from './module_calls.js';
 import {openSound} from './sound.js';
@@ -48,10 +49,12 @@ async function play(name, bytes) {
   sound.setMuted(muted);
   window.player.sound = sound;
   module.playAudio = (chunk, rateHz, speakerOn) => sound.play(chunk, rateHz, speakerOn);
+  module.playFrames = (frames, rateHz) => sound.playFrames(frames, rateHz);
   module.queuedAudioSeconds = () => sound.queuedSeconds();
   module.showStatus = showStatus;
   page.dataset.state = 'playing';
-  playing = runLive(module, 'player_run_live');
+  playing = $('hq').checked ? runLive(module, 'player_run_live_hq', sound.rateHz)
+                            : runLive(module, 'player_run_live');
   await playing;
   playing = null;
   $('outcome').textContent = module.UTF8ToString(module._player_outcome());

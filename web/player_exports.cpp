@@ -43,6 +43,11 @@ EMSCRIPTEN_KEEPALIVE void player_run_live() {
     session().run_live();
 }
 
+// The same through the high-quality mixer at the page's audio rate.
+EMSCRIPTEN_KEEPALIVE void player_run_live_hq(uint32_t rate_hz) {
+    session().run_live_hq(rate_hz);
+}
+
 EMSCRIPTEN_KEEPALIVE void player_press(const char* terminal_bytes) {
     session().press(terminal_bytes);
 }

@@ -7,6 +7,7 @@
 //     else player.run_live();   // yields to the page at every retrace; keys through press()
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ class PlayerSession {
     // "" when the module can play, else dsmplay's message for it.
     std::string load(const std::string& name, std::span<const uint8_t> bytes);
     void run_live();  // until the listener quits; then outcome() says how it went
+    // The same through the high-quality mixer, in 16-bit stereo at `rate_hz` (the page's).
+    void run_live_hq(uint32_t rate_hz);
     void press(std::string_view terminal_bytes);  // the keys as a terminal sends them
 
     const std::string& outcome() const { return outcome_; }
@@ -28,7 +31,9 @@ class PlayerSession {
   private:
     std::string name_;
     std::vector<uint8_t> module_;
-    LiveSession* session_ = nullptr;  // while a song plays
+    LiveSession* session_ = nullptr;  // while a song plays through the card
+    bool hq_playing_ = false;         // while a song plays through the high-quality mixer
+    std::deque<LiveKey> hq_keys_;
     std::string outcome_;
 };
 

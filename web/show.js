@@ -9,7 +9,6 @@ import {createScreen} from './screen.js';
 // The query parameters that mirror the command line, and whether each takes a value.
 const kOptions = {'clock': true, 'sb': true, 'no-sound-card': false, 'memory': true,
                   'speed': true, 'key-at': true, 'seconds': true};
-const kFrameHistory = 16;  // frames kept to show each when its sound is heard
 
 function commandLine(params) {
   const args = [];
@@ -24,7 +23,7 @@ function commandLine(params) {
 const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const screen = createScreen($('screen'), $('canvas'));
-const stats = {frames: 0, virtualSeconds: 0};
+const stats = {};
 window.starfield = stats;  // for the tests and the curious
 
 function say(text) {
@@ -45,19 +44,23 @@ async function main() {
   else waitForStart(module);
 }
 
-function lastFrame(module) {
-  const width = module._show_frame_width(), height = module._show_frame_height();
-  const rgb = module._show_frame_rgb();
-  return {rgb: module.HEAPU8.subarray(rgb, rgb + width * height * 3), width, height};
+// Draws the kept frame whose sound reaches the speaker at `heardSeconds` of virtual time, if
+// it is not the one on the canvas already.
+function present(module, heardSeconds) {
+  if (!module._show_present(heardSeconds)) return;
+  const width = module._show_picture_width(), height = module._show_picture_height();
+  const start = module._show_picture_rgba();
+  screen.draw(new Uint8ClampedArray(module.HEAPU8.buffer, start, width * height * 4), width, height);
 }
 
 function runHeadless(module) {
   page.classList.add('headless');
+  const started = performance.now();
   module.ccall('show_run_headless', null, [], []);
+  stats.headlessRunSeconds = (performance.now() - started) / 1000;
   const fault = module.ccall('show_fault', 'string', [], []);
   if (fault) say(`intro: the program crashed the machine: ${fault}`);
-  const frame = lastFrame(module);
-  screen.draw(frame.rgb, frame.width, frame.height);
+  present(module, Infinity);
   $('frame').src = screen.pngDataUrl();
   $('report').textContent = module.ccall('show_report_json', 'string', [], []);
   page.dataset.state = 'done';
@@ -82,28 +85,17 @@ async function play(module) {
   const sound = await openSound();
   sound.setMuted(Boolean(stats.muted));
   stats.sound = sound;
-  const frames = [];
-  module.showFrame = (rgb, width, height, number, seconds) => {
-    if (frames.length === kFrameHistory) frames.shift();
-    frames.push({rgb: rgb.slice(), width, height, seconds});
-    stats.frames += 1;
-    stats.virtualSeconds = seconds;
-  };
+  Object.defineProperties(stats, {
+    frames: {get: () => module._show_retraces(), configurable: true},
+    virtualSeconds: {get: () => module._show_virtual_seconds(), configurable: true},
+  });
   module.playAudio = (bytes, rateHz, speakerOn) => sound.play(bytes, rateHz, speakerOn);
   module.queuedAudioSeconds = () => sound.queuedSeconds();
-  let shownSeconds = -1;
-  const present = () => {
-    // The frame whose sound reaches the speaker now, never an older one than before.
-    const heard = stats.virtualSeconds - sound.queuedSeconds() - sound.outputLatencySeconds();
-    let chosen = null;
-    for (const frame of frames) if (frame.seconds <= heard || !chosen) chosen = frame;
-    if (chosen && chosen.seconds > shownSeconds) {
-      screen.draw(chosen.rgb, chosen.width, chosen.height);
-      shownSeconds = chosen.seconds;
-    }
-    if (page.dataset.state === 'running') requestAnimationFrame(present);
+  const animate = () => {
+    present(module, stats.virtualSeconds - sound.queuedSeconds() - sound.outputLatencySeconds());
+    if (page.dataset.state === 'running') requestAnimationFrame(animate);
   };
-  requestAnimationFrame(present);
+  requestAnimationFrame(animate);
   const onKey = (event) => {
     if (event.target.closest('button')) return;
     event.preventDefault();
@@ -114,8 +106,7 @@ async function play(module) {
   await runLive(module, 'show_run_live');
   removeEventListener('keydown', onKey);
   page.dataset.state = 'ended';
-  const frame = frames[frames.length - 1];
-  if (frame) screen.draw(frame.rgb, frame.width, frame.height);
+  present(module, Infinity);
   const fault = module.ccall('show_fault', 'string', [], []);
   if (fault) say(`intro: the program crashed the machine: ${fault}`);
   await sound.close();

@@ -54,14 +54,25 @@ EMSCRIPTEN_KEEPALIVE void show_press_key(const char* code, int shifted, int caps
     session().press_key(code, shifted != 0, caps_lock != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* show_frame_rgb() {
-    return session().frame().rgb.data();
+// 1 when a frame newer than the one presented before is ready in show_picture_rgba().
+EMSCRIPTEN_KEEPALIVE int show_present(double heard_seconds) {
+    return session().present(heard_seconds) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE int show_frame_width() {
-    return session().frame().width;
+EMSCRIPTEN_KEEPALIVE const uint8_t* show_picture_rgba() {
+    return session().picture().rgba.data();
 }
-EMSCRIPTEN_KEEPALIVE int show_frame_height() {
-    return session().frame().height;
+EMSCRIPTEN_KEEPALIVE int show_picture_width() {
+    return session().picture().width;
+}
+EMSCRIPTEN_KEEPALIVE int show_picture_height() {
+    return session().picture().height;
+}
+
+EMSCRIPTEN_KEEPALIVE double show_retraces() {
+    return double(session().retraces());
+}
+EMSCRIPTEN_KEEPALIVE double show_virtual_seconds() {
+    return session().virtual_seconds();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* show_report_json() {

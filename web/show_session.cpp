@@ -17,6 +17,8 @@ namespace {
 constexpr double kAudioTargetSeconds = 0.030;
 // After the program returns, DOS idles this long so that a retrace shows the screen it left.
 constexpr pc::Time kDosScreenTime = pc::kSecond / 20;
+// Frames kept for showing in step with the sound: more than the sound's way to the speaker.
+constexpr size_t kKeptFrames = 8;
 
 }  // namespace
 
@@ -28,10 +30,25 @@ std::string ShowSession::configure(std::span<const std::string_view> args) {
     return parsed.error;
 }
 
-void ShowSession::start(pc::Machine& machine) const {
+void ShowSession::start(pc::Machine& machine) {
     for (double at : options_.key_times) {
         machine.schedule_key(pc::from_seconds(at), pc::keys::kSpace);
     }
+    kept_.clear();
+    presented_any_ = false;
+    retraces_ = 0;
+}
+
+void ShowSession::keep(const pc::Frame& frame) {
+    if (kept_.size() == kKeptFrames) {
+        kept_.push_back(std::move(kept_.front()));
+        kept_.pop_front();
+    } else {
+        kept_.emplace_back();
+    }
+    kept_.back().assign(frame);
+    ++retraces_;
+    virtual_seconds_ = pc::to_seconds(frame.time);
 }
 
 void ShowSession::finish(const pc::Machine& machine, const pc::RunResult& run) {
@@ -41,12 +58,10 @@ void ShowSession::finish(const pc::Machine& machine, const pc::RunResult& run) {
 
 void ShowSession::run_headless() {
     pc::Machine machine(options_.machine);
-    host::FrameSnapshot latest;
-    machine.on_frame([&](const pc::Frame& frame) { latest.assign(frame); });
+    machine.on_frame([&](const pc::Frame& frame) { keep(frame); });
     start(machine);
     pc::RunResult run = machine.run(
         intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
-    frame_ = host::render_frame(latest.view());
     finish(machine, run);
 }
 
@@ -58,8 +73,7 @@ void ShowSession::run_live() {
                    machine.report().speaker_on);
     });
     machine.on_frame([&](const pc::Frame& frame) {
-        frame_ = host::render_frame(frame);
-        show_frame(frame_, frame.number, frame.time);
+        keep(frame);
         yield_to_page(pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds()));
         if (stop_asked()) {
             machine.request_stop();
@@ -89,6 +103,37 @@ void ShowSession::press_key(std::string_view code, bool shifted, bool caps_lock)
     if (auto key = host::pc_key_for_code(code, shifted, caps_lock)) {
         running_->press_key(*key);
     }
+}
+
+bool ShowSession::present(double heard_seconds) {
+    if (kept_.empty()) {
+        return false;
+    }
+    const pc::Time heard = running_ != nullptr ? pc::from_seconds(heard_seconds) : pc::kNever;
+    const host::FrameSnapshot* chosen = &kept_.front();
+    for (const host::FrameSnapshot& kept : kept_) {
+        pc::Frame view = kept.view();
+        if (view.time <= heard || (presented_any_ && view.number <= presented_number_)) {
+            chosen = &kept;
+        }
+    }
+    const pc::Frame frame = chosen->view();
+    if (presented_any_ && frame.number == presented_number_) {
+        return false;
+    }
+    presented_any_ = true;
+    presented_number_ = frame.number;
+    const host::RgbImage image = host::render_frame(frame);
+    picture_.width = image.width;
+    picture_.height = image.height;
+    picture_.rgba.resize(image.rgb.size() / 3 * 4);
+    for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
+        picture_.rgba[to] = image.rgb[from];
+        picture_.rgba[to + 1] = image.rgb[from + 1];
+        picture_.rgba[to + 2] = image.rgb[from + 2];
+        picture_.rgba[to + 3] = 0xFF;
+    }
+    return true;
 }
 
 }  // namespace web

@@ -4,41 +4,62 @@
 //
 //     ShowSession show;
 //     if (std::string error = show.configure(args); !error.empty()) ...
-//     show.run_headless();            // or show.run_live(), which yields to the page per frame
-//     show.frame();  show.report_json();
+//     show.run_headless();      // or show.run_live(), which yields to the page per retrace
+//     if (show.present(heard_seconds)) draw(show.picture());
+//     show.report_json();
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/options.h"
-#include "host/portable/rgb_image.h"
+#include "host/portable/frame_snapshot.h"
 #include "pc/machine.h"
 
 namespace web {
+
+// A frame as the canvas takes it: rows of red, green, blue and alpha bytes, top first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 class ShowSession {
   public:
     // `args` as the command line would give them; "" or the command line's message.
     std::string configure(std::span<const std::string_view> args);
-    const host::Options& options() const { return options_; }
 
     void run_headless();  // as fast as it goes, to the `--seconds` time or the program's end
     void run_live();      // until the program ends, then the DOS screen it returned to
     void press_key(std::string_view code, bool shifted, bool caps_lock);
 
-    // The last run's last frame (the frame at its end time) and its state report.
-    const host::RgbImage& frame() const { return frame_; }
+    // Renders the latest kept frame from `heard_seconds` of virtual time or before (the one
+    // whose sound reaches the speaker), never an older one than the last presented; false
+    // when that is the frame already presented. After a run, its last frame.
+    bool present(double heard_seconds);
+    const Picture& picture() const { return picture_; }
+
+    uint64_t retraces() const { return retraces_; }  // of the live run
+    double virtual_seconds() const { return virtual_seconds_; }
     const std::string& report_json() const { return report_json_; }
     const std::string& fault() const { return fault_; }
 
   private:
-    void start(pc::Machine& machine) const;  // the keys of the options
+    void start(pc::Machine& machine);
+    void keep(const pc::Frame& frame);
     void finish(const pc::Machine& machine, const pc::RunResult& run);
 
     host::Options options_;
-    pc::Machine* running_ = nullptr;  // the machine of the live run, for the page's keys
-    host::RgbImage frame_;
+    pc::Machine* running_ = nullptr;        // the machine of the live run, for the page's keys
+    std::deque<host::FrameSnapshot> kept_;  // the last retraces' frames, oldest first
+    uint64_t presented_number_ = 0;
+    bool presented_any_ = false;
+    Picture picture_;
+    uint64_t retraces_ = 0;
+    double virtual_seconds_ = 0;
     std::string report_json_;
     std::string fault_;
 };

@@ -2,20 +2,22 @@
 // the mute button, and the account of what is queued that paces the virtual clock.
 //
 //     const sound = await openSound();      // inside a click or key handler
-//     sound.play(bytes, rateHz, speakerOn);
+//     sound.play(bytes, rateHz, speakerOn);   // or sound.playFrames(stereo16, rateHz)
 //     sound.queuedSeconds();                // handed over and not yet played
 export async function openSound() {
   const context = new AudioContext({latencyHint: 'interactive'});
   await context.audioWorklet.addModule('card_worklet.js');
   const node = new AudioWorkletNode(context, 'card-output',
-                                    {numberOfInputs: 0, outputChannelCount: [1]});
+                                    {numberOfInputs: 0, outputChannelCount: [2]});
   const gain = context.createGain();
   node.connect(gain).connect(context.destination);
   await context.resume();
 
-  let sentSeconds = 0, playedSeconds = 0, pendingTally = null;
+  // The worklet says what it has played every few quanta; in between, playing goes on at the
+  // audio clock's pace unless the worklet had run dry.
+  let sentSeconds = 0, played = {seconds: 0, at: 0, dry: true}, pendingTally = null;
   node.port.onmessage = (event) => {
-    if (event.data.type === 'played') playedSeconds = event.data.seconds;
+    if (event.data.type === 'played') played = event.data;
     if (event.data.type === 'tally' && pendingTally) pendingTally(event.data), pendingTally = null;
   };
   return {
@@ -23,7 +25,16 @@ export async function openSound() {
       sentSeconds += bytes.length / rateHz;
       node.port.postMessage({bytes, rateHz, speakerOn}, [bytes.buffer]);
     },
-    queuedSeconds() { return Math.max(0, sentSeconds - playedSeconds); },
+    // Interleaved left and right 16-bit frames (the player page's high-quality mix).
+    playFrames(frames, rateHz) {
+      sentSeconds += frames.length / 2 / rateHz;
+      node.port.postMessage({frames, rateHz}, [frames.buffer]);
+    },
+    rateHz: context.sampleRate,
+    queuedSeconds() {
+      const since = played.dry ? 0 : Math.max(0, context.currentTime - played.at);
+      return Math.max(0, sentSeconds - played.seconds - since);
+    },
     // What reaches the speaker after the worklet: the context's own buffering.
     outputLatencySeconds() { return (context.outputLatency || 0) + context.baseLatency; },
     setMuted(muted) { gain.gain.value = muted ? 0 : 1; },

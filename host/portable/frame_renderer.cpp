@@ -57,7 +57,7 @@ RgbImage render_graphics(const pc::Frame& frame) {
 
 RgbImage render_text(const pc::Frame& frame) {
     RgbImage image(kTextWidth, kTextHeight);
-    bool cursor_lit = frame.number / kCursorHalfPeriodFrames % 2 == 0;
+    bool cursor_lit = text_cursor_lit(frame);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             size_t cell = size_t(row * kColumns + column) * 2;
@@ -83,6 +83,10 @@ RgbImage render_text(const pc::Frame& frame) {
 }
 
 }  // namespace
+
+bool text_cursor_lit(const pc::Frame& frame) {
+    return frame.number / kCursorHalfPeriodFrames % 2 == 0;
+}
 
 RgbImage render_frame(const pc::Frame& frame) {
     return frame.mode == 0x13 ? render_graphics(frame) : render_text(frame);

@@ -19,4 +19,7 @@ constexpr uint8_t dac_to_8bit(uint8_t six_bit) {
 
 RgbImage render_frame(const pc::Frame& frame);
 
+// Whether text mode's blinking cursor shows in this frame.
+bool text_cursor_lit(const pc::Frame& frame);
+
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/sdl/audio_output.h"
 
+#include "host/sdl/audio_device.h"
+
 namespace host {
 namespace {
 
@@ -9,26 +11,16 @@ constexpr int kPreferredRateHz = 48000;
 
 }  // namespace
 
-AudioOutput::AudioOutput() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = std::string("no audio: ") + SDL_GetError();
-        return;
-    }
+AudioOutput::AudioOutput(bool system_messages) {
     SDL_AudioSpec want{};
     want.freq = kPreferredRateHz;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = kDeviceBufferFrames;
-    device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
-        error_ = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    converter_ = std::make_unique<AudioConverter>(spec_);
-    SDL_PauseAudioDevice(device_, 0);
+    device_ = open_audio_device(want, spec_,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
+                                system_messages, error_);
+    if (device_ != 0) converter_ = std::make_unique<AudioConverter>(spec_);
 }
 
 AudioOutput::~AudioOutput() {

@@ -18,7 +18,9 @@ namespace host {
 
 class AudioOutput {
   public:
-    AudioOutput();  // opens the default device; see error()
+    // Opens the default device; see error(). The sound system's own lines on stderr (ALSA's,
+    // when there is no sound card) are shown only with `system_messages`.
+    explicit AudioOutput(bool system_messages = false);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

@@ -5,6 +5,7 @@
 #include <iomanip>
 
 #include "host/capture.h"
+#include "host/interruption.h"
 #include "host/output_file.h"
 #include "host/portable/key_map.h"
 #include "host/screenshot_schedule.h"
@@ -44,7 +45,7 @@ WindowFrontEnd::WindowFrontEnd(const Options& options, std::ostream& err)
       window_(options.scale, options.fullscreen),
       pacer_(kAudioTargetSeconds) {
     if (!window_.error().empty() || options.no_audio) return;
-    audio_ = std::make_unique<AudioOutput>();
+    audio_ = std::make_unique<AudioOutput>(options.verbose);
     if (!audio_->error().empty()) {
         err_ << "intro: " << audio_->error() << "; running without sound\n";
         audio_.reset();
@@ -144,10 +145,7 @@ void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame)
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT && !closed_at_) {
-            // Closing counts as a key: the program shuts down as it would and puts all back.
-            closed_at_ = machine.now();
-            window_.hide();
-            machine.press_key(pc::keys::kEscape);
+            close(machine);
         } else if (event.type == SDL_KEYDOWN && !closed_at_) {
             handle_key(machine, frame, event.key);
         } else if (event.type == SDL_WINDOWEVENT &&
@@ -156,6 +154,15 @@ void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame)
             window_.redraw();
         }
     }
+    // SIGINT or SIGTERM ends the show as closing the window does.
+    if (interruption() != 0 && !closed_at_) close(machine);
+}
+
+void WindowFrontEnd::close(pc::Machine& machine) {
+    // Closing counts as a key: the program shuts down as it would and puts all back.
+    closed_at_ = machine.now();
+    window_.hide();
+    machine.press_key(pc::keys::kEscape);
 }
 
 void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,

@@ -47,6 +47,7 @@ class WindowFrontEnd {
   private:
     void retrace(pc::Machine& machine, const pc::Frame& frame);
     void handle_events(pc::Machine& machine, const pc::Frame& frame);
+    void close(pc::Machine& machine);
     void handle_key(pc::Machine& machine, const pc::Frame& frame, const SDL_KeyboardEvent& key);
     void toggle_recording();
     void keep(const pc::Frame& frame);

@@ -7,36 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/version.h"
 #include "intro/intro.h"
-#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/intro_command.h"
 #include "tests/host/output_targets.h"
 
 namespace e2e {
 namespace {
-
-struct Invocation {
-    int exit_status = -1;
-    std::string output;  // standard output and standard error together
-};
-
-class IntroCommand : public HeadlessRunTest {
-  protected:
-    // Runs `intro` with `arguments`, or another `program` found on PATH.
-    Invocation invoke(const std::string& arguments, const std::string& program = INTRO_EXECUTABLE,
-                      const std::string& environment = "") {
-        std::string command = environment + " " + program + " " + arguments + " 2>&1";
-        Invocation result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, got);
-        int status = pclose(pipe);
-        result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
-};
 
 TEST_F(IntroCommand, BadUsageExitsWithStatusTwoAndAMessage) {
     for (const char* arguments : {"--seconds", "--seconds -3", "--bogus", "--sb 220,7,1",
@@ -210,6 +187,130 @@ TEST_F(IntroCommand, AVideoThroughASymlinkOrToAFullDevice) {
         << full.output;
     EXPECT_TRUE(std::filesystem::is_character_file(path("full.mp4")));
     EXPECT_EQ(host::testing::entries(folder_), "full.mp4 link.mp4 real.mp4");
+}
+
+TEST_F(IntroCommand, EachOutputGoesToStandardOutputAsDash) {
+    struct Case {
+        const char* arguments;
+        std::string starts_with;
+    };
+    const Case cases[] = {
+        {"--headless --seconds 1 --wav -", "RIFF"},
+        {"--headless --seconds 1 --report -", "{\"virtual_seconds\": 1.0"},
+        {"--headless --seconds 1 --screenshot 1:-", "\x89PNG\r\n"},
+        {"--headless --seconds 1 --video -", std::string("\0\0\0", 3)},  // an MP4 box's size
+        {"--dump-module -", "DSM\x10"},
+    };
+    const bool ffmpeg = invoke("-version", "ffprobe").exit_status == 0;
+    for (const Case& c : cases) {
+        if (!ffmpeg && std::string(c.arguments).find("--video") != std::string::npos) continue;
+        SCOPED_TRACE(c.arguments);
+        Invocation result = invoke(c.arguments, INTRO_EXECUTABLE, "", path("stdout"));
+        EXPECT_EQ(result.exit_status, 0) << result.output;
+        const std::string printed = host::testing::read_text(path("stdout"));
+        EXPECT_EQ(printed.rfind(c.starts_with, 0), 0u) << printed.substr(0, 40);
+        // The program's own text leaves standard output to the file.
+        EXPECT_EQ(printed.find("This program requires"), std::string::npos);
+        if (std::string(c.arguments).starts_with("--headless")) {
+            EXPECT_NE(result.output.find("This program requires"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(host::testing::entries(folder_), "stdout");
+    Invocation twice = invoke("--headless --seconds 1 --wav - --report -");
+    EXPECT_EQ(twice.exit_status, 2);
+    EXPECT_NE(twice.output.find("only one output can go to standard output"), std::string::npos);
+}
+
+TEST_F(IntroCommand, TimesTheVirtualClockCannotHoldAreRefusedWithTheLargest) {
+    for (const char* arguments :
+         {"--headless --seconds 1e12", "--headless --key-at 99999999999999999999",
+          "--headless --screenshot 1e7:x.png", "--headless --seconds 9000000.5"}) {
+        SCOPED_TRACE(arguments);
+        Invocation result = invoke(arguments);
+        EXPECT_EQ(result.exit_status, 2);
+        EXPECT_NE(result.output.find(" 9000000"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(IntroCommand, WithoutADisplayARunNeedsAnEnd) {
+    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY";
+    Invocation endless = invoke("", INTRO_EXECUTABLE, no_display);
+    EXPECT_EQ(endless.exit_status, 1);
+    EXPECT_EQ(endless.output,
+              "intro: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without "
+              "one, give the run an end: intro --headless --seconds S (with --video FILE.mp4 to "
+              "watch it afterwards)\n");
+    Invocation ending = invoke("--seconds 0.5 --no-sound-card", INTRO_EXECUTABLE, no_display);
+    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_NE(ending.output.find("running headless for 0.5 s"), std::string::npos) << ending.output;
+}
+
+TEST_F(IntroCommand, VersionShortHelpAndTheEndOfTheOptions) {
+    EXPECT_EQ(invoke("--version").output, "intro " + std::string(host::project_version()) + "\n");
+    Invocation help = invoke("--help");
+    EXPECT_EQ(invoke("-h").output, help.output);
+    EXPECT_EQ(invoke("--headless --seconds 0.5 --").exit_status, 0);
+    Invocation after = invoke("--headless -- --seconds 0.5");
+    EXPECT_EQ(after.exit_status, 2);
+    EXPECT_NE(after.output.find("unexpected argument '--seconds'"), std::string::npos);
+}
+
+TEST_F(IntroCommand, TextThatCannotBeWrittenFailsTheCommand) {
+    if (!host::testing::make_device(path("full"), host::testing::kFullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    for (const char* arguments : {"--help", "--version", "--headless --seconds 1 --no-sound-card",
+                                  "--headless --seconds 1 --report -"}) {
+        SCOPED_TRACE(arguments);
+        Invocation result = invoke(arguments, INTRO_EXECUTABLE, "", path("full"));
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_NE(
+            result.output.find("intro: standard output: cannot write: No space left on device"),
+            std::string::npos)
+            << result.output;
+    }
+}
+
+TEST_F(IntroCommand, WindowOnlyOptionsInAHeadlessRunAreWarnedOf) {
+    Invocation result =
+        invoke("--headless --seconds 0.5 --no-sound-card --scale 2 --fullscreen --no-audio");
+    EXPECT_EQ(result.exit_status, 0);
+    for (const char* option : {"--scale", "--fullscreen", "--no-audio"})
+        EXPECT_NE(result.output.find(std::string("intro: ") + option +
+                                     " has no effect in a headless run\n"),
+                  std::string::npos)
+            << result.output;
+}
+
+TEST_F(IntroCommand, FfmpegsTroubleIsToldInOurWords) {
+    if (invoke("-version", "ffprobe").exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    Invocation quiet = invoke("--headless --seconds 0.5 --video " + path("v.xyz"));
+    EXPECT_EQ(quiet.exit_status, 1);
+    EXPECT_NE(quiet.output.find(path("v.xyz") + ": ffmpeg knows no video format by the extension "
+                                                "'.xyz'"),
+              std::string::npos)
+        << quiet.output;
+    EXPECT_EQ(quiet.output.find("partial"), std::string::npos) << quiet.output;
+    Invocation verbose = invoke("--headless --seconds 0.5 --verbose --video " + path("v.xyz"));
+    EXPECT_NE(verbose.output.find("Unable to find a suitable output format"), std::string::npos)
+        << verbose.output;
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(IntroCommand, AVideoFollowsTheAspect) {
+    if (invoke("-version", "ffprobe").exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    for (const char* aspect : {"native", "4:3"}) {
+        SCOPED_TRACE(aspect);
+        ASSERT_EQ(invoke("--headless --seconds 0.3 --aspect " + std::string(aspect) + " --video " +
+                         path("v.mp4"))
+                      .exit_status,
+                  0);
+        Invocation size = invoke(
+            "-v error -select_streams v -show_entries "
+            "stream=width,height,display_aspect_ratio -of csv=p=0 " +
+                path("v.mp4"),
+            "ffprobe");
+        EXPECT_EQ(size.output, std::string(aspect) == "4:3" ? "1600,1200,4:3\n" : "640,400,4:3\n");
+    }
 }
 
 }  // namespace

@@ -24,5 +24,20 @@ TEST(ScaleNearest, EverySourceRowAndColumnAppearsInProportion) {
     for (int x = 0; x < 640; ++x) EXPECT_EQ(scaled.pixel(x, 100)[1], uint8_t(x / 2)) << x;
 }
 
+TEST(ScaleNearest, FourThreeMakesEveryGraphicsPixelFiveBySix) {
+    RgbImage source(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            source.pixel(x, y)[0] = uint8_t(y), source.pixel(x, y)[1] = uint8_t(x);
+    RgbImage scaled = scale_nearest(source, kFourThreeWidth, kFourThreeHeight);
+    ASSERT_EQ(scaled.width, 5 * 320);
+    ASSERT_EQ(scaled.height, 6 * 200);
+    for (int y = 0; y < scaled.height; ++y)
+        for (int x = 0; x < scaled.width; ++x) {
+            ASSERT_EQ(scaled.pixel(x, y)[0], uint8_t(y / 6)) << x << "," << y;
+            ASSERT_EQ(scaled.pixel(x, y)[1], uint8_t(x / 5)) << x << "," << y;
+        }
+}
+
 }  // namespace
 }  // namespace host

@@ -121,12 +121,50 @@ TEST(Options, RefusesBadUsageNamingTheProblem) {
         {{"--sb", "220,7,1,2.01", "--no-sound-card"}, "contradict"},
         {{"--seconds", "5", "--key-at", "6"}, "--key-at: a key time lies after the end"},
         {{"--seconds", "5", "--screenshot", "5.5:a.png"}, "--screenshot: a screenshot time lies"},
+        {{"--seconds", "9000000.5"}, "at most 9000000"},
+        {{"--seconds", "1e12"}, "at most 9000000"},
+        {{"--key-at", "99999999999999999999"}, "from 0 to 9000000"},
+        {{"--screenshot", "1e7:x.png"}, "from 0 to 9000000"},
+        {{"--screenshot", "1:shot.jpg"}, "--screenshot: 'shot.jpg' does not end in .png"},
+        {{"--screenshot", "1:png"}, "does not end in .png"},
+        {{"--wav", "-", "--screenshot", "1:-"}, "only one output can go to standard output"},
+        {{"--", "--headless"}, "unexpected argument '--headless'"},
     };
     for (const auto& c : cases) {
         std::string error = parse(c.args).error;
         EXPECT_NE(error.find(c.message_part), std::string::npos)
             << "args[0] " << c.args[0] << ": got '" << error << "'";
     }
+}
+
+TEST(Options, ConventionsOfTheCommandLine) {
+    EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    EXPECT_TRUE(parse({"--verbose"}).options.verbose);
+    ParsedOptions latest = parse({"--seconds", "9000000", "--screenshot", "9000000:A.PNG", "--"});
+    EXPECT_EQ(latest.error, "");
+    EXPECT_EQ(latest.options.seconds, kLatestSeconds);
+    EXPECT_EQ(parse({"--wav", "-"}).options.wav_path, "-");
+}
+
+TEST(Options, WindowOnlyOptionsInAHeadlessRunAreWarnedOf) {
+    ParsedOptions headless = parse({"--scale", "2", "--headless", "--present-log", "p.txt"});
+    EXPECT_EQ(headless.error, "");
+    EXPECT_EQ(headless.warnings,
+              (std::vector<std::string>{"--scale has no effect in a headless run",
+                                        "--present-log has no effect in a headless run"}));
+    EXPECT_TRUE(parse({"--scale", "2", "--fullscreen"}).warnings.empty());
+}
+
+TEST(Options, TheHelpFitsEightyColumnsAndGivesTheRanges) {
+    std::string usage = usage_text();
+    for (size_t start = 0, end; start < usage.size(); start = end + 1) {
+        end = usage.find('\n', start);
+        EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+    }
+    for (const char* range : {"1980 to 2099", "from 0 to 9000000", "above 0", "0.01 to 100",
+                              "64 to 640", "1 to 8", "1600x1200", "--version", "-h, --help"})
+        EXPECT_NE(usage.find(range), std::string::npos) << range;
 }
 
 }  // namespace

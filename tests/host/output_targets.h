@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,21 @@ inline std::string entries(const std::filesystem::path& folder) {
     std::string listed;
     for (const auto& name : names) listed += (listed.empty() ? "" : " ") + name;
     return listed;
+}
+
+// The data size a WAV file's header gives when its sizes agree with the file's length (a data
+// chunk of odd length followed by its pad byte), or -1.
+inline int64_t complete_wav_data_bytes(const std::string& text) {
+    auto le32 = [&](size_t at) {
+        return uint32_t(uint8_t(text[at])) | uint32_t(uint8_t(text[at + 1])) << 8 |
+               uint32_t(uint8_t(text[at + 2])) << 16 | uint32_t(uint8_t(text[at + 3])) << 24;
+    };
+    if (text.size() < 44 || text.compare(0, 4, "RIFF") != 0 ||
+        text.compare(8, 8, "WAVEfmt ") != 0 || text.compare(36, 4, "data") != 0)
+        return -1;
+    const uint64_t data = le32(40);
+    if (le32(4) != text.size() - 8 || 44 + data + (data & 1) != text.size()) return -1;
+    return int64_t(data);
 }
 
 }  // namespace host::testing

@@ -97,9 +97,9 @@ TEST_F(ScreenshotScheduleTest, FourThreeShotsAreStretchedWithoutBlending) {
     EXPECT_TRUE(schedule.commit().empty());
     auto image = testing::read_png(path("wide.png"));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 640);
-    EXPECT_EQ(image->height, 480);
-    EXPECT_EQ(image->pixel(639, 479)[0], 7 << 2);
+    EXPECT_EQ(image->width, 1600);
+    EXPECT_EQ(image->height, 1200);
+    EXPECT_EQ(image->pixel(1599, 1199)[0], 7 << 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/version.h"
 #include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
@@ -46,8 +47,10 @@ class DsmplayCli : public ::testing::Test {
         return path.string();
     }
 
-    static ProgramRun dsmplay(const std::string& args) {
-        const std::string command = std::string(DSMPLAY_EXECUTABLE) + " " + args + " 2>&1";
+    // Runs dsmplay with `args`, or with `whole` the command line as it stands.
+    static ProgramRun dsmplay(const std::string& args, bool whole = false) {
+        const std::string command =
+            (whole ? args : std::string(DSMPLAY_EXECUTABLE) + " " + args) + " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string output;
         char buffer[4096];
@@ -165,8 +168,9 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
     const std::string input = write("broken.dsm", module);
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              input + ": pattern 0, row 0: event for channel 1, but the module has 1 channels\n");
+    EXPECT_EQ(run.output, "dsmplay: " + input +
+                              ": pattern 0, row 0: event for channel 1, but the module has 1 "
+                              "channels\n");
     EXPECT_FALSE(fs::exists(dir_ / "broken.wav"));
     for (const char* mode : {"--info ", "--patterns ", "--trace ", ""})
         EXPECT_EQ(dsmplay(mode + input).status, 1);
@@ -174,11 +178,12 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
 
 TEST_F(DsmplayCli, ModuleLargerThanDosMemoryIsRefused) {
     auto module = small_song();
-    module.resize(700 * 1024);  // valid, with 700 KiB of trailing bytes that nothing reads
+    module.resize(630 * 1024);  // valid, with trailing bytes that nothing reads
     const std::string input = write("huge.dsm", module);
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, input + ": too large for the player's memory (716800 bytes)\n");
+    EXPECT_EQ(run.output,
+              "dsmplay: " + input + ": too large for the player's memory (645120 bytes)\n");
     EXPECT_FALSE(fs::exists(dir_ / "huge.wav"));
 }
 
@@ -194,7 +199,8 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
-              input + ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
+              "dsmplay: " + input +
+                  ": 1 pass(es) of the song last longer than 24 hours; give --seconds\n");
     EXPECT_FALSE(fs::exists(dir_ / "long.wav"));
     EXPECT_EQ(dsmplay("--render --seconds 0.1 " + input).status, 0);
 }
@@ -202,7 +208,8 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
 TEST_F(DsmplayCli, MissingFileAndBadUsage) {
     const ProgramRun missing = dsmplay("--info " + (dir_ / "none.dsm").string());
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.output.find("none.dsm: cannot read the file"), std::string::npos);
+    EXPECT_EQ(missing.output, "dsmplay: " + (dir_ / "none.dsm").string() +
+                                  ": cannot read: No such file or directory\n");
     const ProgramRun usage = dsmplay("--render --rate 2 x.dsm");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);
@@ -311,6 +318,75 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
               devices ? "full.wav link.wav song.dsm" : "link.wav song.dsm");
     if (!devices) GTEST_SKIP() << "this process may not make device nodes: devices not tried";
     EXPECT_TRUE(fs::is_character_file(dir_ / "full.wav"));
+}
+
+TEST_F(DsmplayCli, DashIsStandardInputAndStandardOutput) {
+    const std::string input = write("song.dsm", small_song());
+    const ProgramRun piped = dsmplay("--render --seconds 0.5 -o - - <" + input + " | head -c 4");
+    EXPECT_EQ(piped.output, "RIFF");
+    const ProgramRun info = dsmplay("--info - <" + input);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.output.find("channels       2\n"), std::string::npos) << info.output;
+    const ProgramRun unnamed = dsmplay("--render - <" + input);
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_NE(unnamed.output.find("-o is needed when the module comes from standard input"),
+              std::string::npos);
+    EXPECT_EQ(host::testing::entries(dir_), "song.dsm");
+}
+
+TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
+    struct Case {
+        std::string arguments, message;
+    };
+    const Case cases[] = {
+        {"--info /dev/zero",
+         "dsmplay: /dev/zero: larger than any module the player can hold (655360 bytes at "
+         "most)\n"},
+        {"--info - </dev/zero",
+         "dsmplay: standard input: larger than any module the player can hold (655360 bytes at "
+         "most)\n"},
+        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--render " + (dir_ / "none.dsm").string(),
+         "dsmplay: " + (dir_ / "none.dsm").string() + ": cannot read: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = dsmplay("timeout 10 " DSMPLAY_EXECUTABLE " " + c.arguments, true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, c.message);
+    }
+}
+
+TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
+    const std::string input = write("song.dsm", small_song());
+    const std::string full = (dir_ / "full").string();
+    if (!host::testing::make_device(full, host::testing::kFullDevice))
+        GTEST_SKIP() << "this process may not make device nodes";
+    for (const std::string mode :
+         {"--info ", "--info --json ", "--patterns ", "--trace ", "--help", "--version"}) {
+        SCOPED_TRACE(mode);
+        const bool takes_file = mode.back() == ' ';
+        const ProgramRun run = dsmplay(
+            "(" DSMPLAY_EXECUTABLE " " + mode + (takes_file ? input : "") + " 2>&1 >" + full + ")",
+            true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "dsmplay: standard output: cannot write: No space left on device\n");
+    }
+    // A reader that goes away: the trace stops at once instead of running a day's ticks.
+    const ProgramRun closed =
+        dsmplay("--trace --seconds 86400 " + input + " 2>" + (dir_ / "errors").string() +
+                " | head -c 10 >/dev/null; cat " + (dir_ / "errors").string());
+    EXPECT_EQ(closed.output, "dsmplay: standard output: cannot write: Broken pipe\n");
+}
+
+TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
+    EXPECT_EQ(dsmplay("--version").output,
+              "dsmplay " + std::string(host::project_version()) + "\n");
+    const std::string input = write("-song.dsm", small_song());
+    const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
+    EXPECT_EQ(ended.status, 0) << ended.output;
+    EXPECT_EQ(ended.output, "");
+    EXPECT_TRUE(fs::exists(dir_ / "-song.wav"));
 }
 
 }  // namespace

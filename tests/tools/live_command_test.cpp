@@ -26,22 +26,25 @@ std::vector<uint8_t> short_song() {
     return b.build();
 }
 
-// The output of `dsmplay ARGS FILE` with the song of short_song() in FILE.
+// The output of `dsmplay ARGS FILE` with the song of short_song() in FILE, through SDL's
+// `audio_driver`; `streams` says what is read (standard output, by default).
 struct LiveRun {
     int status;
     std::string output;
     std::string file;
 };
 
-LiveRun run_live(const std::string& args) {
+LiveRun run_live(const std::string& args, const std::string& audio_driver = "dummy",
+                 const std::string& streams = "2>/dev/null") {
     const fs::path file =
         fs::temp_directory_path() / ("live_" + std::to_string(::getpid()) + ".dsm");
     const std::vector<uint8_t> song = short_song();
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(song.data()), long(song.size()));
 
-    const std::string command = "SDL_AUDIODRIVER=dummy timeout 30 " DSMPLAY_EXECUTABLE " " + args +
-                                " " + file.string() + " </dev/null 2>/dev/null";
+    const std::string command = "SDL_AUDIODRIVER=" + audio_driver +
+                                " timeout 30 " DSMPLAY_EXECUTABLE " " + args + " " + file.string() +
+                                " </dev/null " + streams;
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
@@ -65,6 +68,15 @@ TEST(LiveCommand, HighQualityMixPlaysTheRepeatsAndEndsWithOneLine) {
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     // Two passes of 64 ticks of 470 frames at 48,000 Hz: 1.25 s.
     EXPECT_EQ(run.output, run.file + ": played 1.3 s\n");
+}
+
+TEST(LiveCommand, TheSoundSystemsOwnLinesShowOnlyWhenAskedFor) {
+    const std::string verbose = run_live("--verbose --repeat 1", "alsa", "2>&1 >/dev/null").output;
+    if (verbose.find("ALSA lib") == std::string::npos)
+        GTEST_SKIP() << "ALSA says nothing here (a sound card, or no ALSA): " << verbose;
+    const std::string quiet = run_live("--repeat 1", "alsa", "2>&1 >/dev/null").output;
+    EXPECT_EQ(quiet.find("ALSA lib"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("dsmplay: no audio device"), std::string::npos) << quiet;
 }
 
 }  // namespace

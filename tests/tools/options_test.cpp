@@ -87,6 +87,10 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--patterns", "--seconds", "3", "a.dsm"}, "--seconds does not apply to --patterns"},
         {{"--json", "a.dsm"}, "--json does not apply to live playback"},
         {{"--trace", "--repeat", "2", "a.dsm"}, "--repeat does not apply to --trace"},
+        {{"--info", "-q", "a.dsm"}, "--quiet does not apply to --info"},
+        {{"--render", "--verbose", "a.dsm"}, "--verbose does not apply to --render"},
+        {{"--render", "-"}, "-o is needed when the module comes from standard input"},
+        {{"--", "a.dsm", "--info"}, "only one module file can be given"},
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},
         {{"--hq", "--stereo", "101", "a.dsm"},
@@ -102,6 +106,29 @@ TEST(DsmplayOptions, BadUsage) {
         for (const auto a : c.args) line += std::string(a) + " ";
         EXPECT_EQ(error_of(c.args), c.message) << line;
     }
+}
+
+TEST(DsmplayOptions, ConventionsOfTheCommandLine) {
+    const Options quiet = std::get<Options>(parse({"-q", "--render", "a.dsm"}));
+    EXPECT_TRUE(quiet.quiet);
+    EXPECT_TRUE(std::get<Options>(parse({"--quiet", "--verbose", "a.dsm"})).verbose);
+    EXPECT_EQ(std::get<Options>(parse({"--version"})).mode, Mode::kVersion);
+    EXPECT_EQ(std::get<Options>(parse({"-h"})).mode, Mode::kHelp);
+    // After --, a name that starts with a dash is a file.
+    EXPECT_EQ(std::get<Options>(parse({"--info", "--", "--odd.dsm"})).input, "--odd.dsm");
+    const Options piped = std::get<Options>(parse({"--render", "-o", "-", "-"}));
+    EXPECT_EQ(piped.input, "-");
+    EXPECT_EQ(piped.output, "-");
+}
+
+TEST(DsmplayOptions, TheHelpFitsEightyColumnsAndGivesTheRanges) {
+    std::string_view usage = kUsage;
+    for (size_t start = 0, end; start < usage.size(); start = end + 1) {
+        end = usage.find('\n', start);
+        EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+    }
+    for (const char* range : {"4000 to 48000", "at most 86400", "1 to 1000", "--version", "--"})
+        EXPECT_NE(usage.find(range), std::string_view::npos) << range;
 }
 
 }  // namespace

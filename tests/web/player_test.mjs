@@ -66,12 +66,39 @@ test('the built-in song plays with its status advancing and the keys working', a
   await page.close();
 });
 
-// What dsmplay says of a file, run where the file is so that the name is the same.
+test('the high-quality mixer plays the song with the same status and keys', async () => {
+  const page = await openPage(browser, `${site.url}player.html`);
+  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  await page.click('#hq');
+  await page.click('#builtin');
+  await page.waitForFunction(() => window.player.status, {timeout: 10000});
+  await sleep(800);
+  const first = parse(await status(page));
+  await sleep(1500);
+  const later = parse(await status(page));
+  assert.ok(later.seconds - first.seconds > 1.2 && later.seconds - first.seconds < 1.8,
+            `${first.seconds} s then ${later.seconds} s`);
+  assert.equal(later.levels.length, 4);
+  // The sound is the mix's, not the card's: the worklet was handed no card bytes.
+  assert.equal(await page.evaluate(async () => (await window.player.sound.tally()).received), 0);
+  assert.ok(await page.evaluate(() => window.player.sound.queuedSeconds()) > 0.01);
+  await page.keyboard.press('n');
+  await sleep(400);
+  assert.ok(parse(await status(page)).order > later.order);
+  await page.keyboard.press('q');
+  await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
+  assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// What dsmplay says of a file, run where the file is so that the name is the same, without
+// the program's name that begins its messages.
 function dsmplayMessage(name) {
   try {
     execFileSync(dsmplay, ['--info', name], {cwd: scratch, stdio: 'pipe'});
   } catch (error) {
-    return error.stderr.toString().trim();
+    return error.stderr.toString().trim().replace(/^dsmplay: /, '');
   }
   assert.fail(`dsmplay accepted ${name}`);
 }

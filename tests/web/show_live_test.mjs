@@ -81,9 +81,11 @@ test('a key ends the show, the DOS screen stays and the show can run again', asy
   assert.equal(await page.$eval('#again', (b) => b.hidden), false);
   await page.click('#again');
   await page.waitForSelector('html[data-state="running"]');
+  await sleep(500);  // the new run counts its retraces afresh
   const frames = await page.evaluate(() => window.starfield.frames);
-  await sleep(500);
-  assert.ok(await page.evaluate(() => window.starfield.frames) > frames + 20);
+  await sleep(1000);
+  const more = await page.evaluate(() => window.starfield.frames) - frames;
+  assert.ok(more > 50 && more < 90, `${more} retraces in a second`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

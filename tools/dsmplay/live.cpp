@@ -10,6 +10,7 @@
 #include <iostream>
 #include <thread>
 
+#include "host/interruption.h"
 #include "host/portable/pacer.h"
 #include "pc/machine.h"
 #include "tools/dsmplay/live_audio.h"
@@ -26,10 +27,9 @@ constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
 }  // namespace
 
 int dsmplay_live(const LiveOptions& options) {
-    const bool terminal = isatty(STDOUT_FILENO);
-    const LiveInterrupt interrupt;
+    const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     pc::Machine machine;
-    LiveAudio audio;
+    LiveAudio audio(options.verbose);
     if (!audio.error().empty()) {
         std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
     }
@@ -49,7 +49,7 @@ int dsmplay_live(const LiveOptions& options) {
         for (LiveKey key : keyboard.poll()) {
             session.press(key);
         }
-        if (interrupt.caught()) {
+        if (host::interruption() != 0) {
             session.press(LiveKey::Quit);
         }
         if (terminal && session.playing() && frame.number % kFramesPerStatus == 0) {
@@ -73,5 +73,5 @@ int dsmplay_live(const LiveOptions& options) {
     }
     std::printf("%s: played %.1f s\n", options.file_name.c_str(),
                 session.song_seconds(machine.now()));
-    return 0;
+    return host::exit_status_after(0);
 }

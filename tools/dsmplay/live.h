@@ -13,9 +13,12 @@ struct LiveOptions {
     std::span<const uint8_t> module;  // the file's bytes, already validated
     uint16_t mixing_rate_hz = 22050;
     std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
+    bool quiet = false;         // no status line
+    bool verbose = false;       // the sound system's own messages on stderr too
 };
 
-// The process's exit status: 0 after a normal end or quit, 1 when playback could not start.
+// The process's exit status: 0 after a normal end or quit, 1 when playback could not start,
+// 130 or 143 when SIGINT or SIGTERM ended it.
 int dsmplay_live(const LiveOptions& options);
 
 // The same through the high-quality mixer (`dsmplay --hq`); `options.mixing_rate_hz` is the

@@ -1,6 +1,8 @@
 // Where live playback sends its sound: the host's audio device when the build has one,
 // otherwise nowhere (the playback is then paced by the host's clock). Either the card's output
-// (LiveAudio()) or 16-bit stereo frames at a rate of our own (LiveAudio(rate_hz), for --hq).
+// (LiveAudio(system_messages)) or 16-bit stereo frames at a rate of our own
+// (LiveAudio(rate_hz, system_messages), for --hq). `system_messages`: the sound system's own
+// lines on stderr too.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,8 +14,8 @@
 
 class LiveAudio {
   public:
-    LiveAudio();
-    explicit LiveAudio(uint32_t stereo_rate_hz);
+    explicit LiveAudio(bool system_messages);
+    LiveAudio(uint32_t stereo_rate_hz, bool system_messages);
     ~LiveAudio();
     LiveAudio(const LiveAudio&) = delete;
     LiveAudio& operator=(const LiveAudio&) = delete;

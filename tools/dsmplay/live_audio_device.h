@@ -17,10 +17,12 @@ class LiveAudioDevice {
     virtual double queued_seconds() const = 0;
 };
 
-// The entry points' names and types: a device, or null with the reason in `error`.
+// The entry points' names and types: a device, or null with the reason in `error`;
+// `system_messages` lets the sound system's own lines through to stderr.
 inline constexpr char kOpenLiveAudio[] = "dsmplay_open_live_audio";
-using OpenLiveAudio = LiveAudioDevice* (*)(std::string& error);
+using OpenLiveAudio = LiveAudioDevice* (*)(bool system_messages, std::string& error);
 inline constexpr char kOpenLiveStereoAudio[] = "dsmplay_open_live_stereo_audio";
-using OpenLiveStereoAudio = LiveAudioDevice* (*)(uint32_t rate_hz, std::string& error);
+using OpenLiveStereoAudio = LiveAudioDevice* (*)(uint32_t rate_hz, bool system_messages,
+                                                 std::string& error);
 // The module's file, found beside the program (the program's run path is its own folder).
 inline constexpr char kLiveAudioModule[] = "dsmplay_sdl_audio.so";

@@ -3,9 +3,9 @@
 
 struct LiveAudio::Device {};
 
-LiveAudio::LiveAudio() : error_("this build has no sound output") {}
+LiveAudio::LiveAudio(bool) : error_("this build has no sound output") {}
 
-LiveAudio::LiveAudio(uint32_t) : error_("this build has no sound output") {}
+LiveAudio::LiveAudio(uint32_t, bool) : error_("this build has no sound output") {}
 
 LiveAudio::~LiveAudio() = default;
 

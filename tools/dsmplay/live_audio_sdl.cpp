@@ -24,18 +24,19 @@ struct LiveAudio::Device {
     std::unique_ptr<LiveAudioDevice> output;
 };
 
-LiveAudio::LiveAudio() {
+LiveAudio::LiveAudio(bool system_messages) {
     if (auto open = reinterpret_cast<OpenLiveAudio>(entry_point(kOpenLiveAudio, error_))) {
-        if (std::unique_ptr<LiveAudioDevice> output{open(error_)}) {
+        if (std::unique_ptr<LiveAudioDevice> output{open(system_messages, error_)}) {
             device_ = std::make_unique<Device>(Device{std::move(output)});
         }
     }
 }
 
-LiveAudio::LiveAudio(uint32_t stereo_rate_hz) {
+LiveAudio::LiveAudio(uint32_t stereo_rate_hz, bool system_messages) {
     if (auto open =
             reinterpret_cast<OpenLiveStereoAudio>(entry_point(kOpenLiveStereoAudio, error_))) {
-        if (std::unique_ptr<LiveAudioDevice> output{open(stereo_rate_hz, error_)}) {
+        if (std::unique_ptr<LiveAudioDevice> output{
+                open(stereo_rate_hz, system_messages, error_)}) {
             device_ = std::make_unique<Device>(Device{std::move(output)});
         }
     }

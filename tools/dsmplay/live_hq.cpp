@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "host/interruption.h"
 #include "hq/hq_mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
@@ -29,9 +30,8 @@ constexpr auto kNap = std::chrono::milliseconds(2);
 }  // namespace
 
 int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
-    const bool terminal = isatty(STDOUT_FILENO);
-    const LiveInterrupt interrupt;
-    LiveAudio audio(settings.rate_hz);
+    const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
+    LiveAudio audio(settings.rate_hz, options.verbose);
     if (!audio.error().empty()) {
         std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
     }
@@ -63,7 +63,7 @@ int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
             for (const LiveKey key : keyboard.poll()) {
                 live_carry_out(key, quit);
             }
-            quit = quit || interrupt.caught();
+            quit = quit || host::interruption() != 0;
             heard_seconds = std::max(0.0, double(made) / rate - queued());
             if (terminal && heard_seconds >= next_status) {
                 std::cout << '\r'
@@ -95,5 +95,5 @@ int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
         return 1;
     }
     std::printf("%s: played %.1f s\n", options.file_name.c_str(), heard_seconds);
-    return 0;
+    return host::exit_status_after(0);
 }

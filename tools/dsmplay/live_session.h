@@ -4,10 +4,10 @@
 // the song's status while it plays. It knows no terminal and no audio device.
 //
 //     LiveSession session(options);
-//     machine.on_audio([&](const pc::AudioChunk& chunk) { session.heard(chunk); ... });
-//     machine.on_frame([&](const pc::Frame&) { session.press(key);
-//     draw(session.status(machine.now())); }); machine.run([&] { session.program(machine); }); if
-//     (auto message = session.failure()) { std::cerr << *message << '\n'; }
+//     machine.on_audio([&](const pc::AudioChunk& chunk) { session.heard(chunk); });
+//     machine.on_frame([&](const pc::Frame&) { session.press(key); show(session.status(now)); });
+//     machine.run([&] { session.program(machine); });
+//     if (auto message = session.failure()) std::cerr << *message << '\n';
 #pragma once
 #include <deque>
 #include <optional>

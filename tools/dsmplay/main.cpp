@@ -1,27 +1,31 @@
 // dsmplay: plays, renders, describes and traces DSM modules through the intro's own player.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
+#include "host/interruption.h"
+#include "host/output_stream.h"
+#include "host/version.h"
 #include "player/module_validation.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/live.h"
+#include "tools/dsmplay/module_input.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/options.h"
 
 namespace {
 
-std::optional<std::vector<uint8_t>> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// The name of the input in messages.
+std::string input_name(const Options& options) {
+    return options.input == "-" ? "standard input" : options.input;
+}
+
+// Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
+int finish_text(host::OutputStream& out, int status) {
+    if (const std::string error = out.commit(); !error.empty()) {
+        std::cerr << "dsmplay: " << error << "\n";
+        return 1;
     }
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return status;
 }
 
 int run(int argc, char** argv) {
@@ -32,62 +36,67 @@ int run(int argc, char** argv) {
         return 2;
     }
     const Options& options = std::get<Options>(parsed);
-    if (options.mode == Mode::kHelp) {
-        std::cout << kUsage;
-        return 0;
+    if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
+        host::OutputStream out("-");
+        if (options.mode == Mode::kHelp) {
+            out << kUsage;
+        } else {
+            out << "dsmplay " << host::project_version() << "\n";
+        }
+        return finish_text(out, 0);
     }
 
-    const auto module = read_file(options.input);
-    if (!module) {
-        std::cerr << options.input << ": cannot read the file\n";
+    const auto read = read_module_file(options.input);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        std::cerr << "dsmplay: " << *error << "\n";
+        return host::exit_status_after(1);
+    }
+    const auto& module = std::get<std::vector<uint8_t>>(read);
+    if (const auto fault = validate_module(module, mixing_rate_hz(options))) {
+        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
-    if (const auto fault = validate_module(*module, mixing_rate_hz(options))) {
-        std::cerr << options.input << ": " << *fault << "\n";
-        return 1;
-    }
-    if (options.mode != Mode::kLive) {
-        int status = 1;
-        const bool loaded = run_offline_song(*module, mixing_rate_hz(options), [&] {
-            switch (options.mode) {
-                case Mode::kRender:
-                    status = render_command(options, std::cerr);
-                    break;
-                case Mode::kInfo:
-                    status = info_command(options, *module, std::cout);
-                    break;
-                case Mode::kPatterns:
-                    status = patterns_command(*module, std::cout);
-                    break;
-                case Mode::kTrace:
-                    status = trace_command(options, std::cout);
-                    break;
-                case Mode::kLive:
-                case Mode::kHelp:
-                    break;
-            }
-        });
-        if (!loaded) {
-            std::cerr << options.input << ": too large for the player's memory (" << module->size()
-                      << " bytes)\n";
+    if (options.mode == Mode::kLive) {
+        const LiveOptions live{.file_name = input_name(options),
+                               .module = module,
+                               .mixing_rate_hz = mixing_rate_hz(options),
+                               .repeat = options.repeat,
+                               .quiet = options.quiet,
+                               .verbose = options.verbose};
+        if (options.hq) {
+            return dsmplay_live_hq(
+                live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
         }
-        return status;
+        return dsmplay_live(live);
     }
-    const LiveOptions live{.file_name = options.input,
-                           .module = *module,
-                           .mixing_rate_hz = mixing_rate_hz(options),
-                           .repeat = options.repeat};
-    if (options.hq) {
-        return dsmplay_live_hq(
-            live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+    int status = 1;
+    const bool loaded = run_offline_song(module, mixing_rate_hz(options), [&] {
+        if (options.mode == Mode::kRender) {
+            status = render_command(options, std::cerr);
+            return;
+        }
+        host::OutputStream out("-");
+        if (options.mode == Mode::kInfo) {
+            status = info_command(options, module, out);
+        } else if (options.mode == Mode::kPatterns) {
+            status = patterns_command(module, out);
+        } else {
+            status = trace_command(options, out);
+        }
+        status = finish_text(out, status);
+    });
+    if (!loaded) {
+        std::cerr << "dsmplay: " << input_name(options) << ": too large for the player's memory ("
+                  << module.size() << " bytes)\n";
     }
-    return dsmplay_live(live);
+    return host::exit_status_after(status);
 }
 
 }  // namespace
 
-// Running out of memory or a failing stream ends the program with a message, not an abort.
+// Running out of memory ends the program with a message, not an abort.
 int main(int argc, char** argv) {
+    host::catch_interruptions();
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

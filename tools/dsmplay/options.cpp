@@ -6,21 +6,38 @@
 #include <set>
 
 const char* const kUsage =
-    "usage: dsmplay FILE.dsm                        play live (--repeat N stops after N times)\n"
-    "       dsmplay --render [-o OUT.wav] [--rate HZ] [--seconds S | --repeat N] FILE.dsm\n"
-    "       dsmplay --hq [--stereo PERCENT] [--rate HZ] [--render ...] FILE.dsm\n"
+    "usage: dsmplay [-q] [--verbose] [--repeat N] [--hq ...] FILE.dsm\n"
+    "       dsmplay --render [-q] [-o OUT.wav] [--rate HZ]\n"
+    "               [--seconds S | --repeat N] [--hq [--stereo PERCENT]] FILE.dsm\n"
     "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
     "       dsmplay --patterns FILE.dsm\n"
     "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
-    "       dsmplay --help\n"
+    "       dsmplay --help | --version\n"
+    "Plays a DSM module live, renders it to a WAV file, or shows what it holds.\n"
     "\n"
-    "--render writes 8-bit unsigned mono PCM, exactly the player's mixed output at the mixing\n"
-    "rate (default 22050 Hz, 4000 to 48000), from the song's start; without --seconds it renders\n"
-    "the song once up to the point where it loops, --repeat N times. --hq plays or renders the\n"
-    "high-quality mix instead: 16-bit stereo, interpolated and de-clicked, at 48000 Hz unless\n"
-    "--rate says otherwise (8000 to 96000); --stereo sets how far apart the channels sit, from\n"
-    "0 (mono) to 100 (default 50). --trace prints the sequencer's state per tick as TSV.\n"
-    "Exit status: 0 success, 1 bad input file, 2 bad usage.\n";
+    "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
+    "                 from the song's start; once up to where the song loops\n"
+    "                 unless --seconds or --repeat says otherwise\n"
+    "  -o OUT.wav     the WAV file (default: the module's name with .wav)\n"
+    "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
+    "  --seconds S    length in seconds, above 0 and at most 86400\n"
+    "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
+    "  --hq           the high-quality mix instead: 16-bit stereo, interpolated\n"
+    "                 and de-clicked, 48000 Hz unless --rate says (8000 to 96000)\n"
+    "  --stereo P     with --hq, how far apart the channels sit: 0 (mono) to 100\n"
+    "                 (default 50)\n"
+    "  --info         header, orders, samples and duration (--json: as JSON)\n"
+    "  --patterns     the patterns as text\n"
+    "  --trace        the sequencer's state after every tick, as TSV\n"
+    "  -q, --quiet    no progress bar and no status line\n"
+    "  --verbose      the sound system's own messages too\n"
+    "  --             ends the options\n"
+    "A file name - is standard input for FILE.dsm and standard output for -o.\n"
+    "\n"
+    "Keys while playing: n or right next order, p or left previous order,\n"
+    "+ and - tempo, up and down volume, q or Esc quit.\n"
+    "Exit status: 0 success, 1 bad input or output file, 2 bad usage,\n"
+    "130 or 143 after SIGINT or SIGTERM.\n";
 
 namespace {
 
@@ -46,6 +63,8 @@ std::string_view mode_name(Mode mode) {
             return "--trace";
         case Mode::kHelp:
             return "--help";
+        case Mode::kVersion:
+            return "--version";
         case Mode::kLive:
             break;
     }
@@ -69,6 +88,12 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--repeat") {
         return mode == Mode::kRender || mode == Mode::kLive;
     }
+    if (option == "--quiet") {
+        return mode == Mode::kRender || mode == Mode::kLive;
+    }
+    if (option == "--verbose") {
+        return mode == Mode::kLive;
+    }
     if (option == "--json") {
         return mode == Mode::kInfo;
     }
@@ -84,11 +109,24 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
     std::optional<std::string_view> file;
     std::optional<std::string_view> rate_text;  // checked once --hq is known
 
+    bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (options_ended || arg == "-" || !arg.starts_with("-")) {
+            if (file) {
+                return std::string("only one module file can be given");
+            }
+            file = arg;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
         const std::pair<std::string_view, Mode> modes[] = {
-            {"--render", Mode::kRender}, {"--info", Mode::kInfo}, {"--patterns", Mode::kPatterns},
-            {"--trace", Mode::kTrace},   {"--help", Mode::kHelp}, {"-h", Mode::kHelp}};
+            {"--render", Mode::kRender},  {"--info", Mode::kInfo}, {"--patterns", Mode::kPatterns},
+            {"--trace", Mode::kTrace},    {"--help", Mode::kHelp}, {"-h", Mode::kHelp},
+            {"--version", Mode::kVersion}};
         bool is_mode = false;
         for (const auto& [name, m] : modes) {
             if (arg != name) {
@@ -107,6 +145,16 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
 
         if (arg == "--json" || arg == "--hq") {
             (arg == "--json" ? options.json : options.hq) = true;
+            given.insert(arg);
+            continue;
+        }
+        if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+            given.insert("--quiet");
+            continue;
+        }
+        if (arg == "--verbose") {
+            options.verbose = true;
             given.insert(arg);
             continue;
         }
@@ -151,17 +199,11 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             }
             continue;
         }
-        if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + std::string(arg);
-        }
-        if (file) {
-            return "only one module file can be given";
-        }
-        file = arg;
+        return "unknown option " + std::string(arg);
     }
 
     options.mode = mode.value_or(Mode::kLive);
-    if (options.mode == Mode::kHelp) {
+    if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
         return options;
     }
     for (const std::string_view option : given) {
@@ -195,6 +237,9 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
         return std::string("no module file given");
     }
     options.input = *file;
+    if (options.mode == Mode::kRender && options.input == "-" && options.output.empty()) {
+        return std::string("-o is needed when the module comes from standard input");
+    }
     return options;
 }
 

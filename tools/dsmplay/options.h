@@ -9,18 +9,20 @@
 
 #include "hq/hq_mixer.h"
 
-enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp };
+enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp, kVersion };
 
 struct Options {
     Mode mode = Mode::kLive;
-    std::string input;
-    std::string output;        // --render: empty means the input's name with .wav
+    std::string input;         // "-" is standard input
+    std::string output;        // --render: empty means the input's name with .wav; "-" stdout
     uint32_t rate_hz = 22050;  // the output's rate
     bool hq = false;           // the high-quality mix instead of the authentic one
     int stereo_percent = kHqDefaultStereoPercent;  // with --hq
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
+    bool quiet = false;    // no progress bar, no status line
+    bool verbose = false;  // the sound system's own messages too
 };
 
 inline constexpr uint16_t kDefaultRateHz = 22050;

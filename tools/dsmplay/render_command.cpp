@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/interruption.h"
 #include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
@@ -31,7 +32,7 @@ int render_command(const Options& options, std::ostream& errors) {
     const std::string output = render_output_path(options);
     std::error_code ignored;
     if (std::filesystem::equivalent(options.input, output, ignored)) {
-        errors << output << ": the output would overwrite the module\n";
+        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
         return 1;
     }
     const uint64_t frames = output_samples(options);
@@ -40,12 +41,12 @@ int render_command(const Options& options, std::ostream& errors) {
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
-        errors << options.input << ": " << options.repeat.value_or(1)
+        errors << "dsmplay: " << options.input << ": " << options.repeat.value_or(1)
                << " pass(es) of the song last longer than 24 hours; give --seconds\n";
         return 1;
     }
     if (frames * frame_bytes > kLargestWavData) {
-        errors << output << ": " << frames * frame_bytes / 1'000'000
+        errors << "dsmplay: " << output << ": " << frames * frame_bytes / 1'000'000
                << " MB is more than a WAV file can hold; give fewer --seconds\n";
         return 1;
     }
@@ -58,8 +59,9 @@ int render_command(const Options& options, std::ostream& errors) {
     }
     std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
-    ProgressBar progress(isatty(STDERR_FILENO) != 0, errors);
-    for (uint64_t done = 0; done < frames && wav.ok();) {
+    ProgressBar progress(isatty(STDERR_FILENO) != 0 && !options.quiet, errors);
+    uint64_t done = 0;
+    while (done < frames && wav.ok() && host::interruption() == 0) {
         const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
         if (hq) {
             hq->render(std::span(pcm).first(2 * n));
@@ -74,7 +76,12 @@ int render_command(const Options& options, std::ostream& errors) {
     progress.done();
     if (const std::string error = wav.finish(); !error.empty()) {
         errors << "dsmplay: " << error << "\n";
-        return 1;
+        return host::exit_status_after(1);
     }
-    return 0;
+    if (host::interruption() != 0) {
+        errors << "dsmplay: stopped by " << host::interruption_name() << " after "
+               << double(done) / options.rate_hz << " s of the song; " << output
+               << " holds what was rendered\n";
+    }
+    return host::exit_status_after(0);
 }

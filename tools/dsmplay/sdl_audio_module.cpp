@@ -3,6 +3,7 @@
 // live playback loads SDL and the libraries SDL needs.
 #include <SDL.h>
 
+#include "host/sdl/audio_device.h"
 #include "host/sdl/audio_output.h"
 #include "tools/dsmplay/live_audio_device.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 class SdlAudioDevice final : public LiveAudioDevice {
   public:
+    explicit SdlAudioDevice(bool system_messages) : output_(system_messages) {}
     const std::string& error() const { return output_.error(); }
     void play(const pc::AudioChunk& chunk, bool speaker_on) override {
         output_.play(chunk, speaker_on);
@@ -26,24 +28,14 @@ class SdlStereoDevice final : public LiveAudioDevice {
   public:
     static constexpr int kDeviceBufferFrames = 512;
 
-    explicit SdlStereoDevice(uint32_t rate_hz) : bytes_per_second_(4.0 * rate_hz) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error_ = std::string("no audio: ") + SDL_GetError();
-            return;
-        }
+    SdlStereoDevice(uint32_t rate_hz, bool system_messages) : bytes_per_second_(4.0 * rate_hz) {
         SDL_AudioSpec want{};
         want.freq = int(rate_hz);
         want.format = AUDIO_S16SYS;
         want.channels = 2;
         want.samples = kDeviceBufferFrames;
         SDL_AudioSpec have{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) {
-            error_ = std::string("no audio device: ") + SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
-        }
-        SDL_PauseAudioDevice(device_, 0);
+        device_ = host::open_audio_device(want, have, 0, system_messages, error_);
     }
     ~SdlStereoDevice() override {
         if (device_ != 0) {
@@ -81,11 +73,11 @@ LiveAudioDevice* opened(std::unique_ptr<Device> device, std::string& error) {
 }  // namespace
 
 extern "C" [[gnu::visibility("default")]] LiveAudioDevice* dsmplay_open_live_audio(
-    std::string& error) {
-    return opened(std::make_unique<SdlAudioDevice>(), error);
+    bool system_messages, std::string& error) {
+    return opened(std::make_unique<SdlAudioDevice>(system_messages), error);
 }
 
 extern "C" [[gnu::visibility("default")]] LiveAudioDevice* dsmplay_open_live_stereo_audio(
-    uint32_t rate_hz, std::string& error) {
-    return opened(std::make_unique<SdlStereoDevice>(rate_hz), error);
+    uint32_t rate_hz, bool system_messages, std::string& error) {
+    return opened(std::make_unique<SdlStereoDevice>(rate_hz, system_messages), error);
 }

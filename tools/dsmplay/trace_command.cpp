@@ -1,6 +1,7 @@
 // --trace: the sequencer's state after each tick, as TSV, with the output sample it starts at.
 #include <vector>
 
+#include "host/interruption.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
@@ -35,7 +36,8 @@ int trace_command(const Options& options, std::ostream& out) {
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
-    for (uint64_t sample = 0; sample < samples;) {
+    // A failed write (a closed pipe) or SIGINT ends the trace early.
+    for (uint64_t sample = 0; sample < samples && out && host::interruption() == 0;) {
         const bool row_tick = seq_next_tick_is_row_tick();
         mix_tick_if_due();
         const uint16_t length = mix.tick_left;

@@ -15,12 +15,15 @@ class WavFile {
     WavFile(const std::string& path, host::WavFormat format, uint32_t frames);
 
     bool ok() const { return file_.ok(); }
-    void write(std::span<const uint8_t> bytes) { file_.write(bytes); }
+    void write(std::span<const uint8_t> bytes);
     void write(std::span<const int16_t> samples);  // little-endian
     // Completes the file and puts it in place; "" or what went wrong, with the file's name.
+    // A render stopped early has its header made to fit what was written, where the file
+    // allows it (not on a pipe).
     std::string finish();
 
   private:
     host::OutputFile file_;
-    uint64_t data_bytes_;
+    host::WavFormat format_;
+    uint64_t data_bytes_ = 0;  // written so far
 };

@@ -1,0 +1,9 @@
+// The project's version, set once in the top CMakeLists.txt (project(... VERSION ...)).
+#pragma once
+#include <string_view>
+
+namespace host {
+
+std::string_view project_version();
+
+}  // namespace host

@@ -1,0 +1,62 @@
+#include "tools/dsmplay/module_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/interruption.h"
+
+namespace {
+
+std::string too_large(const std::string& name) {
+    return name + ": larger than any module the player can hold (" +
+           std::to_string(kLargestModuleBytes) + " bytes at most)";
+}
+
+}  // namespace
+
+std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::string& path) {
+    const bool standard_input = path == "-";
+    const std::string name = standard_input ? "standard input" : path;
+    const int fd = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return name + ": cannot read: " + std::strerror(errno);
+    }
+    std::variant<std::vector<uint8_t>, std::string> result;
+    struct stat file {};
+    if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
+        result = name + ": " + std::strerror(EISDIR);
+    } else if (S_ISREG(file.st_mode) && uint64_t(file.st_size) > kLargestModuleBytes) {
+        result = too_large(name);
+    } else {
+        // A device or a pipe tells no size: at most one byte more than the limit is read.
+        std::vector<uint8_t> bytes(kLargestModuleBytes + 1);
+        size_t got = 0;
+        ssize_t n = 0;
+        while (got < bytes.size()) {
+            n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR && host::interruption() == 0) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += size_t(n);
+        }
+        bytes.resize(got);
+        if (n < 0) {
+            result = name + ": cannot read: " + std::strerror(errno);
+        } else if (got > kLargestModuleBytes) {
+            result = too_large(name);
+        } else {
+            result = std::move(bytes);
+        }
+    }
+    if (!standard_input) {
+        close(fd);
+    }
+    return result;
+}

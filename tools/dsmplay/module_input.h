@@ -1,0 +1,14 @@
+// Reading the module file that dsmplay is given: a path, or "-" for standard input. What no
+// module could be (a directory, a file larger than the player's memory, an endless device) is
+// refused before it is read whole.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+// Conventional memory: a larger module can never be loaded for the player.
+inline constexpr size_t kLargestModuleBytes = size_t{640} * 1024;
+
+// The file's bytes, or a message that names the file and says what is wrong.
+std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::string& path);
