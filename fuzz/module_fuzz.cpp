@@ -1,12 +1,14 @@
 // Any input: validated as dsmplay validates a file; when it passes, set up and played for two
 // seconds through the refill's mixing path, at a mixing rate that the input's size picks among
-// the low, usual and high ends of what dsmplay accepts.
+// the low, usual and high ends of what dsmplay accepts, then from the start again for one second
+// through the high-quality mix where it takes the rate.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
@@ -18,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> module(data, size);
     if (validate_module(module, rate)) return 0;
     std::vector<uint8_t> samples(2 * size_t(rate));
-    run_offline_song(module, rate, [&] { mix_render(samples); });
+    run_offline_song(module, rate, [&] {
+        mix_render(samples);
+        if (rate >= kHqLowestRateHz) {
+            restart_offline_song();
+            std::vector<int16_t> frames(2 * size_t(rate));
+            HqMixer hq({.rate_hz = rate});
+            hq.render(frames);
+        }
+    });
     return 0;
 }
