@@ -21,15 +21,8 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
-std::string render_output_path(const Options& options) {
-    if (!options.output.empty()) {
-        return options.output;
-    }
-    return std::filesystem::path(options.input).replace_extension(".wav").string();
-}
-
 int render_command(const Options& options, std::ostream& errors) {
-    const std::string output = render_output_path(options);
+    const std::string output = output_path(options, ".wav");
     std::error_code ignored;
     if (std::filesystem::equivalent(options.input, output, ignored)) {
         errors << "dsmplay: " << output << ": the output would overwrite the module\n";
