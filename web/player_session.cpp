@@ -52,7 +52,7 @@ std::string PlayerSession::load(const std::string& name, std::span<const uint8_t
 }
 
 void PlayerSession::run_live() {
-    pc::Machine machine;
+    pc::Machine machine(player_machine_config(true));
     host::Pacer pacer(kAudioTargetSeconds);
     LiveSession session({.file_name = name_,
                          .module = module_,
