@@ -37,7 +37,6 @@ int hq_frames_per_sample(uint32_t rate_hz) {
 
 HqMixer::HqMixer(const HqSettings& settings)
     : settings_(settings),
-      kernel_(hq_kernel_table(settings.kernel)),
       frames_per_sample_(hq_frames_per_sample(settings.rate_hz)),
       ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)) {}
 
@@ -104,9 +103,9 @@ void HqMixer::produce_block(std::span<int16_t> out) {
     const int channels = std::min<int>(seq.channel_count, kChannelSlots);
     for (int c = 0; c < channels; ++c) {
         Track& track = tracks_[size_t(c)];
-        track.voice.mix(kernel_, sides, frames, ramp_frames_);
+        track.voice.mix(settings_.kernel, sides, frames, ramp_frames_);
         if (track.fading.audible()) {
-            track.fading.mix(kernel_, sides, frames, ramp_frames_);
+            track.fading.mix(settings_.kernel, sides, frames, ramp_frames_);
         }
     }
     hq_limit_to_pcm16(left_, right_, out);

@@ -68,7 +68,6 @@ class HqMixer {
     HqGains channel_gains(int channel) const;
 
     HqSettings settings_;
-    const HqKernelTable& kernel_;
     int frames_per_sample_;  // output frames per sequencer sample: 1 or 2
     int ramp_frames_;        // about a millisecond
     HqSampleCache samples_;

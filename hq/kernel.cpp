@@ -3,7 +3,11 @@
 // rate fall in the window's stop band.
 #include "hq/kernel.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -20,12 +24,9 @@ double bessel_i0(double x) {
     return sum;
 }
 
-double kaiser_beta(int taps) {
-    return taps <= 8 ? 6.0 : 8.5;
-}
-
-// The weight of the source sample at `distance` from the point interpolated.
-double weight(HqKernel kernel, int taps, double distance) {
+// The weight of the source sample at `distance` from the point interpolated, for a kernel of
+// `taps` taps (a sinc's widened ones included) and a sinc's cut-off.
+double weight(HqKernel kernel, int taps, double cutoff, double distance) {
     const double x = std::abs(distance);
     switch (kernel) {
         case HqKernel::kLinear:
@@ -41,14 +42,18 @@ double weight(HqKernel kernel, int taps, double distance) {
             if (x >= half) {
                 return 0;
             }
-            const double t = std::numbers::pi * kSincCutoff * distance;
+            const double t = std::numbers::pi * cutoff * distance;
             const double sinc = t == 0 ? 1 : std::sin(t) / t;
             const double r = distance / half;
-            const double beta = kaiser_beta(taps);
+            const double beta = kernel == HqKernel::kSinc8 ? 6.0 : 8.5;
             return sinc * bessel_i0(beta * std::sqrt(1 - r * r)) / bessel_i0(beta);
         }
     }
     return 0;
+}
+
+bool widens(HqKernel kernel) {
+    return kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16;
 }
 
 }  // namespace
@@ -67,39 +72,59 @@ int hq_kernel_taps(HqKernel kernel) {
     return 2;
 }
 
-HqKernelTable::HqKernelTable(HqKernel kernel)
-    : taps_(hq_kernel_taps(kernel)), weights_(size_t(kHqPhases) * size_t(taps_)) {
+namespace {
+
+double width_of(int widening) {
+    return std::exp2(widening / 2.0);
+}
+
+// A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
+// a multiple of 8.
+int taps_of(HqKernel kernel, int widening) {
+    if (!widens(kernel)) {
+        return hq_kernel_taps(kernel);
+    }
+    return int(std::ceil(hq_kernel_taps(kernel) * width_of(widening) / 8)) * 8;
+}
+
+}  // namespace
+
+int hq_kernel_widening(HqKernel kernel, uint64_t step) {
+    const double source_per_frame = double(step) / 4294967296.0;
+    int widening = 0;
+    while (widens(kernel) && widening + 1 < kHqWidenings && source_per_frame > width_of(widening) &&
+           taps_of(kernel, widening + 1) <= kHqMaxTaps) {
+        ++widening;
+    }
+    return widening;
+}
+
+HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
+    : taps_(taps_of(kernel, widening)), weights_(size_t(kHqPhases) * size_t(taps_)) {
+    const double cutoff = kSincCutoff / width_of(widening);
     for (uint32_t phase = 0; phase < kHqPhases; ++phase) {
         const double fraction = double(phase) / kHqPhases;
+        // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
+        const int first_tap = 1 - taps_ / 2;
+        auto distance = [&](int j) { return double(j + first_tap) - fraction; };
         double sum = 0;
         for (int j = 0; j < taps_; ++j) {
-            sum += weight(kernel, taps_, (j - taps_ / 2 + 1) - fraction);
+            sum += weight(kernel, taps_, cutoff, distance(j));
         }
         // Rows normalised to 1 keep a constant signal constant at every fraction.
         for (int j = 0; j < taps_; ++j) {
-            weights_[size_t(phase) * taps_ + j] =
-                float(weight(kernel, taps_, (j - taps_ / 2 + 1) - fraction) / sum);
+            weights_[size_t(phase) * size_t(taps_) + size_t(j)] =
+                float(weight(kernel, taps_, cutoff, distance(j)) / sum);
         }
     }
 }
 
-const HqKernelTable& hq_kernel_table(HqKernel kernel) {
-    switch (kernel) {
-        case HqKernel::kLinear: {
-            static const HqKernelTable linear(HqKernel::kLinear);
-            return linear;
-        }
-        case HqKernel::kCubic: {
-            static const HqKernelTable cubic(HqKernel::kCubic);
-            return cubic;
-        }
-        case HqKernel::kSinc8: {
-            static const HqKernelTable sinc8(HqKernel::kSinc8);
-            return sinc8;
-        }
-        case HqKernel::kSinc16:
-            break;
-    }
-    static const HqKernelTable sinc16(HqKernel::kSinc16);
-    return sinc16;
+const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening) {
+    constexpr int kKernels = 4;
+    static std::array<std::unique_ptr<HqKernelTable>, kKernels * kHqWidenings> tables;
+    static std::array<std::once_flag, kKernels * kHqWidenings> built;
+    const int w = widens(kernel) ? std::clamp(widening, 0, kHqWidenings - 1) : 0;
+    const size_t slot = size_t(int(kernel) * kHqWidenings + w);
+    std::call_once(built[slot], [&] { tables[slot] = std::make_unique<HqKernelTable>(kernel, w); });
+    return *tables[slot];
 }

@@ -23,19 +23,19 @@ std::unique_ptr<HqSample> build(const HqSampleKey& key) {
     // The loop's content at any position, inside the loop or repeated around it.
     auto looped = [&](int position) {
         const int into = ((position - key.loop_start) % loop_length + loop_length) % loop_length;
-        return data[size_t(key.loop_start + into)];
+        return data[size_t(key.loop_start) + size_t(into)];
     };
 
-    sample->first.assign(size_t(key.end) + 2 * kHqSamplePad, 0.0f);
+    sample->first.assign(size_t(key.end) + size_t{2} * kHqSamplePad, 0.0f);
     for (int i = 0; i < int(key.end) + kHqSamplePad; ++i) {
         if (i < int(key.end)) {
-            sample->first[size_t(i + kHqSamplePad)] = data[size_t(i)];
+            sample->first[size_t(i) + kHqSamplePad] = data[size_t(i)];
         } else if (repeats) {
-            sample->first[size_t(i + kHqSamplePad)] = looped(i);
+            sample->first[size_t(i) + kHqSamplePad] = looped(i);
         }
     }
     if (repeats) {
-        sample->loop.resize(size_t(loop_length) + 2 * kHqSamplePad);
+        sample->loop.resize(size_t(loop_length) + size_t{2} * kHqSamplePad);
         for (int j = 0; j < int(sample->loop.size()); ++j) {
             sample->loop[size_t(j)] = looped(key.loop_start + j - kHqSamplePad);
         }

@@ -11,10 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "hq/kernel.h"
 #include "player/channel.h"
 
 // Samples the kernels may read beyond the positions played, on either side.
-inline constexpr int kHqSamplePad = 8;
+inline constexpr int kHqSamplePad = kHqMaxTaps / 2;
 
 struct HqSampleKey {
     uint16_t segment = 0;

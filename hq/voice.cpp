@@ -39,10 +39,10 @@ void interpolate(const float* data, uint64_t& position, uint64_t step, const HqK
         const uint32_t phase = uint32_t(at >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1);
         if constexpr (kTaps == 2) {
             const float* d = data + (at >> kFractionBits);
-            const float* w = weights + phase * kTaps;
+            const float* w = weights + size_t(phase) * kTaps;
             return Float4{d[0] * w[0], d[1] * w[1], 0, 0};
         } else {
-            return lane_sums<kTaps>(data + (at >> kFractionBits), weights + phase * kTaps);
+            return lane_sums<kTaps>(data + (at >> kFractionBits), weights + size_t(phase) * kTaps);
         }
     };
     int f = 0;
@@ -76,8 +76,20 @@ void interpolate(int taps, const float* data, uint64_t& position, uint64_t step,
             return interpolate<4>(data, position, step, kernel, out, frames);
         case 8:
             return interpolate<8>(data, position, step, kernel, out, frames);
-        default:
+        case 16:
             return interpolate<16>(data, position, step, kernel, out, frames);
+        case 24:
+            return interpolate<24>(data, position, step, kernel, out, frames);
+        case 32:
+            return interpolate<32>(data, position, step, kernel, out, frames);
+        case 48:
+            return interpolate<48>(data, position, step, kernel, out, frames);
+        case 64:
+            return interpolate<64>(data, position, step, kernel, out, frames);
+        case 96:
+            return interpolate<96>(data, position, step, kernel, out, frames);
+        default:
+            return interpolate<kHqMaxTaps>(data, position, step, kernel, out, frames);
     }
 }
 
@@ -146,7 +158,8 @@ bool HqVoice::audible() const {
     return active() && (ramp_left_ > 0 || gain_ != HqGains{});
 }
 
-void HqVoice::mix(const HqKernelTable& kernel, HqOut out, int frames, int end_fade_frames) {
+void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
+    const HqKernelTable& kernel = hq_kernel_table(kind, hq_kernel_widening(kind, step_));
     const int taps = kernel.taps();
     while (frames > 0 && active()) {
         const HqSampleKey& key = sample_->key;

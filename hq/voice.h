@@ -43,9 +43,10 @@ class HqVoice {
     const HqSample* sample() const { return sample_; }
     HqGains target() const { return target_; }
 
-    // Adds `frames` interpolated frames into `out`. A sample that does not loop fades out over
-    // its last `end_fade_frames` frames instead of stopping short.
-    void mix(const HqKernelTable& kernel, HqOut out, int frames, int end_fade_frames);
+    // Adds `frames` frames interpolated through `kernel` (widened for a step above 1) into
+    // `out`. A sample that does not loop fades out over its last `end_fade_frames` frames instead
+    // of stopping short.
+    void mix(HqKernel kernel, HqOut out, int frames, int end_fade_frames);
 
   private:
     const HqSample* sample_ = nullptr;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
-#include <optional>
+#include <set>
+#include <tuple>
 
 #include "import/mod_pitch.h"
 #include "import/mod_rows.h"
@@ -17,24 +17,35 @@ namespace {
 constexpr int kMostPatterns = 128;
 constexpr int kMostOrders = 128;
 constexpr size_t kMostPlayedRows = size_t(kMostPatterns) * kDsmRows;  // beyond: not unrolled
+constexpr int kLastRow = mod::kRowsPerPattern - 1;
+
+bool is_loop(const mod::Cell& cell) {
+    return cell.command == fx::kExtended && (cell.param >> 4) == fx::kLoop &&
+           (cell.param & 0x0F) != 0;
+}
+bool leaves_pattern(const mod::Cell& cell) {
+    return cell.command == fx::kJump || cell.command == fx::kBreak;
+}
+
+using LoopCell = std::tuple<int, int, int>;  // pattern, row, channel
 
 // The rows one visit of a pattern plays, from its entry row to where it leaves.
 struct PatternVisit {
     std::vector<int> rows;
     std::vector<bool> looped;  // per played row: a loop jumped back from it
-    int last_loop = -1;        // index in `rows` of the last row that jumped back
-    int loop_target = 0;       // the row it jumped to
-    int loops = 0;             // E6x cells that jumped
+    int first_loop = -1;       // index in `rows` of the first and the last row that jumped back
+    int last_loop = -1;
+    std::set<LoopCell> loops;  // the E6x cells that jumped
     bool leaves_by_jump = false;
     int next_row = 0;  // where the next order entry starts, when it follows in the list
     bool too_long = false;
 };
 
+// E60 marks a channel's loop start (row 0 until one is marked), E6x jumps back x times; a
+// loop that jumps back wins over a jump or break on its row.
 PatternVisit visit_pattern(const ModSong& song, int pattern, int entry_row) {
     PatternVisit visit;
     std::array<int, mod::kMaxChannels> loop_row{}, loop_count{};
-    std::vector<std::vector<bool>> jumped(mod::kRowsPerPattern,
-                                          std::vector<bool>(size_t(song.channels)));
     int row = entry_row;
     for (;;) {
         if (visit.rows.size() >= kMostPlayedRows) {
@@ -46,57 +57,87 @@ PatternVisit visit_pattern(const ModSong& song, int pattern, int entry_row) {
         bool jump = false;
         for (int c = 0; c < song.channels; ++c) {
             const mod::Cell& cell = song.cell(pattern, row, c);
-            const int x = cell.param >> 4, y = cell.param & 0x0F;
-            if (cell.command == fx::kExtended && x == fx::kLoop) {
-                int& count = loop_count[size_t(c)];
-                if (y == 0) {
-                    loop_row[size_t(c)] = row;
-                } else if (count == 0 || --count != 0) {
-                    count = count == 0 ? y : count;
-                    loop_to = loop_row[size_t(c)];
-                    if (!jumped[size_t(row)][size_t(c)]) {
-                        jumped[size_t(row)][size_t(c)] = true;
-                        ++visit.loops;
-                    }
-                }
+            const int y = cell.param & 0x0F;
+            int& count = loop_count[size_t(c)];
+            if (cell.command == fx::kExtended && (cell.param >> 4) == fx::kLoop && y == 0) {
+                loop_row[size_t(c)] = row;
+            } else if (is_loop(cell) && (count == 0 || --count != 0)) {
+                count = count == 0 ? y : count;
+                loop_to = loop_row[size_t(c)];
+                visit.loops.insert({pattern, row, c});
             } else if (cell.command == fx::kJump) {
                 jump = true;
             } else if (cell.command == fx::kBreak) {
                 break_row = (cell.param >> 4) * 10 + y;
             }
         }
-        // A loop that jumps back wins over a jump or break in its row.
         visit.looped.push_back(loop_to >= 0);
         if (loop_to >= 0) {
             visit.last_loop = int(visit.rows.size()) - 1;
-            visit.loop_target = loop_to;
+            if (visit.first_loop < 0) {
+                visit.first_loop = visit.last_loop;
+            }
             row = loop_to;
             continue;
         }
         if (jump || break_row >= 0) {
             visit.leaves_by_jump = jump;
-            visit.next_row = (jump || break_row >= mod::kRowsPerPattern) ? 0 : break_row;
+            visit.next_row = (jump || break_row > kLastRow) ? 0 : break_row;
             return visit;
         }
-        if (++row == mod::kRowsPerPattern) {
+        if (++row > kLastRow) {
             return visit;
         }
     }
 }
 
+// The rows a visit plays when its loops are left out.
+std::vector<int> straight_rows(const ModSong& song, int pattern, int entry_row) {
+    std::vector<int> rows;
+    for (int row = entry_row; row <= kLastRow; ++row) {
+        rows.push_back(row);
+        for (int c = 0; c < song.channels; ++c) {
+            if (leaves_pattern(song.cell(pattern, row, c))) {
+                return rows;
+            }
+        }
+    }
+    return rows;
+}
+
+// The channel to put a break on: the row's loop cell, else the first without an effect.
+int break_slot(const ModSong& song, int pattern, int row, const std::vector<DsmEvent>& events) {
+    for (int c = 0; c < song.channels; ++c) {
+        if (is_loop(song.cell(pattern, row, c))) {
+            return c;
+        }
+    }
+    for (int c = 0; c < song.channels; ++c) {
+        if (!events[size_t(c)].has_effect) {
+            return c;
+        }
+    }
+    return 0;
+}
+
+void drop_jumps(std::vector<DsmEvent>& events) {
+    for (DsmEvent& e : events) {
+        if (e.has_effect && (e.command == fx::kJump || e.command == fx::kBreak)) {
+            e.has_effect = false;
+        }
+    }
+}
+
+// DSM patterns come in three kinds: a MOD pattern with its loops left out (pattern numbers as in
+// the MOD: a visit without loops, the last pass of a loop and the rest, or a visit whose loops
+// could not be unrolled); an entry's first pass, whose looping rows break to the next order entry
+// and whose last row jumps to the MOD's next entry; and the unrolled rows between them.
 class SongWalk {
   public:
     explicit SongWalk(const ModSong& song) : song_(song) {
         for (int p = 0; p < song.pattern_count; ++p) {
-            out_.dsm.patterns.emplace_back(song.channels);
-            out_.origin.mod_pattern.push_back(uint8_t(p));
-            std::array<uint8_t, kDsmRows> rows{};
-            for (int r = 0; r < kDsmRows; ++r) {
-                rows[size_t(r)] = uint8_t(r);
-            }
-            out_.origin.mod_row.push_back(rows);
+            add_pattern(p, Kind::kNoLoops);
         }
-        converted_.assign(size_t(song.pattern_count), std::vector<bool>(kDsmRows));
     }
 
     ModConversion run() {
@@ -106,19 +147,17 @@ class SongWalk {
             first_entry[size_t(i)] = uint8_t(out_.dsm.orders.size());
             const int pattern = song_.orders[size_t(i)];
             const PatternVisit visit = visit_pattern(song_, pattern, entry_row);
-            const int remaining_entries = song_.song_length - i;
-            if (visit.last_loop >= 0 && !visit.too_long &&
-                unroll(i, pattern, entry_row, visit, remaining_entries)) {
-                out_.report.loops_unrolled += visit.loops;
-                play_original(pattern, visit.rows.begin() + visit.last_loop + 1, visit.rows.end());
+            if (visit.last_loop < 0) {
+                play(pattern, visit.rows.begin(), visit.rows.end());
+                add_entry(pattern, i);
+            } else if (!visit.too_long && unroll(i, pattern, entry_row, visit)) {
+                unrolled_.insert(visit.loops.begin(), visit.loops.end());
             } else {
-                if (visit.last_loop >= 0) {
-                    out_.report.loops_kept += visit.loops;
-                }
-                play_straight(pattern, entry_row);
+                kept_.insert(visit.loops.begin(), visit.loops.end());
+                const std::vector<int> rows = straight_rows(song_, pattern, entry_row);
+                play(pattern, rows.begin(), rows.end());
+                add_entry(pattern, i);
             }
-            out_.dsm.orders.push_back(uint8_t(pattern));
-            out_.origin.mod_order.push_back(uint8_t(i));
             entry_row = visit.leaves_by_jump ? 0 : visit.next_row;
         }
         finish(first_entry);
@@ -126,109 +165,131 @@ class SongWalk {
     }
 
   private:
-    // Converts a row of an original pattern as it plays; the pattern keeps the conversion of
-    // its first playing.
-    void play_row(int pattern, int row) {
-        std::vector<DsmEvent> events = convert_row(song_, pattern, row, context_, out_.report);
-        if (!converted_[size_t(pattern)][size_t(row)]) {
-            converted_[size_t(pattern)][size_t(row)] = true;
-            store(out_.dsm.patterns[size_t(pattern)], row, events);
+    enum class Kind { kNoLoops, kFirstPass, kUnrolled };
+
+    int add_pattern(int mod_pattern, Kind kind, int next_entry = 0) {
+        out_.dsm.patterns.emplace_back(song_.channels);
+        out_.origin.mod_pattern.push_back(uint8_t(mod_pattern));
+        std::array<uint8_t, kDsmRows> rows{};
+        for (int r = 0; r < kDsmRows; ++r) {
+            rows[size_t(r)] = uint8_t(r);
         }
+        out_.origin.mod_row.push_back(rows);
+        kinds_.push_back(kind);
+        next_entry_.push_back(next_entry);
+        converted_.emplace_back(kDsmRows);
+        return int(out_.dsm.patterns.size()) - 1;
     }
-    template <class It>
-    void play_original(int pattern, It first, It last) {
-        for (It at = first; at != last; ++at) {
-            play_row(pattern, *at);
-        }
+    void add_entry(int dsm_pattern, int mod_entry) {
+        out_.dsm.orders.push_back(uint8_t(dsm_pattern));
+        out_.origin.mod_order.push_back(uint8_t(mod_entry));
     }
-    // An original pattern from its entry row with its loops left out, as DSM plays it.
-    void play_straight(int pattern, int entry_row) {
-        const PatternVisit once = visit_pattern_once(pattern, entry_row);
-        play_original(pattern, once.rows.begin(), once.rows.end());
-    }
-    PatternVisit visit_pattern_once(int pattern, int entry_row) const {
-        PatternVisit visit;
-        for (int row = entry_row; row < mod::kRowsPerPattern; ++row) {
-            visit.rows.push_back(row);
-            for (int c = 0; c < song_.channels; ++c) {
-                const uint8_t command = song_.cell(pattern, row, c).command;
-                if (command == fx::kJump || command == fx::kBreak) {
-                    return visit;
-                }
-            }
-        }
-        return visit;
+    bool has_room(int patterns, int entries, int mod_entry) const {
+        const int entries_after = song_.song_length - mod_entry - 1;
+        return int(out_.dsm.patterns.size()) + patterns <= kMostPatterns &&
+               int(out_.dsm.orders.size()) + entries + entries_after <= kMostOrders;
     }
 
-    // The rows up to the last loop's jump go into extra patterns, laid out from row 0 so that a
-    // break into the entry row lands where the MOD's would; a break at the end goes on at the
-    // loop's target row in the original pattern, which plays the last pass and the rest.
-    bool unroll(int entry, int pattern, int entry_row, const PatternVisit& visit,
-                int remaining_entries) {
-        std::vector<int> rows(static_cast<size_t>(entry_row));
-        std::iota(rows.begin(), rows.end(), 0);
-        const size_t played = size_t(visit.last_loop) + 1;
-        rows.insert(rows.end(), visit.rows.begin(), visit.rows.begin() + ptrdiff_t(played));
+    // A MOD pattern's row as its loop-free or first-pass DSM pattern holds it. A first pass
+    // breaks to the unrolled rows at its first loop; reached past its loops (by a jump and a
+    // break, or a break that wraps round the song), it plays to its end and goes on at the MOD's
+    // next entry, as the MOD does.
+    std::vector<DsmEvent> pattern_row(int dsm_pattern, int row, RowContext& context) {
+        const int mod_pattern = out_.origin.mod_pattern[size_t(dsm_pattern)];
+        std::vector<DsmEvent> events = convert_row(song_, mod_pattern, row, context, out_.report);
+        if (kinds_[size_t(dsm_pattern)] != Kind::kFirstPass) {
+            return events;
+        }
+        for (int c = 0; c < song_.channels; ++c) {
+            if (is_loop(song_.cell(mod_pattern, row, c))) {
+                drop_jumps(events);
+                events[size_t(c)].set_effect(fx::kBreak, 0);
+                return events;
+            }
+        }
+        if (row == kLastRow && !std::any_of(events.begin(), events.end(), [](const DsmEvent& e) {
+                return e.has_effect && (e.command == fx::kJump || e.command == fx::kBreak);
+            })) {
+            const int slot = break_slot(song_, mod_pattern, row, events);
+            events[size_t(slot)].set_effect(fx::kJump, uint8_t(next_entry_[size_t(dsm_pattern)]));
+        }
+        return events;
+    }
+    // Rows of a MOD pattern's DSM pattern as they play; it keeps the conversion of its first
+    // playing.
+    template <class It>
+    void play(int dsm_pattern, It first, It last) {
+        for (It row = first; row != last; ++row) {
+            std::vector<DsmEvent> events = pattern_row(dsm_pattern, *row, context_);
+            if (!converted_[size_t(dsm_pattern)][size_t(*row)]) {
+                converted_[size_t(dsm_pattern)][size_t(*row)] = true;
+                store(out_.dsm.patterns[size_t(dsm_pattern)], *row, events);
+            }
+        }
+    }
+
+    // The first pass up to the first loop plays in the MOD pattern's own DSM pattern, whose
+    // looping rows break to the next entry; the rows from there to the last pass of the last
+    // loop go into extra patterns; the rest plays in the pattern without loops. A break into
+    // the entry thus lands on the MOD's own row.
+    bool unroll(int entry, int pattern, int entry_row, const PatternVisit& visit) {
+        const auto begin = visit.rows.begin() + visit.first_loop + 1;
+        const int last_row = visit.rows[size_t(visit.last_loop)];
+        auto end = std::find(visit.rows.begin() + visit.last_loop + 1, visit.rows.end(), last_row);
+        end = end == visit.rows.end() ? end : end + 1;
+        const std::vector<int> rows(begin, end);
+        const int final_row = rows.back();
+        bool exits = false;  // the last row leaves the pattern by its own jump or break
+        for (int c = 0; c < song_.channels; ++c) {
+            exits = exits || leaves_pattern(song_.cell(pattern, final_row, c));
+        }
+        const bool tail = !exits && final_row < kLastRow;
         const int chunks = int((rows.size() + kDsmRows - 1) / kDsmRows);
         const auto cached = extras_.find({pattern, entry_row});
         const bool reuse = cached != extras_.end();
-        if ((!reuse && int(out_.dsm.patterns.size()) + chunks > kMostPatterns) ||
-            int(out_.dsm.orders.size()) + chunks + remaining_entries > kMostOrders) {
+        if (!has_room(1 + (reuse ? 0 : chunks), 1 + chunks + (tail ? 1 : 0), entry)) {
             return false;
         }
-        std::vector<int> chunk_patterns;
-        if (reuse) {
-            chunk_patterns = cached->second;
-        }
-        RowContext unplayed = context_;  // rows before the entry row convert without playing
+
+        const int first_pass = add_pattern(pattern, Kind::kFirstPass, entry + 1);
+        play(first_pass, visit.rows.begin(), begin);
+        add_entry(first_pass, entry);
+        std::vector<int> chunk_patterns = reuse ? cached->second : std::vector<int>{};
         for (size_t k = 0; k < rows.size(); ++k) {
-            const bool plays = k >= size_t(entry_row);
             std::vector<DsmEvent> events =
-                convert_row(song_, pattern, rows[k], plays ? context_ : unplayed, out_.report);
+                convert_row(song_, pattern, rows[k], context_, out_.report);
             if (reuse) {
                 continue;
             }
             if (k % kDsmRows == 0) {
-                chunk_patterns.push_back(int(out_.dsm.patterns.size()));
-                out_.dsm.patterns.emplace_back(song_.channels);
-                out_.origin.mod_pattern.push_back(uint8_t(pattern));
-                out_.origin.mod_row.emplace_back();
-                out_.report.unrolled_patterns++;
+                chunk_patterns.push_back(add_pattern(pattern, Kind::kUnrolled));
             }
             const int dsm_row = int(k % kDsmRows);
-            if (plays && visit.looped[k - size_t(entry_row)]) {
-                for (DsmEvent& e : events) {
-                    if (e.has_effect && (e.command == fx::kJump || e.command == fx::kBreak)) {
-                        e.has_effect = false;
-                    }
-                }
+            if (visit.looped[size_t(begin - visit.rows.begin()) + k]) {
+                drop_jumps(events);
             }
-            if (k + 1 == rows.size()) {
-                place_break(events, pattern, rows[k], visit.loop_target);
+            const bool last = k + 1 == rows.size();
+            if (last && tail) {
+                events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(
+                    fx::kBreak, break_param(final_row + 1));
+            } else if (last && !exits && dsm_row != kDsmRows - 1) {
+                events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(fx::kBreak,
+                                                                                         0);
             }
             store(out_.dsm.patterns.back(), dsm_row, events);
+            converted_.back()[size_t(dsm_row)] = true;
             auto& origin_rows = out_.origin.mod_row.back();
             std::fill(origin_rows.begin() + dsm_row, origin_rows.end(), uint8_t(rows[k]));
         }
         extras_[{pattern, entry_row}] = chunk_patterns;
         for (int p : chunk_patterns) {
-            out_.dsm.orders.push_back(uint8_t(p));
-            out_.origin.mod_order.push_back(uint8_t(entry));
+            add_entry(p, entry);
+        }
+        if (tail) {
+            play(pattern, end, visit.rows.end());
+            add_entry(pattern, entry);
         }
         return true;
-    }
-
-    // The break goes where the loop's own E6x was, which the conversion left empty.
-    void place_break(std::vector<DsmEvent>& events, int pattern, int row, int target) const {
-        int slot = 0;
-        for (int c = 0; c < song_.channels; ++c) {
-            const mod::Cell& cell = song_.cell(pattern, row, c);
-            if (cell.command == fx::kExtended && (cell.param >> 4) == fx::kLoop &&
-                (cell.param & 0x0F) != 0) {
-                slot = c;
-            }
-        }
-        events[size_t(slot)].set_effect(fx::kBreak, break_param(target));
     }
 
     static void store(DsmPattern& pattern, int row, const std::vector<DsmEvent>& events) {
@@ -240,12 +301,11 @@ class SongWalk {
     // Rows no order entry played convert on their own; jumps get the new order numbers;
     // samples, header and counts complete the module.
     void finish(const std::vector<uint8_t>& first_entry) {
-        for (int p = 0; p < song_.pattern_count; ++p) {
+        for (size_t p = 0; p < out_.dsm.patterns.size(); ++p) {
             for (int r = 0; r < kDsmRows; ++r) {
-                if (!converted_[size_t(p)][size_t(r)]) {
+                if (!converted_[p][size_t(r)]) {
                     RowContext fresh;
-                    store(out_.dsm.patterns[size_t(p)], r,
-                          convert_row(song_, p, r, fresh, out_.report));
+                    store(out_.dsm.patterns[p], r, pattern_row(int(p), r, fresh));
                 }
             }
         }
@@ -264,6 +324,9 @@ class SongWalk {
                 out_.report.off_table_periods++;
             }
         }
+        out_.report.loops_unrolled = int(unrolled_.size());
+        out_.report.loops_kept = int(kept_.size());
+        out_.report.unrolled_patterns = int(out_.dsm.patterns.size()) - song_.pattern_count;
         for (size_t s = 0; s < song_.samples.size(); ++s) {
             out_.dsm.samples.push_back(convert_sample(song_.samples[s], int(s) + 1, out_.report));
         }
@@ -276,8 +339,11 @@ class SongWalk {
     const ModSong& song_;
     ModConversion out_;
     RowContext context_;
-    std::vector<std::vector<bool>> converted_;
-    std::map<std::pair<int, int>, std::vector<int>> extras_;
+    std::vector<Kind> kinds_;                   // per DSM pattern
+    std::vector<int> next_entry_;               // per DSM pattern: a first pass's next MOD entry
+    std::vector<std::vector<bool>> converted_;  // per DSM pattern and row
+    std::map<std::pair<int, int>, std::vector<int>> extras_;  // (pattern, entry row) -> extras
+    std::set<LoopCell> unrolled_, kept_;
 };
 
 }  // namespace

@@ -9,10 +9,30 @@
 #include "import/dsm_song.h"
 #include "import/mod_song.h"
 
+struct SongPlace {
+    uint8_t order = 0;
+    uint8_t pattern = 0;
+    uint8_t row = 0;
+};
+
 struct SongOrigin {
     std::vector<uint8_t> mod_order;                      // per DSM order entry
     std::vector<uint8_t> mod_pattern;                    // per DSM pattern
     std::vector<std::array<uint8_t, kDsmRows>> mod_row;  // per DSM pattern and row
+
+    // The MOD's order entry, pattern and row of a DSM one; numbers outside the conversion (a
+    // pending jump's order) stay as they are.
+    SongPlace mod_place(SongPlace dsm) const {
+        SongPlace place = dsm;
+        if (dsm.order < mod_order.size()) {
+            place.order = mod_order[dsm.order];
+        }
+        if (dsm.pattern < mod_pattern.size()) {
+            place.pattern = mod_pattern[dsm.pattern];
+            place.row = mod_row[dsm.pattern][dsm.row % kDsmRows];
+        }
+        return place;
+    }
 };
 
 struct ModConversion {

@@ -38,6 +38,11 @@ inline constexpr int kOrderEntries = 128;
 inline constexpr int kRowsPerPattern = 64;
 inline constexpr int kMaxChannels = 16;  // what a DSM module holds
 inline constexpr uint32_t kCellBytes = 4;
+inline constexpr uint32_t kLongestSampleBytes = 2 * 0xFFFF;
+// A module with every count at its maximum: 128 patterns of 16 channels, 31 longest samples.
+inline constexpr uint32_t kLargestModBytes =
+    kLayout31.patterns + kOrderEntries * kRowsPerPattern * kMaxChannels * kCellBytes +
+    uint32_t(kLayout31.samples) * kLongestSampleBytes;
 inline constexpr int kMaxVolume = 64;
 
 // A cell: sample number high nibble and 12-bit period, sample number low nibble and command,

@@ -12,7 +12,17 @@ int sound_blaster_line(const SoundBlasterConfig& config) {
     return config.irq == 2 ? 1 : config.irq;
 }
 
+uint16_t arena_end_segment(const MachineConfig& config) {
+    return uint16_t(std::min<uint32_t>(config.memory_kb * 64, 0xFFFF));
+}
+
 }  // namespace
+
+uint32_t largest_dos_block_bytes(const MachineConfig& config) {
+    const uint32_t first = ProgramImage(config.image_kb * 1024).end_segment();
+    const uint32_t end = arena_end_segment(config);
+    return end > first + 1 ? (end - first - 1) * 16 : 0;  // one paragraph is the block's header
+}
 
 void no_machine_running() {
     throw std::logic_error("no virtual PC is running a program on this thread");
@@ -21,8 +31,8 @@ void no_machine_running() {
 Machine::Impl::Impl(const MachineConfig& configuration)
     : config(configuration),
       costs(configuration.costs.scaled(configuration.speed)),
-      arena(ProgramImage::kEndSegment,
-            uint16_t(std::min<uint32_t>(configuration.memory_kb, 640) * 64)) {
+      image(configuration.image_kb * 1024),
+      arena(image.end_segment(), arena_end_segment(configuration)) {
     if (config.sound_blaster.present) {
         // A card set to IRQ 2 raises IRQ 9 at the slave on an AT.
         Pic& pic = config.sound_blaster.irq == 2 ? slave : master;

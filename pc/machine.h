@@ -34,10 +34,17 @@ struct SoundBlasterConfig {
     uint16_t version = 0x0201;  // major in the high byte: 0105h, 0200h, 0201h, 0302h, 0405h
 };
 
+// All that real-mode addresses reach: segments up to FFFFh, 1 MiB and 64 KiB.
+inline constexpr uint32_t kRealModeMemoryKb = 1088;
+
 struct MachineConfig {
     SoundBlasterConfig sound_blaster;
-    uint32_t memory_kb = 640;  // conventional memory; what DOS can hand out is this less the
-                               // system area and the program's image
+    // Memory from address 0 up to where DOS's arena ends; what DOS can hand out is this less the
+    // system area and the program's image. 640 is a PC's conventional memory. Above 640 the
+    // arena runs on over video memory and the upper memory area to the last paragraph a segment
+    // reaches (kRealModeMemoryKb), for a program that uses no video memory, as dsmplay's player.
+    uint32_t memory_kb = 640;
+    uint32_t image_kb = 256;                   // the program's load image from segment 0800h
     int64_t calendar_at_boot = 1'798'761'600;  // seconds since 1970 when switched on (2027-01-01)
     double speed = 1.0;                        // divides every bus cost
     BusCosts costs;
@@ -46,6 +53,9 @@ struct MachineConfig {
     // block DOS handed out) ends the run with a fault that says where.
     bool check_memory = false;
 };
+
+// The largest block DOS can allocate on a fresh machine of that configuration, in bytes.
+uint32_t largest_dos_block_bytes(const MachineConfig& config);
 
 // A key as the keyboard delivers it: scan code and the character the BIOS stores with it.
 struct Key {

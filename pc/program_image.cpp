@@ -18,7 +18,7 @@ uint16_t ProgramImage::area(Memory& memory, std::string_view name, uint32_t byte
     if (initial.size() > bytes)
         throw std::length_error("image area '" + std::string(name) + "': data larger than area");
     uint32_t paragraphs = (bytes + 15) / 16;
-    if (next_segment_ + paragraphs > kEndSegment)
+    if (next_segment_ + paragraphs > end_segment_)
         throw std::length_error("program image full: no room for area '" + std::string(name) + "'");
     uint16_t segment = uint16_t(next_segment_);
     next_segment_ += paragraphs;

@@ -15,8 +15,9 @@ class Memory;
 class ProgramImage {
   public:
     static constexpr uint16_t kFirstSegment = 0x0800;
-    static constexpr uint32_t kBytes = 256 * 1024;
-    static constexpr uint16_t kEndSegment = uint16_t(kFirstSegment + kBytes / 16);
+
+    explicit ProgramImage(uint32_t bytes) : end_segment_(uint16_t(kFirstSegment + bytes / 16)) {}
+    uint16_t end_segment() const { return end_segment_; }
 
     uint16_t area(Memory& memory, std::string_view name, uint32_t bytes,
                   std::span<const uint8_t> initial);
@@ -26,6 +27,7 @@ class ProgramImage {
         uint16_t segment;
         uint32_t bytes;
     };
+    uint16_t end_segment_;
     std::map<std::string, Area, std::less<>> areas_;
     uint32_t next_segment_ = kFirstSegment;
 };

@@ -5,6 +5,7 @@
 
 #include "host/portable/pacer.h"
 #include "hq/hq_mixer.h"
+#include "import/import.h"
 #include "player/module_validation.h"
 #include "tools/dsmplay/live_control.h"
 #include "tools/dsmplay/live_status.h"
@@ -33,18 +34,30 @@ std::string played(const std::string& name, double seconds) {
 }  // namespace
 
 std::string PlayerSession::load(const std::string& name, std::span<const uint8_t> bytes) {
-    if (const auto fault = validate_module(bytes, kMixingRateHz)) {
+    auto imported = import_song(bytes);
+    if (const auto* fault = std::get_if<std::string>(&imported)) {
         return name + ": " + *fault;
     }
+    ImportedSong& song = std::get<ImportedSong>(imported);
+    if (const auto fault = validate_module(song.dsm, kMixingRateHz)) {
+        return name + ": " + (song.from_mod ? "its conversion: " : "") + *fault;
+    }
     name_ = name;
-    module_.assign(bytes.begin(), bytes.end());
+    module_ = std::move(song.dsm);
+    origin_.reset();
+    if (song.from_mod) {
+        origin_ = std::move(song.from_mod->origin);
+    }
     return "";
 }
 
 void PlayerSession::run_live() {
-    pc::Machine machine;
+    pc::Machine machine(player_machine_config(true));
     host::Pacer pacer(kAudioTargetSeconds);
-    LiveSession session({.file_name = name_, .module = module_, .mixing_rate_hz = kMixingRateHz});
+    LiveSession session({.file_name = name_,
+                         .module = module_,
+                         .origin = origin_ ? &*origin_ : nullptr,
+                         .mixing_rate_hz = kMixingRateHz});
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         play_audio(chunk.bytes.data(), chunk.bytes.size(), chunk.rate_millihertz,
                    machine.report().speaker_on);
@@ -88,7 +101,7 @@ void PlayerSession::run_live_hq(uint32_t rate_hz) {
             const double queued = queued_audio_seconds().value_or(0);
             heard_seconds = std::max(0.0, double(made) / rate_hz - queued);
             if (heard_seconds >= next_status) {
-                LiveStatus status = live_status(heard_seconds);
+                LiveStatus status = live_status(heard_seconds, origin_ ? &*origin_ : nullptr);
                 show_status(live_status_line(status), status.levels);
                 next_status = heard_seconds + kHqStatusSeconds;
             }

@@ -1,6 +1,6 @@
-// The player page: a module from a file the listener opened or dropped, checked as dsmplay
-// checks it, then played live through the same player on a virtual PC (LiveSession), with
-// dsmplay's status and keys, paced by the page's sound.
+// The player page: a module from a file the listener opened or dropped (DSM, or MOD converted
+// by import/), checked as dsmplay checks it, then played live through the same player on a virtual
+// PC (LiveSession), with dsmplay's status and keys, paced by the page's sound.
 //
 //     PlayerSession player;
 //     if (std::string fault = player.load(name, bytes); !fault.empty()) show(fault);
@@ -8,11 +8,13 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/mod_convert.h"
 #include "tools/dsmplay/live_session.h"
 
 namespace web {
@@ -31,8 +33,9 @@ class PlayerSession {
   private:
     std::string name_;
     std::vector<uint8_t> module_;
-    LiveSession* session_ = nullptr;  // while a song plays through the card
-    bool hq_playing_ = false;         // while a song plays through the high-quality mixer
+    std::optional<SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
+    LiveSession* session_ = nullptr;    // while a song plays through the card
+    bool hq_playing_ = false;           // while a song plays through the high-quality mixer
     std::deque<LiveKey> hq_keys_;
     std::string outcome_;
 };

@@ -31,9 +31,20 @@ function say(text) {
   $('message').hidden = text === '';
 }
 
+// The module's loader; the headless mode takes the build that never yields, which runs faster.
+function loadModule(headless) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = headless ? 'starfield_headless.js' : 'starfield.js';
+    script.onload = () => resolve(createStarfield());
+    script.onerror = () => reject(new Error(`${script.src} did not load`));
+    document.head.append(script);
+  });
+}
+
 async function main() {
   const params = new URLSearchParams(location.search);
-  const module = await createStarfield();
+  const module = await loadModule(params.has('seconds'));
   const error = module.ccall('show_configure', 'string', ['string'], [commandLine(params).join('\n')]);
   if (error) {
     say(`intro: ${error}`);

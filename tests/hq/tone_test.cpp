@@ -14,18 +14,19 @@ using namespace hq_test;
 
 constexpr uint8_t kNote = 37;  // period 214 at 8363 Hz
 
-std::vector<uint8_t> sine_module(size_t cycle_bytes) {
+// `cycles` cycles of `cycle_bytes` bytes each, looped whole.
+std::vector<uint8_t> sine_module(size_t cycle_bytes, uint8_t note = kNote, size_t cycles = 1) {
     test_module::ModuleBuilder b;
     b.channels = 1;
     b.amplification = 128;  // one channel at full volume: half of full scale
-    std::vector<int8_t> cycle(cycle_bytes);
-    for (size_t i = 0; i < cycle_bytes; ++i) {
-        cycle[i] = int8_t(
+    std::vector<int8_t> data(cycle_bytes * cycles);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = int8_t(
             std::lround(127 * std::sin(2 * std::numbers::pi * double(i) / double(cycle_bytes))));
     }
     const uint8_t s =
-        b.add_sample({.data = cycle, .loop_start = 0, .loop_end = uint16_t(cycle_bytes)});
-    b.event(0, 0, 0, {.note = kNote, .instrument = s});
+        b.add_sample({.data = data, .loop_start = 0, .loop_end = uint16_t(data.size())});
+    b.event(0, 0, 0, {.note = note, .instrument = s});
     return b.build();
 }
 
@@ -55,14 +56,15 @@ std::span<const T> steady(const std::vector<T>& x, uint32_t rate_hz) {
 double authentic_thd_n(const ToneCase& t) {
     const auto module = sine_module(t.cycle_bytes);
     const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
-    const auto x = unsigned_bytes(render_authentic(module, rate, rate * 2));
+    const auto x = unsigned_bytes(render_authentic(module, rate, size_t{2} * rate));
     return thd_n_db(steady(x, rate), cycles_per_sample(module, rate, t.cycle_bytes));
 }
 
 double hq_thd_n(const ToneCase& t, HqKernel kernel) {
     const auto module = sine_module(t.cycle_bytes);
     const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
-    const auto frames = render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, t.rate_hz * 2);
+    const auto frames =
+        render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, size_t{2} * t.rate_hz);
     const double per_frame =
         cycles_per_sample(module, rate, t.cycle_bytes) * rate / double(t.rate_hz);
     return thd_n_db(steady(side(frames, 0), t.rate_hz), per_frame);
@@ -83,6 +85,35 @@ INSTANTIATE_TEST_SUITE_P(RatesAndCycles, Tone,
                          testing::Values(ToneCase{48000, 32}, ToneCase{48000, 64},
                                          ToneCase{22050, 32}, ToneCase{96000, 32},
                                          ToneCase{8000, 64}));
+
+double rms(std::span<const double> x) {
+    double sum = 0;
+    for (const double v : x) {
+        sum += v * v;
+    }
+    return std::sqrt(sum / double(x.size()));
+}
+
+// A sample read faster than the output rate: at 8,000 Hz, note 49 reads 33,452 bytes a second.
+// A 4-byte cycle then makes a tone of 8,363 Hz, above the output's 4,000 Hz: the authentic render
+// folds it back to 363 Hz at full level, the hq mix filters it out. A 32-byte cycle (1,045 Hz)
+// passes at its level. Both loop 64 bytes: a loop shorter than a step stops the channel.
+TEST(ToneAboveTheOutputsNyquistFrequency, IsFilteredOutNotFoldedBack) {
+    const auto level_db = [](size_t cycle_bytes, bool hq) {
+        const auto module = sine_module(cycle_bytes, 49, 64 / cycle_bytes);
+        const auto x = hq ? side(render_hq(module, {.rate_hz = 8000}, 16000), 0)
+                          : unsigned_bytes(render_authentic(module, 8000, 16000));
+        return 20 * std::log10(rms(steady(x, 8000)));
+    };
+    const double folded = level_db(4, false);
+    const double filtered = level_db(4, true);
+    const double passed_authentic = level_db(32, false);
+    const double passed = level_db(32, true);
+    std::printf("8,363 Hz at 8,000 Hz: authentic %.1f dB, hq %.1f dB; 1,045 Hz: %.1f, %.1f dB\n",
+                folded, filtered, passed_authentic, passed);
+    EXPECT_LT(filtered, folded - 40);
+    EXPECT_NEAR(passed, passed_authentic, 1.0);
+}
 
 // The figures for every kernel, as hq/README.md lists them.
 TEST(ToneFigures, EveryKernelAt48000Hz) {

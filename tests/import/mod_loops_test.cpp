@@ -2,6 +2,8 @@
 // MOD's order, and the trace's origin reads them as the MOD's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "tests/import/conversion_fixture.h"
@@ -27,6 +29,21 @@ std::vector<OrderRow> play_order(ModBuilder b, int rows) {
     return played;
 }
 
+// Equal sequences, or where they part.
+::testing::AssertionResult same_rows(const std::vector<OrderRow>& played,
+                                     const std::vector<OrderRow>& expected) {
+    for (size_t i = 0; i < std::max(played.size(), expected.size()); ++i) {
+        if (i >= played.size() || i >= expected.size() || played[i] != expected[i]) {
+            auto at = [i](const std::vector<OrderRow>& v) {
+                return i < v.size() ? ::testing::PrintToString(v[i]) : std::string("nothing");
+            };
+            return ::testing::AssertionFailure()
+                   << "row tick " << i << " plays " << at(played) << ", expected " << at(expected);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<OrderRow> rows(int order, int first, int last) {
     std::vector<OrderRow> out;
     for (int r = first; r <= last; ++r) out.push_back({order, r});
@@ -46,15 +63,27 @@ TEST(ModLoopsTest, ALoopPlaysItsRowsAsManyTimesAsWritten) {
     b.cell(0, 4, 0, {.command = 0xE, .param = 0x62});
     const auto expected = rows(0, 0, 4) + rows(0, 2, 4) + rows(0, 2, 63) + rows(1, 0, 63) +
                           rows(0, 0, 4) + rows(0, 2, 4);
-    EXPECT_EQ(play_order(b, int(expected.size())), expected);
-    EXPECT_EQ(convert(b).from_mod->report.summary(), "1 pattern loop unrolled into 1 pattern");
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
+    // The rows between the first and the last pass, and the pattern without its loop.
+    EXPECT_EQ(convert(b).from_mod->report.summary(), "1 pattern loop unrolled into 2 patterns");
+}
+
+TEST(ModLoopsTest, ABreakIntoAPatternWithLoopsLandsOnTheMODsRow) {
+    ModBuilder b = one_sample_mod();
+    b.orders = {0, 1};
+    b.cell(0, 2, 0, {.command = 0xE, .param = 0x60});
+    b.cell(0, 4, 0, {.command = 0xE, .param = 0x62});
+    b.cell(1, 0, 0, {.command = 0xD, .param = 0x10});  // the song goes on at entry 0, row 10
+    const auto expected = rows(0, 0, 4) + rows(0, 2, 4) + rows(0, 2, 63) + rows(1, 0, 0) +
+                          rows(0, 10, 63) + rows(1, 0, 0);
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
 }
 
 TEST(ModLoopsTest, ALoopWithNoStartGoesBackToRowZero) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 1, 2, {.command = 0xE, .param = 0x61});
     const auto expected = rows(0, 0, 1) + rows(0, 0, 63) + rows(0, 0, 1);
-    EXPECT_EQ(play_order(b, int(expected.size())), expected);
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
 }
 
 TEST(ModLoopsTest, LoopsOnTwoChannelsNestAndLongUnrollingsSpanPatterns) {
@@ -65,7 +94,7 @@ TEST(ModLoopsTest, LoopsOnTwoChannelsNestAndLongUnrollingsSpanPatterns) {
     b.cell(0, 25, 1, {.command = 0xE, .param = 0x61});  // rows 20-25 twice, in every pass
     const auto pass = rows(0, 10, 25) + rows(0, 20, 30);
     const auto expected = rows(0, 0, 9) + pass + pass + pass + rows(0, 31, 63);
-    EXPECT_EQ(play_order(b, int(expected.size())), expected);
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
     const ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "2 pattern loops unrolled into 2 patterns");
 }
@@ -77,7 +106,7 @@ TEST(ModLoopsTest, APatternEnteredByABreakUnrollsFromItsEntryRow) {
     b.cell(1, 12, 0, {.command = 0xE, .param = 0x60});
     b.cell(1, 13, 0, {.command = 0xE, .param = 0x61});
     const auto expected = rows(0, 0, 0) + rows(1, 10, 13) + rows(1, 12, 63) + rows(0, 0, 0);
-    EXPECT_EQ(play_order(b, int(expected.size())), expected);
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
 }
 
 TEST(ModLoopsTest, AJumpOnALoopingRowWaitsForTheLastPass) {
@@ -86,7 +115,7 @@ TEST(ModLoopsTest, AJumpOnALoopingRowWaitsForTheLastPass) {
     b.cell(0, 3, 0, {.command = 0xE, .param = 0x61});
     b.cell(0, 3, 1, {.command = 0xD, .param = 0x05});
     const auto expected = rows(0, 0, 3) + rows(0, 0, 3) + rows(1, 5, 63);
-    EXPECT_EQ(play_order(b, int(expected.size())), expected);
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
 }
 
 TEST(ModLoopsTest, LoopsThatDoNotFitInTheOrderListPlayOnce) {
@@ -94,9 +123,9 @@ TEST(ModLoopsTest, LoopsThatDoNotFitInTheOrderListPlayOnce) {
     b.orders.assign(128, 0);
     b.cell(0, 5, 0, {.command = 0xE, .param = 0x61});
     const ImportedSong song = convert(b);
-    EXPECT_EQ(song.from_mod->report.summary(), "128 pattern loops played once (no room to unroll)");
+    EXPECT_EQ(song.from_mod->report.summary(), "1 pattern loop played once (no room to unroll)");
     const auto expected = rows(0, 0, 63) + rows(1, 0, 3);
-    EXPECT_EQ(play_order(b, int(expected.size())), expected);
+    EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
 }
 
 }  // namespace

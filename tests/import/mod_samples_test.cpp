@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "import/mod_samples.h"
+#include "tests/import/conversion_fixture.h"
 
 namespace {
 
@@ -54,6 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"LoopStartingPastTheCutIsNone", 131070, 70000, 2000, 65535, 0, 0,
                    "sample 3 cut to 65,535 bytes"}),
     [](const auto& test) { return test.param.name; });
+
+TEST(SampleTest, ALongSampleInAModIsCutAndReported) {
+    test_mod::ModBuilder b;
+    b.samples.push_back({.data = test_mod::ramp(100000)});
+    b.samples.push_back(
+        {.data = test_mod::ramp(100000), .loop_start_words = 10000, .loop_length_words = 5000});
+    b.cell(0, 0, 0, {.period = 428, .sample = 1});
+    const ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(), "sample 1 cut to 65,535 bytes");
+    with_song(song.dsm, [] {
+        seq_tick();
+        EXPECT_EQ(seq.channels[0].sample_end, 65535);
+        seq.channels[0].event_instrument = 2;
+        seq_trigger(0);
+        EXPECT_EQ(seq.channels[0].loop_start, 20000);
+        EXPECT_EQ(seq.channels[0].sample_end, 30000);  // ends at its loop end, losing nothing
+    });
+}
 
 TEST(SampleTest, FinetuneAndVolume) {
     ModSample m = mod_sample(10, 0, 0);

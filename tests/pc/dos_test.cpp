@@ -29,6 +29,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DosAllocation,
                          ::testing::Values(AllocationCase{640, true}, AllocationCase{300, false},
                                            AllocationCase{64, false}));
 
+// With all of real-mode memory and a small image, the arena runs from the image's end to the
+// last paragraph a segment reaches; the largest block is exactly what the machine says.
+TEST(Dos, AllOfRealModeMemoryReachesSegmentFFFF) {
+    pc::MachineConfig config;
+    config.memory_kb = pc::kRealModeMemoryKb;
+    config.image_kb = 65;
+    const uint32_t largest = pc::largest_dos_block_bytes(config);
+    EXPECT_EQ(largest, (0xFFFFu - 0x1840u - 1) * 16);
+    pc::Machine machine(config);
+    std::optional<uint16_t> too_large, block;
+    machine.run([&] {
+        too_large = pc::dos_allocate(uint16_t(largest / 16 + 1));
+        block = pc::dos_allocate(uint16_t(largest / 16));
+    });
+    EXPECT_FALSE(too_large);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(*block, 0x1841);
+    EXPECT_EQ(pc::largest_dos_block_bytes(pc::MachineConfig{}), (0xA000u - 0x4800u - 1) * 16);
+}
+
 TEST(Dos, BlocksDoNotOverlapAndReleasedSpaceIsReused) {
     pc::Machine machine;
     std::optional<uint16_t> a, b, c;

@@ -18,50 +18,13 @@
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
+#include "tests/tools/dsmplay_run.h"
 #include "tools/dsmplay/offline_song.h"
 
 using namespace test_module;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-    int status;
-    std::string output;  // standard output and standard error together
-};
-
-class DsmplayCli : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dsmplay_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return path.string();
-    }
-
-    // Runs dsmplay with `args`, or with `whole` the command line as it stands.
-    static ProgramRun dsmplay(const std::string& args, bool whole = false) {
-        const std::string command =
-            (whole ? args : std::string(DSMPLAY_EXECUTABLE) + " " + args) + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        const int status = ::pclose(pipe);
-        return {WEXITSTATUS(status), output};
-    }
-
-    fs::path dir_;
-};
 
 std::vector<uint8_t> small_song() {
     ModuleBuilder b;
@@ -72,11 +35,6 @@ std::vector<uint8_t> small_song() {
     b.event(0, 0, 0, {.note = 25, .instrument = 1});
     b.event(0, 0, 1, {.note = 37, .instrument = 1, .volume = 20, .effect = fx(4, 0x48)});
     return b.build();
-}
-
-std::vector<uint8_t> read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
@@ -176,14 +134,23 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
         EXPECT_EQ(dsmplay(mode + input).status, 1);
 }
 
-TEST_F(DsmplayCli, ModuleLargerThanDosMemoryIsRefused) {
+// The player's machine holds modules up to what 16-bit paragraph addresses reach from the
+// module's block: a module of that size plays, one paragraph more is refused.
+TEST_F(DsmplayCli, ModulesUpToTheLargestLoadAndOneParagraphMoreIsRefused) {
     auto module = small_song();
-    module.resize(630 * 1024);  // valid, with trailing bytes that nothing reads
-    const std::string input = write("huge.dsm", module);
-    const ProgramRun run = dsmplay("--render " + input);
+    module.resize(largest_module_bytes());  // valid, with trailing bytes that nothing reads
+    const std::string largest = write("largest.dsm", module);
+    const ProgramRun played = dsmplay("--render --seconds 0.2 " + largest);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(fs::file_size(dir_ / "largest.wav"), 44u + 4410);
+
+    module.resize(module.size() + 16);
+    const std::string huge = write("huge.dsm", module);
+    const ProgramRun run = dsmplay("--render " + huge);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              "dsmplay: " + input + ": too large for the player's memory (645120 bytes)\n");
+    EXPECT_EQ(run.output, "dsmplay: " + huge +
+                              ": too large for the player's memory: 949,232 bytes, and the "
+                              "player's 16-bit paragraph addresses reach 949,216\n");
     EXPECT_FALSE(fs::exists(dir_ / "huge.wav"));
 }
 
@@ -340,10 +307,10 @@ TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
     };
     const Case cases[] = {
         {"--info /dev/zero",
-         "dsmplay: /dev/zero: larger than any module the player can hold (655360 bytes at "
+         "dsmplay: /dev/zero: larger than any module the player can hold (4588542 bytes at "
          "most)\n"},
         {"--info - </dev/zero",
-         "dsmplay: standard input: larger than any module the player can hold (655360 bytes at "
+         "dsmplay: standard input: larger than any module the player can hold (4588542 bytes at "
          "most)\n"},
         {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
         {"--render " + (dir_ / "none.dsm").string(),

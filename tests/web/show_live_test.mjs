@@ -3,7 +3,7 @@
 // Usage: node show_live_test.mjs INTRO_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
@@ -79,6 +79,18 @@ test('a key ends the show, the DOS screen stays and the show can run again', asy
   // The last frame shown is text mode (640 x 400) and the button offers another run.
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [640, 400]);
   assert.equal(await page.$eval('#again', (b) => b.hidden), false);
+  // The screenshot button saves the canvas as a PNG at the screen's own size.
+  const downloads = join(scratch, 'downloads');
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await page.click('#screenshot');
+  let saved = [];
+  for (let tries = 0; tries < 50 && !saved.some((name) => name.endsWith('.png')); ++tries) {
+    await sleep(100);
+    saved = existsSync(downloads) ? readdirSync(downloads) : [];
+  }
+  const png = readFileSync(join(downloads, saved.find((name) => name.endsWith('.png'))));
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 400]);
   await page.click('#again');
   await page.waitForSelector('html[data-state="running"]');
   await sleep(500);  // the new run counts its retraces afresh

@@ -1,5 +1,5 @@
 // --info: what the header, order list and sample headers hold, and how long the song plays
-// before it loops.
+// before it loops; for a MOD, the MOD's own fields and what the conversion changed.
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -154,13 +154,86 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
         << ", \"loop_row\": " << unsigned(info.end.loop_row) << "}\n";
 }
 
+// A MOD's loop of one word or less is no loop.
+bool mod_loops(const ModSample& s) {
+    return s.loop_length_bytes > 2;
+}
+
+void print_mod_text(const ModSong& mod, const ModuleInfo& info, const std::string& conversion,
+                    std::ostream& out) {
+    out << "title          " << printable(mod.title) << "\n"
+        << "format         MOD, " << (mod.tagless ? "15 samples, no tag" : "tag " + mod.kind)
+        << "\n"
+        << "channels       " << mod.channels << "\n"
+        << "orders         " << unsigned(mod.song_length) << ":";
+    for (int i = 0; i < mod.song_length; ++i) {
+        out << ' ' << unsigned(mod.orders[size_t(i)]);
+    }
+    out << "\n"
+        << "patterns       " << mod.pattern_count << "\n"
+        << "duration       " << minutes_and_seconds(info.duration_seconds) << " (then from order "
+        << unsigned(info.end.loop_order) << ", row " << unsigned(info.end.loop_row) << ")\n"
+        << "samples        " << mod.samples.size() << "\n";
+    out << "   #  name                      length    loop              finetune  volume\n";
+    for (size_t i = 0; i < mod.samples.size(); ++i) {
+        const ModSample& s = mod.samples[i];
+        std::ostringstream loop;
+        if (mod_loops(s)) {
+            loop << s.loop_start_bytes << "+" << s.loop_length_bytes;
+        } else {
+            loop << "-";
+        }
+        out << std::setw(4) << i + 1 << "  " << std::left << std::setw(24) << printable(s.name)
+            << std::right << std::setw(8) << s.data.size() << "    " << std::left << std::setw(16)
+            << loop.str() << std::right << std::setw(10) << int(s.finetune) << std::setw(8)
+            << unsigned(s.volume) << "\n";
+    }
+    out << "conversion: " << conversion << "\n";
+}
+
+void print_mod_json(const ModSong& mod, const ModuleInfo& info, const std::string& conversion,
+                    std::ostream& out) {
+    out << "{\"format\": \"MOD\", \"tag\": " << (mod.tagless ? "null" : json_string(mod.kind))
+        << ", \"title\": " << json_string(mod.title) << ", \"channels\": " << mod.channels
+        << ", \"orders\": [";
+    for (int i = 0; i < mod.song_length; ++i) {
+        out << (i ? ", " : "") << unsigned(mod.orders[size_t(i)]);
+    }
+    out << "], \"patterns\": " << mod.pattern_count << ", \"samples\": [";
+    for (size_t i = 0; i < mod.samples.size(); ++i) {
+        const ModSample& s = mod.samples[i];
+        out << (i ? ", " : "") << "{\"number\": " << i + 1 << ", \"name\": " << json_string(s.name)
+            << ", \"length\": " << s.data.size()
+            << ", \"loop_start\": " << (mod_loops(s) ? s.loop_start_bytes : 0)
+            << ", \"loop_length\": " << (mod_loops(s) ? s.loop_length_bytes : 0)
+            << ", \"finetune\": " << int(s.finetune) << ", \"volume\": " << unsigned(s.volume)
+            << "}";
+    }
+    out << "], \"duration_seconds\": " << std::fixed << std::setprecision(3)
+        << info.duration_seconds << ", \"loop_order\": " << unsigned(info.end.loop_order)
+        << ", \"loop_row\": " << unsigned(info.end.loop_row)
+        << ", \"conversion\": " << json_string(conversion) << "}\n";
+}
+
 }  // namespace
 
-int info_command(const Options& options, std::span<const uint8_t> module, std::ostream& out) {
-    ModuleInfo info = read_info(module);
+int info_command(const Options& options, const ImportedSong& song, std::ostream& out) {
+    ModuleInfo info = read_info(song.dsm);
     info.end = find_song_end(1);
     info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);
-    if (options.json) {
+    if (song.from_mod) {
+        const uint8_t loop_pattern = uint8_t(info.orders.at(info.end.loop_order));
+        const SongPlace loop =
+            file_place(song, {info.end.loop_order, loop_pattern, info.end.loop_row});
+        info.end.loop_order = loop.order;
+        info.end.loop_row = loop.row;
+        const std::string conversion = song.from_mod->report.summary();
+        if (options.json) {
+            print_mod_json(song.from_mod->mod, info, conversion, out);
+        } else {
+            print_mod_text(song.from_mod->mod, info, conversion, out);
+        }
+    } else if (options.json) {
         print_json(info, out);
     } else {
         print_text(info, out);

@@ -18,6 +18,7 @@
 #include "tools/dsmplay/live_session.h"
 #include "tools/dsmplay/live_status.h"
 #include "tools/dsmplay/live_terminal.h"
+#include "tools/dsmplay/offline_song.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
 
 int dsmplay_live(const LiveOptions& options) {
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
-    pc::Machine machine;
+    pc::Machine machine(player_machine_config(true));
     LiveAudio audio(options.verbose);
     if (!audio.error().empty()) {
         std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";

@@ -1,5 +1,5 @@
 // Live playback of a module through the player on the virtual PC, with a status line and keys.
-// dsmplay calls it for `dsmplay FILE.dsm` after the module has passed validation.
+// dsmplay calls it for `dsmplay FILE` after the module has passed validation.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -7,10 +7,12 @@
 #include <string>
 
 #include "hq/hq_mixer.h"
+#include "import/mod_convert.h"
 
 struct LiveOptions {
-    std::string file_name;            // for messages and the status line
-    std::span<const uint8_t> module;  // the file's bytes, already validated
+    std::string file_name;               // for messages and the status line
+    std::span<const uint8_t> module;     // the file's module (or a MOD's conversion), validated
+    const SongOrigin* origin = nullptr;  // a MOD's: the status shows its orders and rows
     uint16_t mixing_rate_hz = 22050;
     std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
     bool quiet = false;         // no status line

@@ -40,13 +40,18 @@ uint8_t previous_order(uint8_t order) {
 
 }  // namespace
 
-LiveStatus live_status(double seconds) {
+LiveStatus live_status(double seconds, const SongOrigin* origin) {
     LiveStatus status;
     const uint32_t position = player_get_position();
-    status.row = uint8_t(position & 0x3F);
-    status.pattern = uint8_t(position >> 8);
-    status.order = uint8_t(position >> 16);
+    SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8), uint8_t(position & 0x3F)};
     status.song_length = uint8_t(position >> 24);
+    if (origin) {
+        place = origin->mod_place(place);
+        status.song_length = uint8_t(origin->mod_order.back() + 1);
+    }
+    status.order = place.order;
+    status.pattern = place.pattern;
+    status.row = place.row;
     const uint16_t tempo = player_get_tempo();
     status.speed = uint8_t(tempo);
     status.tempo = uint8_t(tempo >> 8);

@@ -67,7 +67,8 @@ int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
             heard_seconds = std::max(0.0, double(made) / rate - queued());
             if (terminal && heard_seconds >= next_status) {
                 std::cout << '\r'
-                          << live_status_line(live_status(heard_seconds), live_terminal_width() - 1)
+                          << live_status_line(live_status(heard_seconds, options.origin),
+                                              live_terminal_width() - 1)
                           << "\x1b[K" << std::flush;
                 next_status = heard_seconds + kStatusSeconds;
             }

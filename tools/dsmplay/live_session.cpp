@@ -68,7 +68,7 @@ void LiveSession::heard(const pc::AudioChunk& chunk) {
 }
 
 LiveStatus LiveSession::status(pc::Time now) const {
-    return live_status(song_seconds(now));
+    return live_status(song_seconds(now), options_.origin);
 }
 
 std::optional<std::string> LiveSession::failure() const {

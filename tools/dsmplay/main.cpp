@@ -1,10 +1,13 @@
-// dsmplay: plays, renders, describes and traces DSM modules through the intro's own player.
+// dsmplay: plays, renders, describes and traces DSM modules, and MOD modules converted to DSM,
+// through the intro's own player.
 #include <iostream>
 #include <vector>
 
 #include "host/interruption.h"
 #include "host/output_stream.h"
 #include "host/version.h"
+#include "import/conversion_report.h"
+#include "import/import.h"
 #include "player/module_validation.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/live.h"
@@ -25,6 +28,27 @@ int finish_text(host::OutputStream& out, int status) {
         std::cerr << "dsmplay: " << error << "\n";
         return 1;
     }
+    return status;
+}
+
+// The offline modes, in the machine that holds the song.
+int offline_command(const Options& options, const ImportedSong& song) {
+    int status = 1;
+    run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
+        if (options.mode == Mode::kRender) {
+            status = render_command(options, std::cerr);
+            return;
+        }
+        host::OutputStream out("-");
+        if (options.mode == Mode::kInfo) {
+            status = info_command(options, song, out);
+        } else if (options.mode == Mode::kPatterns) {
+            status = patterns_command(song, out);
+        } else {
+            status = trace_command(options, song, out);
+        }
+        status = finish_text(out, status);
+    });
     return status;
 }
 
@@ -51,14 +75,31 @@ int run(int argc, char** argv) {
         std::cerr << "dsmplay: " << *error << "\n";
         return host::exit_status_after(1);
     }
-    const auto& module = std::get<std::vector<uint8_t>>(read);
-    if (const auto fault = validate_module(module, mixing_rate_hz(options))) {
+    auto imported = import_song(std::get<std::vector<uint8_t>>(read));
+    if (const auto* fault = std::get_if<std::string>(&imported)) {
         std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
+        return 1;
+    }
+    const ImportedSong& song = std::get<ImportedSong>(imported);
+    if (const auto fault = validate_module(song.dsm, mixing_rate_hz(options))) {
+        std::cerr << "dsmplay: " << input_name(options) << ": "
+                  << (song.from_mod ? "its conversion: " : "") << *fault << "\n";
+        return 1;
+    }
+    if (options.mode == Mode::kConvert) {
+        return host::exit_status_after(convert_command(options, song, std::cerr));
+    }
+    if (song.dsm.size() > largest_module_bytes()) {
+        std::cerr << "dsmplay: " << input_name(options) << ": too large for the player's memory: "
+                  << (song.from_mod ? "its conversion has " : "") << with_thousands(song.dsm.size())
+                  << " bytes, and the player's 16-bit paragraph addresses reach "
+                  << with_thousands(largest_module_bytes()) << "\n";
         return 1;
     }
     if (options.mode == Mode::kLive) {
         const LiveOptions live{.file_name = input_name(options),
-                               .module = module,
+                               .module = song.dsm,
+                               .origin = song.from_mod ? &song.from_mod->origin : nullptr,
                                .mixing_rate_hz = mixing_rate_hz(options),
                                .repeat = options.repeat,
                                .quiet = options.quiet,
@@ -69,27 +110,7 @@ int run(int argc, char** argv) {
         }
         return dsmplay_live(live);
     }
-    int status = 1;
-    const bool loaded = run_offline_song(module, mixing_rate_hz(options), [&] {
-        if (options.mode == Mode::kRender) {
-            status = render_command(options, std::cerr);
-            return;
-        }
-        host::OutputStream out("-");
-        if (options.mode == Mode::kInfo) {
-            status = info_command(options, module, out);
-        } else if (options.mode == Mode::kPatterns) {
-            status = patterns_command(module, out);
-        } else {
-            status = trace_command(options, out);
-        }
-        status = finish_text(out, status);
-    });
-    if (!loaded) {
-        std::cerr << "dsmplay: " << input_name(options) << ": too large for the player's memory ("
-                  << module.size() << " bytes)\n";
-    }
-    return host::exit_status_after(status);
+    return host::exit_status_after(offline_command(options, song));
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <variant>
 #include <vector>
 
-// Conventional memory: a larger module can never be loaded for the player.
-inline constexpr size_t kLargestModuleBytes = size_t{640} * 1024;
+#include "import/mod_format.h"
+
+// The largest MOD module there can be (a DSM module larger than the player's memory is refused
+// after reading, with its size).
+inline constexpr size_t kLargestModuleBytes = mod::kLargestModBytes;
 
 // The file's bytes, or a message that names the file and says what is wrong.
 std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::string& path);

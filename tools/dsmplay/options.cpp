@@ -12,8 +12,9 @@ const char* const kUsage =
     "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
     "       dsmplay --patterns FILE.dsm\n"
     "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
+    "       dsmplay --convert [-o OUT.dsm] FILE.mod\n"
     "       dsmplay --help | --version\n"
-    "Plays a DSM module live, renders it to a WAV file, or shows what it holds.\n"
+    "Plays a DSM or MOD module live, renders it to a WAV file, or shows what it has.\n"
     "\n"
     "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
     "                 from the song's start; once up to where the song loops\n"
@@ -29,10 +30,14 @@ const char* const kUsage =
     "  --info         header, orders, samples and duration (--json: as JSON)\n"
     "  --patterns     the patterns as text\n"
     "  --trace        the sequencer's state after every tick, as TSV\n"
+    "  --convert      the module as DSM (-o OUT.dsm, default: the name with .dsm)\n"
     "  -q, --quiet    no progress bar and no status line\n"
     "  --verbose      the sound system's own messages too\n"
     "  --             ends the options\n"
     "A file name - is standard input for FILE.dsm and standard output for -o.\n"
+    "A MOD module (4-channel tags, nCHN and nnCH up to 16 channels, OCTA, OKTA,\n"
+    "CD81, or the 15-sample layout) is converted to DSM on the way in: every mode\n"
+    "plays the conversion; --info shows what it changed, --trace the MOD's rows.\n"
     "\n"
     "Keys while playing: n or right next order, p or left previous order,\n"
     "+ and - tempo, up and down volume, q or Esc quit.\n"
@@ -61,6 +66,8 @@ std::string_view mode_name(Mode mode) {
             return "--patterns";
         case Mode::kTrace:
             return "--trace";
+        case Mode::kConvert:
+            return "--convert";
         case Mode::kHelp:
             return "--help";
         case Mode::kVersion:
@@ -74,7 +81,7 @@ std::string_view mode_name(Mode mode) {
 // Which options each mode takes.
 bool allows(Mode mode, std::string_view option) {
     if (option == "-o") {
-        return mode == Mode::kRender;
+        return mode == Mode::kRender || mode == Mode::kConvert;
     }
     if (option == "--rate") {
         return mode == Mode::kRender || mode == Mode::kInfo || mode == Mode::kTrace;
@@ -123,10 +130,14 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
             options_ended = true;
             continue;
         }
-        const std::pair<std::string_view, Mode> modes[] = {
-            {"--render", Mode::kRender},  {"--info", Mode::kInfo}, {"--patterns", Mode::kPatterns},
-            {"--trace", Mode::kTrace},    {"--help", Mode::kHelp}, {"-h", Mode::kHelp},
-            {"--version", Mode::kVersion}};
+        const std::pair<std::string_view, Mode> modes[] = {{"--render", Mode::kRender},
+                                                           {"--info", Mode::kInfo},
+                                                           {"--patterns", Mode::kPatterns},
+                                                           {"--trace", Mode::kTrace},
+                                                           {"--convert", Mode::kConvert},
+                                                           {"--help", Mode::kHelp},
+                                                           {"-h", Mode::kHelp},
+                                                           {"--version", Mode::kVersion}};
         bool is_mode = false;
         for (const auto& [name, m] : modes) {
             if (arg != name) {

@@ -9,12 +9,13 @@
 
 #include "hq/hq_mixer.h"
 
-enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kHelp, kVersion };
+enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp, kVersion };
 
 struct Options {
     Mode mode = Mode::kLive;
     std::string input;         // "-" is standard input
-    std::string output;        // --render: empty means the input's name with .wav; "-" stdout
+    std::string output;        // --render, --convert: empty means the input's name with .wav, .dsm;
+                               // "-" standard output
     uint32_t rate_hz = 22050;  // the output's rate
     bool hq = false;           // the high-quality mix instead of the authentic one
     int stereo_percent = kHqDefaultStereoPercent;  // with --hq

@@ -1,10 +1,11 @@
-// --patterns: every pattern as text, one line per row and one column per channel, read with
-// the sequencer's own row reader.
+// --patterns: every pattern of the module that plays as text, one line per row and one column
+// per channel, read with the sequencer's own row reader.
 #include <array>
 #include <iomanip>
 #include <sstream>
 #include <vector>
 
+#include "player/module_format.h"
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands.h"
 
@@ -49,10 +50,15 @@ std::string cell(const Channel& event) {
 
 }  // namespace
 
-int patterns_command(std::span<const uint8_t> module, std::ostream& out) {
-    const int patterns = module[40];
+int patterns_command(const ImportedSong& song, std::ostream& out) {
+    const int patterns = song.dsm[kDsmPatternCount];
     for (int p = 0; p < patterns; ++p) {
-        out << "pattern " << p << "\n";
+        out << "pattern " << p;
+        if (song.from_mod && p >= song.from_mod->mod.pattern_count) {
+            out << " (MOD pattern " << unsigned(song.from_mod->origin.mod_pattern[size_t(p)])
+                << " with its loops unrolled)";
+        }
+        out << "\n";
         SeqReadPos pos = seq_seek_row(uint8_t(p), 0);
         for (int row = 0; row < 64; ++row) {
             std::vector<std::string> cells(seq.channel_count, "... .. .. ...");

@@ -2,9 +2,7 @@
 // the authentic 8-bit mono stream, or with --hq the high-quality 16-bit stereo mix.
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -23,15 +21,8 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
-std::string render_output_path(const Options& options) {
-    if (!options.output.empty()) {
-        return options.output;
-    }
-    return std::filesystem::path(options.input).replace_extension(".wav").string();
-}
-
 int render_command(const Options& options, std::ostream& errors) {
-    const std::string output = render_output_path(options);
+    const std::string output = output_path(options, ".wav");
     std::error_code ignored;
     if (std::filesystem::equivalent(options.input, output, ignored)) {
         errors << "dsmplay: " << output << ": the output would overwrite the module\n";
@@ -59,43 +50,21 @@ int render_command(const Options& options, std::ostream& errors) {
         hq.emplace(
             HqSettings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
     }
-    // Two chunks in turn: one is written while the next is mixed, so the file system's time
-    // and the mixing overlap.
-    std::array<std::vector<uint8_t>, 2> bytes;
-    std::array<std::vector<int16_t>, 2> pcm;
-    std::future<void> writing;
+    std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
+    std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
     ProgressBar progress(isatty(STDERR_FILENO) != 0 && !options.quiet, errors);
     uint64_t done = 0;
-    for (uint64_t chunk = 0; done < frames && host::interruption() == 0; ++chunk) {
+    while (done < frames && wav.ok() && host::interruption() == 0) {
         const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
-        std::vector<uint8_t>& mixed = bytes[chunk % 2];
-        std::vector<int16_t>& framed = pcm[chunk % 2];
         if (hq) {
-            framed.resize(2 * n);
-            hq->render(framed);
+            hq->render(std::span(pcm).first(2 * n));
+            wav.write(std::span<const int16_t>(pcm).first(2 * n));
         } else {
-            mixed.resize(n);
-            mix_render(mixed);
+            mix_render(std::span(bytes).first(n));
+            wav.write(std::span<const uint8_t>(bytes).first(n));
         }
-        if (writing.valid()) {
-            writing.get();
-        }
-        if (!wav.ok()) {
-            break;
-        }
-        writing =
-            std::async(std::launch::async, [&wav, &mixed, &framed, n, is_hq = hq.has_value()] {
-                if (is_hq) {
-                    wav.write(std::span<const int16_t>(framed).first(2 * n));
-                } else {
-                    wav.write(std::span<const uint8_t>(mixed).first(n));
-                }
-            });
         done += n;
         progress.show(double(done) / double(frames));
-    }
-    if (writing.valid()) {
-        writing.get();
     }
     progress.done();
     if (const std::string error = wav.finish(); !error.empty()) {

@@ -1,4 +1,5 @@
 // --trace: the sequencer's state after each tick, as TSV, with the output sample it starts at.
+// A MOD's trace shows the MOD's order entry, pattern and row that the tick belongs to.
 #include <vector>
 
 #include "host/interruption.h"
@@ -18,9 +19,13 @@ void print_header(std::ostream& out) {
     out << '\n';
 }
 
-void print_tick(std::ostream& out, uint64_t sample, unsigned tick) {
-    out << sample << '\t' << unsigned(seq.order) << '\t' << unsigned(seq.pattern) << '\t'
-        << unsigned(seq.row) << '\t' << tick << '\t' << unsigned(seq.speed) << '\t'
+void print_tick(std::ostream& out, const ImportedSong& song, uint64_t sample, unsigned tick) {
+    SongPlace place{seq.order, seq.pattern, seq.row};
+    if (song.from_mod) {
+        place = file_place(song, {seq.order_played, seq.pattern, seq.row});
+    }
+    out << sample << '\t' << unsigned(place.order) << '\t' << unsigned(place.pattern) << '\t'
+        << unsigned(place.row) << '\t' << tick << '\t' << unsigned(seq.speed) << '\t'
         << unsigned(seq.tempo);
     for (unsigned c = 0; c < seq.channel_count; ++c) {
         const Channel& ch = seq.channels[c];
@@ -32,7 +37,7 @@ void print_tick(std::ostream& out, uint64_t sample, unsigned tick) {
 
 }  // namespace
 
-int trace_command(const Options& options, std::ostream& out) {
+int trace_command(const Options& options, const ImportedSong& song, std::ostream& out) {
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
@@ -41,7 +46,7 @@ int trace_command(const Options& options, std::ostream& out) {
         const bool row_tick = seq_next_tick_is_row_tick();
         mix_tick_if_due();
         const uint16_t length = mix.tick_left;
-        print_tick(out, sample, row_tick ? 0 : uint8_t(seq.speed - seq.tick_count));
+        print_tick(out, song, sample, row_tick ? 0 : uint8_t(seq.speed - seq.tick_count));
         mix_render(std::span(discarded).first(length));
         sample += length;
     }

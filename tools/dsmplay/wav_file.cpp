@@ -29,7 +29,11 @@ void WavFile::write(std::span<const int16_t> samples) {
 
 std::string WavFile::finish() {
     constexpr uint8_t kPad = 0;  // after a data chunk of odd length
-    if (data_bytes_ & 1) file_.write(std::span(&kPad, 1));
-    if (file_.rewritable()) file_.write_at(0, host::wav_header(data_bytes_, format_));
+    if (data_bytes_ & 1) {
+        file_.write(std::span(&kPad, 1));
+    }
+    if (file_.rewritable()) {
+        file_.write_at(0, host::wav_header(data_bytes_, format_));
+    }
     return file_.commit();
 }

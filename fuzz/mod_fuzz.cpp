@@ -1,0 +1,27 @@
+// Any input: read as dsmplay reads a file (import_song). A MOD that converts must give a module
+// that passes validation, and its first 4,096 samples are played through the refill's mixing
+// path; anything else must be refused with a message.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "import/import.h"
+#include "player/module_validation.h"
+#include "player/offline_render.h"
+#include "tools/dsmplay/offline_song.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto imported = import_song(std::span<const uint8_t>(data, size));
+    const auto* song = std::get_if<ImportedSong>(&imported);
+    if (song == nullptr) {
+        if (std::get<std::string>(imported).empty()) std::abort();
+        return 0;
+    }
+    if (!song->from_mod) return 0;  // DSM input is the other target's
+    if (validate_module(song->dsm, 22050)) std::abort();
+    std::vector<uint8_t> samples(4096);
+    run_offline_song(song->dsm, 22050, [&] { mix_render(samples); });
+    return 0;
+}

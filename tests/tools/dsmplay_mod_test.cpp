@@ -1,0 +1,167 @@
+// dsmplay on MOD files: the same modes as for DSM through the conversion, the MOD's own data and
+// positions where the user sees them, and refusals that say what a file is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "import/import.h"
+#include "player/module_validation.h"
+#include "tests/import/mod_builder.h"
+#include "tests/tools/dsmplay_run.h"
+
+namespace {
+
+using test_mod::ModBuilder;
+
+ModBuilder looping_song() {
+    ModBuilder b;
+    b.title = "loops";
+    b.orders = {0, 1};
+    b.samples.push_back({.data = test_mod::ramp(2000),
+                         .loop_start_words = 100,
+                         .loop_length_words = 900,
+                         .finetune = 2,
+                         .volume = 50,
+                         .name = "ramp"});
+    b.cell(0, 0, 0, {.period = 428, .sample = 1, .command = 0xF, .param = 2});
+    b.cell(0, 1, 0, {.command = 0xE, .param = 0x60});
+    b.cell(0, 2, 1, {.period = 214, .sample = 1, .command = 0xE, .param = 0x8F});
+    b.cell(0, 3, 0, {.command = 0xE, .param = 0x62});
+    b.cell(1, 0, 2, {.period = 320, .sample = 1, .command = 0x4, .param = 0x48});
+    return b;
+}
+
+TEST_F(DsmplayCli, RenderOfAModEqualsRenderOfItsConversion) {
+    const std::string mod = write("song.mod", looping_song().build());
+    const ProgramRun convert = dsmplay("--convert -o " + (dir_ / "song.dsm").string() + " " + mod);
+    ASSERT_EQ(convert.status, 0) << convert.output;
+    EXPECT_FALSE(validate_module(read_all(dir_ / "song.dsm"), 22050));
+    ASSERT_EQ(dsmplay("--render -o " + (dir_ / "a.wav").string() + " " + mod).status, 0);
+    ASSERT_EQ(
+        dsmplay("--render -o " + (dir_ / "b.wav").string() + " " + (dir_ / "song.dsm").string())
+            .status,
+        0);
+    const auto a = read_all(dir_ / "a.wav");
+    EXPECT_GT(a.size(), 44u + 22050);
+    EXPECT_EQ(a, read_all(dir_ / "b.wav"));
+}
+
+TEST_F(DsmplayCli, ConvertWritesBesideTheInputWithoutO) {
+    const std::string mod = write("tune.mod", looping_song().build());
+    ASSERT_EQ(dsmplay("--convert " + mod).status, 0);
+    const auto converted = read_all(dir_ / "tune.dsm");
+    const auto expected = import_song(looping_song().build());
+    EXPECT_EQ(converted, std::get<ImportedSong>(expected).dsm);
+}
+
+TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
+    const std::string mod = write("song.mod", looping_song().build());
+    const ProgramRun text = dsmplay("--info " + mod);
+    ASSERT_EQ(text.status, 0) << text.output;
+    EXPECT_NE(text.output.find("format         MOD, tag M.K.\n"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("orders         2: 0 1\n"), std::string::npos);
+    EXPECT_NE(text.output.find(
+                  "   1  ramp                        2000    200+1800                 2      50\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(text.output.find("conversion: 1 E8x dropped; 1 pattern loop unrolled into 2 "
+                               "patterns\n"),
+              std::string::npos);
+    const ProgramRun json = dsmplay("--info --json " + mod);
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.output.rfind("{\"format\": \"MOD\", \"tag\": \"M.K.\", \"title\": \"loops\"", 0),
+              0u)
+        << json.output;
+    EXPECT_NE(json.output.find("\"name\": \"ramp\", \"length\": 2000, \"loop_start\": 200, "
+                               "\"loop_length\": 1800, \"finetune\": 2, \"volume\": 50}"),
+              std::string::npos);
+    EXPECT_NE(json.output.find("\"conversion\": \"1 E8x dropped; 1 pattern loop unrolled into 2 "
+                               "patterns\"}"),
+              std::string::npos);
+}
+
+// The trace's order and row columns of each row tick.
+std::vector<std::string> traced_rows(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    std::getline(lines, line);
+    std::vector<std::string> rows;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string sample, order, pattern, row, tick;
+        fields >> sample >> order >> pattern >> row >> tick;
+        if (tick == "0") rows.push_back(order + "/" + pattern + "/" + row);
+    }
+    return rows;
+}
+
+TEST_F(DsmplayCli, TraceOfAModShowsItsOwnOrdersAndRows) {
+    const std::string mod = write("song.mod", looping_song().build());
+    const ProgramRun run = dsmplay("--trace --seconds 0.5 " + mod);  // 25 ticks at speed 2
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> expected{"0/0/0", "0/0/1", "0/0/2", "0/0/3", "0/0/1",
+                                            "0/0/2", "0/0/3", "0/0/1", "0/0/2", "0/0/3",
+                                            "0/0/4", "0/0/5", "0/0/6"};
+    EXPECT_EQ(traced_rows(run.output), expected);
+}
+
+TEST_F(DsmplayCli, PatternsOfAModNameTheUnrolledOnes) {
+    const std::string mod = write("song.mod", looping_song().build());
+    const ProgramRun run = dsmplay("--patterns " + mod);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("\npattern 2 (MOD pattern 0 with its loops unrolled)\n"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("00 | C-2 01 .. F02 |"), std::string::npos) << run.output;
+}
+
+TEST_F(DsmplayCli, FilesThatAreNotModsAreRefusedWithWhatTheyAre) {
+    std::vector<uint8_t> xm(4000);
+    const std::string magic = "Extended Module: x";
+    std::copy(magic.begin(), magic.end(), xm.begin());
+    ModBuilder flt8 = looping_song();
+    flt8.tag = "FLT8";
+    flt8.channels = 8;
+    ModBuilder many = looping_song();
+    many.tag = "24CH";
+    many.channels = 24;
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases{
+        {xm, "an XM module, not a MOD or DSM module"},
+        {flt8.build(),
+         "an 8-channel MOD with the tag FLT8, whose patterns are stored as pairs of 4-channel "
+         "halves; that kind is not read"},
+        {many.build(), "a MOD with 24 channels (tag 24CH); at most 16 channels can be played"},
+    };
+    for (const auto& [bytes, what] : cases) {
+        const std::string input = write("song.mod", bytes);
+        for (const char* mode : {"--render ", "--info ", "--convert ", ""}) {
+            const ProgramRun run = dsmplay(mode + input);
+            EXPECT_EQ(run.status, 1) << mode;
+            EXPECT_EQ(run.output, "dsmplay: " + input + ": " + what + "\n") << mode;
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "song.wav"));
+        EXPECT_FALSE(fs::exists(dir_ / "song.dsm"));
+    }
+}
+
+// Eight channels with long samples: a module of more than 550 KB once converted, beyond the
+// conventional memory that DOS hands out, plays.
+TEST_F(DsmplayCli, ALargeModPlays) {
+    ModBuilder b;
+    b.tag = "8CHN";
+    b.channels = 8;
+    for (int s = 0; s < 9; ++s) {
+        b.samples.push_back({.data = test_mod::ramp(64000)});
+        b.cell(0, s, s % 8, {.period = 428, .sample = uint8_t(s + 1)});
+    }
+    const auto converted = std::get<ImportedSong>(import_song(b.build())).dsm;
+    ASSERT_GT(converted.size(), 550'000u);
+    const std::string input = write("big.mod", b.build());
+    const ProgramRun run = dsmplay("--render --seconds 1 " + input);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto wav = read_all(dir_ / "big.wav");
+    ASSERT_EQ(wav.size(), 44u + 22050);
+    EXPECT_TRUE(std::any_of(wav.begin() + 44, wav.end(), [](uint8_t v) { return v != 0x80; }));
+}
+
+}  // namespace
