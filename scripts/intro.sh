@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the intro (options are passed on; see --help).
+# The intro runs in the caller's folder, so relative output names land where the user is.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target intro_executable
-exec build/default/host/intro "$@"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target intro_executable)
+exec "$root/build/default/host/intro" "$@"
