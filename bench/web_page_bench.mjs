@@ -67,6 +67,7 @@ for (let i = 0; i < realtimeSeconds * 10; ++i) {
 }
 const cpu = chromiumCpuSeconds(pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
 const frames = await live.evaluate(() => window.starfield.frames);
+const starved = await live.evaluate(async () => (await window.starfield.sound.tally()).starved);
 const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
 const queued = median(lags.map(([q]) => q)), device = median(lags.map(([, d]) => d));
 const ahead = lags.map(([q, d]) => q + d).sort((a, b) => a - b);
@@ -74,6 +75,7 @@ console.log(`real time: ${(100 * cpu / wall).toFixed(1)} % of one core over ${wa
             `(all Chromium processes); ${frames} frames; sound ahead of the speaker ` +
             `median ${(1000 * median(ahead)).toFixed(0)} ms (worklet queue ` +
             `${(1000 * queued).toFixed(0)} ms, audio context ${(1000 * device).toFixed(0)} ms), ` +
-            `95th percentile ${(1000 * ahead[Math.floor(ahead.length * 0.95)]).toFixed(0)} ms`);
+            `95th percentile ${(1000 * ahead[Math.floor(ahead.length * 0.95)]).toFixed(0)} ms; ` +
+            `${starved} audio quanta ran dry`);
 await browser.close();
 await site.close();

@@ -5,7 +5,7 @@
 //   player_start with no validator in front. When it starts, two virtual seconds play through
 //   the timer interrupt's refill into the card's ring, then player_stop.
 // - As dsmplay takes a file: validated, and when it passes, two seconds rendered through
-//   mix_render.
+//   mix_render, then one second through the high-quality mix where it takes the rate.
 // The input's size picks the mixing rate: the intro's, the ends of dsmplay's range, and the
 // edges of what the player takes.
 #include <array>
@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "hq/hq_mixer.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "player/lifecycle.h"
@@ -78,6 +79,13 @@ void render_what_validates(std::span<const uint8_t> module, uint16_t rate_hz) {
             std::abort();  // a module that validates plays
         }
         mix_render(samples);
+        // Then one second of the high-quality mix from the start, where it takes the rate.
+        if (rate_hz >= kHqLowestRateHz) {
+            restart_offline_song();
+            std::vector<int16_t> frames(size_t{2} * rate_hz);
+            HqMixer hq({.rate_hz = rate_hz});
+            hq.render(frames);
+        }
     }));
 }
 

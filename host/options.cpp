@@ -309,4 +309,14 @@ Exit status: 0 success, 1 failure (a crash, a file that cannot be written),
 )";
 }
 
+void schedule_keys(pc::Machine& machine, const Options& options) {
+    for (double at : options.key_times) {
+        machine.schedule_key(pc::from_seconds(at), pc::keys::kSpace);
+    }
+}
+
+pc::Time run_limit(const Options& options) {
+    return options.seconds ? pc::from_seconds(*options.seconds) : pc::kNever;
+}
+
 }  // namespace host

@@ -69,4 +69,9 @@ ParsedOptions parse_options(std::span<const std::string_view> args);
 
 std::string usage_text();
 
+// What the options say about a run, for every front end (the web page's too): the keys to press
+// on a fresh machine, and the virtual time at which the run stops (--seconds, or never).
+void schedule_keys(pc::Machine& machine, const Options& options);
+pc::Time run_limit(const Options& options);
+
 }  // namespace host

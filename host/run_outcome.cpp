@@ -22,13 +22,4 @@ RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Ca
     return outcome;
 }
 
-pc::Time run_limit(const Options& options) {
-    return options.seconds ? pc::from_seconds(*options.seconds) : pc::kNever;
-}
-
-void schedule_keys(pc::Machine& machine, const Options& options) {
-    for (double at : options.key_times)
-        machine.schedule_key(pc::from_seconds(at), pc::keys::kSpace);
-}
-
 }  // namespace host

@@ -21,10 +21,4 @@ struct RunOutcome {
 RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Capture& capture,
                         std::ostream& err);
 
-// Applies what the options say about the run to a fresh machine: the keys to press.
-void schedule_keys(pc::Machine& machine, const Options& options);
-
-// The virtual time at which the run stops: --seconds, or never.
-pc::Time run_limit(const Options& options);
-
 }  // namespace host

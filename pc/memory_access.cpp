@@ -51,13 +51,24 @@ void poke8(FarPtr at, uint8_t value) {
     m.memory[linear] = value;
 }
 
+// A word is its two bytes in turn, low byte first, each its own bus access, with the machine
+// looked up once.
 uint16_t peek16(FarPtr at) {
-    return uint16_t(peek8(at) | peek8(at + 1) << 8);
+    Machine::Impl& m = current_machine();
+    const uint32_t low = at.linear(), high = (at + 1).linear();
+    byte_access(m, low, "read");
+    const uint8_t value = m.memory[low];
+    byte_access(m, high, "read");
+    return uint16_t(value | m.memory[high] << 8);
 }
 
 void poke16(FarPtr at, uint16_t value) {
-    poke8(at, uint8_t(value));
-    poke8(at + 1, uint8_t(value >> 8));
+    Machine::Impl& m = current_machine();
+    const uint32_t low = at.linear(), high = (at + 1).linear();
+    byte_access(m, low, "wrote");
+    m.memory[low] = uint8_t(value);
+    byte_access(m, high, "wrote");
+    m.memory[high] = uint8_t(value >> 8);
 }
 
 void copy(FarPtr dst, FarPtr src, uint32_t bytes) {

@@ -1,8 +1,14 @@
 // Channel mixing: each channel's sample is resampled at its step, scaled through the volume
 // table and added into the mix buffer, in runs cut at the sample's end; a looping sample wraps
-// to its loop start once per run. Channels that neither end nor wrap within a chunk are mixed
-// two at a time.
+// to its loop start once per run. On a processor with SSE4.1, runs at steps up to 2.0 are
+// added eight samples at a time; other channels that neither end nor wrap within a chunk are
+// mixed two at a time.
 #include "player/mixer.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "pc/program.h"
 #include "player/data_words.h"
 #include "player/sequencer.h"
@@ -30,21 +36,84 @@ void add_sample(const uint8_t* row, const uint8_t* sample, uint32_t position, ui
                uint16_t(load_word(word) + load_word(row + 2 * size_t(sample[position >> 16]))));
 }
 
-// Adds `run` output samples of one channel into consecutive words. `row` points at the
-// channel's row of the volume table; the position is 16.16 and is not returned (the caller
-// advances it by step x run).
-void mix_run(const uint8_t* row, const uint8_t* sample, uint32_t position, uint32_t step,
-             uint8_t* words, uint32_t run) {
-    size_t i = 0;
+#if defined(__x86_64__)
+// Eight output samples at a time, for steps up to 2.0: the eight bytes then lie within 16 bytes
+// of the first one read, so one 16-byte load holds them and a byte shuffle picks them out. The
+// volume table's entries, floor(s x row / 4), are formed as the table defines them, by a 16-bit
+// product (at most 128 x 63 in size) and an arithmetic shift by 2. The 16 bytes must lie before
+// the sample's end, so the last few samples before it are left to the plain loop. Returns the
+// samples added, a multiple of eight.
+constexpr uint32_t kLargestVectorStep = 0x20000;
+
+bool vector_run_possible(uint32_t step) {
+    static const bool supported = __builtin_cpu_supports("sse4.1") != 0;
+    return supported && step <= kLargestVectorStep;
+}
+
+[[gnu::target("sse4.1")]] uint32_t add_eight_at_a_time(uint8_t row, const uint8_t* sample,
+                                                       uint16_t sample_end, uint32_t position,
+                                                       uint32_t step, uint8_t* words,
+                                                       uint32_t run) {
+    const __m128i low_lanes = _mm_setr_epi32(0, int(step), int(2 * step), int(3 * step));
+    const __m128i high_lanes = _mm_add_epi32(low_lanes, _mm_set1_epi32(int(4 * step)));
+    const __m128i volume = _mm_set1_epi16(row);
+    uint32_t done = 0;
+    for (; done + 8 <= run; done += 8, position += 8 * step) {
+        const uint32_t first = position >> 16;
+        if (first + 16 > sample_end) {
+            break;
+        }
+        const __m128i at = _mm_set1_epi32(int(position));
+        const __m128i first_byte = _mm_set1_epi32(int(first));
+        const __m128i low =
+            _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(at, low_lanes), 16), first_byte);
+        const __m128i high =
+            _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(at, high_lanes), 16), first_byte);
+        const __m128i picks = _mm_packus_epi16(_mm_packus_epi32(low, high), _mm_setzero_si128());
+        const __m128i bytes = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + first)), picks);
+        const __m128i entries =
+            _mm_srai_epi16(_mm_mullo_epi16(_mm_cvtepi8_epi16(bytes), volume), 2);
+        auto* sums = reinterpret_cast<__m128i*>(words + 2 * size_t(done));
+        _mm_storeu_si128(sums, _mm_add_epi16(_mm_loadu_si128(sums), entries));
+    }
+    return done;
+}
+
+uint32_t mix_run_vector(uint8_t row, const uint8_t* sample, uint16_t sample_end, uint32_t position,
+                        uint32_t step, uint8_t* words, uint32_t run) {
+    if (!vector_run_possible(step)) {
+        return 0;
+    }
+    return add_eight_at_a_time(row, sample, sample_end, position, step, words, run);
+}
+#else
+bool vector_run_possible(uint32_t) {
+    return false;
+}
+
+uint32_t mix_run_vector(uint8_t, const uint8_t*, uint16_t, uint32_t, uint32_t, uint8_t*, uint32_t) {
+    return 0;
+}
+#endif
+
+// Adds `run` output samples of one channel at volume row `row` into consecutive words, reading
+// only bytes before `sample_end`. The position is 16.16 and is not returned (the caller advances
+// it by step x run).
+void mix_run(const uint8_t* data, uint8_t row, const uint8_t* sample, uint16_t sample_end,
+             uint32_t position, uint32_t step, uint8_t* words, uint32_t run) {
+    size_t i = mix_run_vector(row, sample, sample_end, position, step, words, run);
+    position += uint32_t(i) * step;
+    const uint8_t* const entries = row_entries(data, row);
     for (; i + 4 <= run; i += 4) {
-        add_sample(row, sample, position, words + 2 * i);
-        add_sample(row, sample, position + step, words + 2 * i + 2);
-        add_sample(row, sample, position + 2 * step, words + 2 * i + 4);
-        add_sample(row, sample, position + 3 * step, words + 2 * i + 6);
+        add_sample(entries, sample, position, words + 2 * i);
+        add_sample(entries, sample, position + step, words + 2 * i + 2);
+        add_sample(entries, sample, position + 2 * step, words + 2 * i + 4);
+        add_sample(entries, sample, position + 3 * step, words + 2 * i + 6);
         position += 4 * step;
     }
     for (; i < run; ++i) {
-        add_sample(row, sample, position, words + 2 * i);
+        add_sample(entries, sample, position, words + 2 * i);
         position += step;
     }
 }
@@ -70,7 +139,7 @@ void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_
         const uint8_t row = volume_row(channel);
         const uint64_t advanced = position + uint64_t(step) * run;
         if (row != 0) {
-            mix_run(row_entries(data, row), sample, position, step, words, run);
+            mix_run(data, row, sample, channel.sample_end, position, step, words, run);
         }
         words += 2 * size_t(run);
         count = uint16_t(count - run);
@@ -102,7 +171,8 @@ bool stays_inside(const Channel& channel, uint16_t count) {
     const uint64_t end = uint64_t(channel.sample_end) << 16;
     const uint64_t last = fixed(channel.position, channel.position_frac) +
                           uint64_t(fixed(channel.step, channel.step_frac)) * count;
-    return last < end && volume_row(channel) != 0;
+    return last < end && volume_row(channel) != 0 &&
+           !vector_run_possible(fixed(channel.step, channel.step_frac));
 }
 
 // Two such channels are added in one pass over the words, so each word is read and written once

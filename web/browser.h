@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
-
 namespace web {
 
 double host_seconds();  // the page's monotonic clock
@@ -23,7 +21,7 @@ void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz);
 void show_status(const std::string& line, const std::vector<uint8_t>& levels);
 // Gives the page's event loop the thread for `seconds`, then carries on where it left off.
 void yield_to_page(double seconds);
-// True once the page asked the running session to stop (the page is leaving).
+// True once the page asked the running session to stop (the player page: another song).
 bool stop_asked();
 
 }  // namespace web

@@ -14,13 +14,14 @@ class CardOutput extends AudioWorkletProcessor {
     this.playedSeconds = 0;  // card time played so far
     this.quanta = 0;
     this.received = 0;
+    this.starvedQuanta = 0;  // quanta that ran dry once sound had begun
     this.first = new Uint8Array(kKeptForCheck);
     this.port.onmessage = (event) => this.receive(event.data);
   }
 
   receive(message) {
     if (message.type === 'tally') {
-      this.port.postMessage({type: 'tally', received: this.received,
+      this.port.postMessage({type: 'tally', received: this.received, starved: this.starvedQuanta,
                              first: this.first.slice(0, Math.min(this.received, kKeptForCheck))});
       return;
     }
@@ -69,6 +70,7 @@ class CardOutput extends AudioWorkletProcessor {
       }
       this.position = position;
     }
+    if (i < outLeft.length && this.received > 0) ++this.starvedQuanta;
     outLeft.fill(0, i);  // ran dry: silence until the machine catches up
     outRight.fill(0, i);
     if (++this.quanta % kReportEveryQuanta === 0) {

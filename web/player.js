@@ -1,4 +1,4 @@
-// The player page: a DSM module from a file the listener opens or drops (or the intro's own
+// The player page: a DSM or MOD module from a file the listener opens or drops (or the intro's own
 // song) plays through the same player on the virtual PC, or through the high-quality mixer,
 // with dsmplay's status line and keys.
 // A file that is not a playable module gets dsmplay's message.

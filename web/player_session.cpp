@@ -6,10 +6,10 @@
 #include "host/portable/pacer.h"
 #include "hq/hq_mixer.h"
 #include "import/import.h"
-#include "player/module_validation.h"
 #include "tools/dsmplay/live_control.h"
 #include "tools/dsmplay/live_status.h"
 #include "tools/dsmplay/offline_song.h"
+#include "tools/dsmplay/song_check.h"
 #include "web/browser.h"
 
 namespace web {
@@ -34,13 +34,13 @@ std::string played(const std::string& name, double seconds) {
 }  // namespace
 
 std::string PlayerSession::load(const std::string& name, std::span<const uint8_t> bytes) {
-    auto imported = import_song(bytes);
-    if (const auto* fault = std::get_if<std::string>(&imported)) {
+    auto checked = checked_song(bytes, kMixingRateHz);
+    if (const auto* fault = std::get_if<std::string>(&checked)) {
         return name + ": " + *fault;
     }
-    ImportedSong& song = std::get<ImportedSong>(imported);
-    if (const auto fault = validate_module(song.dsm, kMixingRateHz)) {
-        return name + ": " + (song.from_mod ? "its conversion: " : "") + *fault;
+    ImportedSong& song = std::get<ImportedSong>(checked);
+    if (const auto fault = memory_fault(song)) {
+        return name + ": " + *fault;
     }
     name_ = name;
     module_ = std::move(song.dsm);

@@ -31,9 +31,7 @@ std::string ShowSession::configure(std::span<const std::string_view> args) {
 }
 
 void ShowSession::start(pc::Machine& machine) {
-    for (double at : options_.key_times) {
-        machine.schedule_key(pc::from_seconds(at), pc::keys::kSpace);
-    }
+    host::schedule_keys(machine, options_);
     kept_.clear();
     presented_any_ = false;
     retraces_ = 0;
@@ -60,8 +58,7 @@ void ShowSession::run_headless() {
     pc::Machine machine(options_.machine);
     machine.on_frame([&](const pc::Frame& frame) { keep(frame); });
     start(machine);
-    pc::RunResult run = machine.run(
-        intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
+    pc::RunResult run = machine.run(intro_main, host::run_limit(options_));
     finish(machine, run);
 }
 
@@ -81,8 +78,7 @@ void ShowSession::run_live() {
     });
     start(machine);
     running_ = &machine;
-    pc::RunResult run = machine.run(
-        intro_main, options_.seconds ? pc::from_seconds(*options_.seconds) : pc::kNever);
+    pc::RunResult run = machine.run(intro_main, host::run_limit(options_));
     finish(machine, run);
     if (run.program_ended) {
         machine.run(

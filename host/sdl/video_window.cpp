@@ -1,6 +1,10 @@
 #include "host/sdl/video_window.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
 namespace host {
@@ -39,6 +43,54 @@ SDL_Rect sdl_rect(const Rectangle& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// Xlib's error handler is one for the whole process, so what it learns is kept here: the X
+// window of ours that it watches, and whether a request found that window gone (destroyed by
+// the window manager or another client). Xlib's own handler would end the process instead.
+std::atomic<unsigned long> watched_x_window{0};
+std::atomic<bool> watched_x_window_gone{false};
+Display* watched_x_display = nullptr;
+int (*x_sync)(Display*, Bool) = nullptr;
+
+int note_x_error(Display*, XErrorEvent* error) {
+    if (error->resourceid == watched_x_window) {
+        watched_x_window_gone = true;
+    }
+    return 0;
+}
+
+// Watches the window when SDL shows it through X11. Xlib is SDL's own, loaded by SDL at run
+// time, so its handler is set through the library SDL loaded.
+void watch_x_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) {
+        return;
+    }
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+    auto set_handler = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+    x_sync = reinterpret_cast<int (*)(Display*, Bool)>(SDL_LoadFunction(xlib, "XSync"));
+    if (set_handler == nullptr || x_sync == nullptr) {
+        return;
+    }
+    watched_x_window = info.info.x11.window;
+    watched_x_window_gone = false;
+    watched_x_display = info.info.x11.display;
+    set_handler(note_x_error);
+}
+
+// Waits for the X server's answers to what was sent, so that an error about a window that is
+// gone reaches our handler before SDL puts Xlib's own back on its way out.
+void settle_x_requests() {
+    if (watched_x_display != nullptr) {
+        x_sync(watched_x_display, False);
+    }
+    watched_x_display = nullptr;
+}
+
 }  // namespace
 
 VideoWindow::VideoWindow(int scale, bool fullscreen) {
@@ -74,6 +126,7 @@ VideoWindow::VideoWindow(int scale, bool fullscreen) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, kUnitWidth, kUnitHeight);
+    watch_x_window(window_);
     if (fullscreen) {
         toggle_fullscreen();
     }
@@ -94,11 +147,16 @@ VideoWindow::~VideoWindow() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+    settle_x_requests();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool VideoWindow::gone() const {
+    return watched_x_window_gone;
+}
+
 void VideoWindow::show(const pc::Frame& frame) {
-    if (!picture_.take(frame)) {
+    if (gone() || !picture_.take(frame)) {
         return;
     }
     if (renderer_ != nullptr) {
@@ -109,6 +167,9 @@ void VideoWindow::show(const pc::Frame& frame) {
 }
 
 void VideoWindow::redraw() {
+    if (gone()) {
+        return;
+    }
     draw(false);
     present();
 }

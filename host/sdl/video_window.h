@@ -25,6 +25,8 @@ class VideoWindow {
     VideoWindow& operator=(const VideoWindow&) = delete;
 
     const std::string& error() const { return error_; }  // non-empty: no window could open
+    // True once the window was destroyed from outside (by the window manager, another client).
+    bool gone() const;
 
     void show(const pc::Frame& frame);
     void redraw();  // the last frame again, after a resize

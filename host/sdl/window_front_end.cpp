@@ -154,8 +154,8 @@ void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame)
             window_.redraw();
         }
     }
-    // SIGINT or SIGTERM ends the show as closing the window does.
-    if (interruption() != 0 && !closed_at_) close(machine);
+    // SIGINT or SIGTERM, or a window destroyed from outside, ends the show as closing does.
+    if ((interruption() != 0 || window_.gone()) && !closed_at_) close(machine);
 }
 
 void WindowFrontEnd::close(pc::Machine& machine) {

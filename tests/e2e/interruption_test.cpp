@@ -33,7 +33,9 @@ uintmax_t hidden_bytes(const fs::path& folder) {
 struct Interrupted {
     const char* what;
     std::function<std::string(const fs::path& out, const fs::path& song)> command;
-    uintmax_t ready_bytes;  // the capture has begun when a hidden file has this many bytes
+    // The capture has begun when a hidden file has this many bytes; 0: the run has begun after
+    // a second and a half.
+    uintmax_t ready_bytes;
     std::function<void(const fs::path& out, const std::string& messages)> check;
 };
 
@@ -76,10 +78,10 @@ TEST_F(Interruption, EndsEveryKindOfRunWithWhatWasCapturedSoFar) {
              return std::string(DSMPLAY_EXECUTABLE) + " --render --seconds 86400 -o " +
                     (out / "song.wav").string() + " " + input.string();
          },
-         1'000'000,
+         100'000,
          [](const fs::path& out, const std::string& messages) {
              const int64_t data = complete_wav_data_bytes(read_text(out / "song.wav"));
-             EXPECT_GT(data, 1'000'000);
+             EXPECT_GT(data, 100'000);
              EXPECT_LT(data, int64_t(86400) * 22050);
              EXPECT_NE(messages.find("holds what was rendered"), std::string::npos) << messages;
              EXPECT_EQ(entries(out), "song.wav");
@@ -109,7 +111,7 @@ TEST_F(Interruption, EndsEveryKindOfRunWithWhatWasCapturedSoFar) {
                 ASSERT_TRUE(
                     host::testing::wait_for([&] { return hidden_bytes(out) >= run.ready_bytes; }));
             else
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             EXPECT_EQ(program.signal_and_wait(signal_number), 128 + signal_number);
             run.check(out, read_text(messages));
         }

@@ -209,6 +209,98 @@ TEST(MixChannel, ChannelsMixedTogetherEqualChannelsMixedOneByOne) {
     });
 }
 
+// The rule followed one output sample at a time: the reference for the mixer's faster paths.
+// The position is kept past 32 bits, so that a carry past FFFF.FFFFh shows as the end.
+void mix_by_the_rule(Channel& c, uint16_t out, uint16_t count) {
+    const uint8_t* sample = pc::host_ptr({0, c.sample_segment}, c.sample_end);
+    const uint64_t end = uint64_t(c.sample_end) << 16;
+    const uint64_t step = uint64_t(c.step) << 16 | c.step_frac;
+    const uint8_t row = uint8_t(((c.output_volume * mix.global_volume) >> 8) % 64);
+    uint64_t position = position_of(c);
+    // At or past the end: the loop wraps once (false: the channel is silent from here on).
+    auto wrap = [&] {
+        if (c.loop_end == 0) {
+            position = position > 0xFFFF'FFFFu ? end : position;
+            return false;
+        }
+        const uint32_t reached = uint32_t(position);
+        position = uint32_t(uint16_t((reached >> 16) - c.sample_end + c.loop_start)) << 16 |
+                   (reached & 0xFFFF);
+        return position < end;
+    };
+    // A channel that starts at or past its end has ended, or never started: it stays as it is.
+    bool silent = position >= end;
+    for (uint16_t i = 0; i < count && !silent; ++i) {
+        if (position >= end && !wrap()) {
+            silent = true;
+            break;
+        }
+        if (row != 0) {
+            uint8_t* word = mix_data() + mix.buffer + out + 2 * i;
+            int16_t entry;
+            std::memcpy(&entry,
+                        mix_data() + kMixVolumeTable + 512 * row + 2 * sample[position >> 16], 2);
+            const uint16_t sum = uint16_t((word[0] | word[1] << 8) + entry);
+            word[0] = uint8_t(sum), word[1] = uint8_t(sum >> 8);
+        }
+        position += step;
+    }
+    if (!silent && position >= end) {
+        wrap();
+    }
+    c.position = uint16_t(position >> 16);
+    c.position_frac = uint16_t(position);
+}
+
+// Whatever path the mixer takes (channels alone, in pairs, eight samples at a time), its words
+// and positions are those of the rule followed sample by sample: long samples and short, steps
+// below and above 2, loops, ends, silent rows and carries past the top of the position.
+TEST(MixChannel, ChannelsMixedFollowTheRuleSampleBySample) {
+    std::vector<int8_t> noise_sample(0x10000);
+    uint32_t noise = 11;
+    auto next = [&](uint32_t below) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 8) % below;
+    };
+    for (int8_t& byte : noise_sample) {
+        byte = int8_t(next(256));
+    }
+    with_mixer(noise_sample, [&](uint16_t segment) {
+        for (int round = 0; round < 300; ++round) {
+            mix.global_volume = uint8_t(next(4) == 0 ? next(256) : 255);
+            seq.channel_count = uint16_t(1 + next(16));
+            for (int c = 0; c < 16; ++c) {
+                const uint16_t end = uint16_t(next(3) == 0 ? 1 + next(400) : 1 + next(0xFFFF));
+                const bool loops = next(2) == 1;
+                const uint32_t step = next(3) == 0 ? next(6 << 16) : next(2 << 16) + next(2);
+                const uint32_t position = next(8) == 0 ? 0xFFFF'0000u | next(0x10000)
+                                                       : next(end + 3) << 16 | next(0x10000);
+                seq.channels[c] =
+                    playing(segment, position, step, end, uint16_t(next(end + 2)), loops ? end : 0);
+                seq.channels[c].output_volume = uint8_t(next(65));
+            }
+            const uint16_t count = uint16_t(1 + next(kMixMaxChunk));
+            const auto channels = seq.channels;
+
+            preset_mix_buffer(kMixMaxChunk + 1);
+            for (int c = 0; c < seq.channel_count; ++c) {
+                mix_by_the_rule(seq.channels[c], 2, count);
+            }
+            const std::vector<int> by_the_rule = mix_sums(kMixMaxChunk + 1);
+            const auto positions = seq.channels;
+
+            seq.channels = channels;
+            preset_mix_buffer(kMixMaxChunk + 1);
+            mix_channels(2, count);
+            ASSERT_EQ(mix_sums(kMixMaxChunk + 1), by_the_rule) << round;
+            for (int c = 0; c < 16; ++c) {
+                ASSERT_EQ(position_of(seq.channels[c]), position_of(positions[c]))
+                    << round << " " << c;
+            }
+        }
+    });
+}
+
 TEST(MixConvert, WritesCountBytesAndAdvancesBothOffsets) {
     with_mixer({0}, [](uint16_t) {
         for (const uint16_t count : std::initializer_list<uint16_t>{0, 1, 63, 64, 65, 1022}) {

@@ -182,7 +182,7 @@ TEST_F(DsmplayCli, MissingFileAndBadUsage) {
     EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);
     const ProgramRun help = dsmplay("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.rfind("usage: dsmplay", 0), 0u);
+    EXPECT_EQ(help.output.rfind("Usage: dsmplay", 0), 0u);
 }
 
 TEST_F(DsmplayCli, TraceHasTheColumnsAndOneLinePerTick) {

@@ -37,14 +37,18 @@ TEST_F(DsmplayCli, RenderOfAModEqualsRenderOfItsConversion) {
     const ProgramRun convert = dsmplay("--convert -o " + (dir_ / "song.dsm").string() + " " + mod);
     ASSERT_EQ(convert.status, 0) << convert.output;
     EXPECT_FALSE(validate_module(read_all(dir_ / "song.dsm"), 22050));
-    ASSERT_EQ(dsmplay("--render -o " + (dir_ / "a.wav").string() + " " + mod).status, 0);
-    ASSERT_EQ(
-        dsmplay("--render -o " + (dir_ / "b.wav").string() + " " + (dir_ / "song.dsm").string())
-            .status,
-        0);
-    const auto a = read_all(dir_ / "a.wav");
-    EXPECT_GT(a.size(), 44u + 22050);
-    EXPECT_EQ(a, read_all(dir_ / "b.wav"));
+    // The authentic render, and the high-quality mix (16-bit stereo at 48,000 Hz).
+    for (const auto& [render, least_bytes] :
+         {std::pair{std::string("--render "), 44u + 22050}, {"--render --hq ", 44u + 4 * 48000}}) {
+        ASSERT_EQ(dsmplay(render + "-o " + (dir_ / "a.wav").string() + " " + mod).status, 0);
+        ASSERT_EQ(
+            dsmplay(render + "-o " + (dir_ / "b.wav").string() + " " + (dir_ / "song.dsm").string())
+                .status,
+            0);
+        const auto a = read_all(dir_ / "a.wav");
+        EXPECT_GT(a.size(), least_bytes) << render;
+        EXPECT_EQ(a, read_all(dir_ / "b.wav")) << render;
+    }
 }
 
 TEST_F(DsmplayCli, ConvertWritesBesideTheInputWithoutO) {

@@ -92,6 +92,52 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
   await page.close();
 });
 
+// A 4-channel MOD ("M.K.") of one pattern: a looped square wave played on channel 1 at row 0
+// and on channel 2 at row 32, the song one order long.
+function smallMod() {
+  const sampleWords = 32;
+  const mod = Buffer.alloc(1084 + 1024 + 2 * sampleWords);
+  mod.write('web test', 0, 'latin1');
+  mod.write('square', 20, 'latin1');      // sample 1's name
+  mod.writeUInt16BE(sampleWords, 42);     // its length in words
+  mod[45] = 64;                           // volume
+  mod.writeUInt16BE(0, 46);               // loop start
+  mod.writeUInt16BE(sampleWords, 48);     // loop length
+  for (let sample = 1; sample < 31; ++sample) mod.writeUInt16BE(1, 20 + 30 * sample + 28);
+  mod[950] = 1;                           // song length
+  mod[951] = 127;
+  mod.write('M.K.', 1080, 'latin1');
+  const note = (row, channel, period) => {
+    const at = 1084 + (row * 4 + channel) * 4;
+    mod[at] = period >> 8;
+    mod[at + 1] = period & 0xFF;
+    mod[at + 2] = 0x10;                   // sample 1, no effect
+  };
+  note(0, 0, 428);
+  note(32, 1, 214);
+  for (let i = 0; i < 2 * sampleWords; ++i) mod[1084 + 1024 + i] = i % 16 < 8 ? 0x40 : 0xC0;
+  return mod;
+}
+
+test('a MOD file plays through its conversion, its status in its own orders and rows', async () => {
+  const file = join(scratch, 'small.mod');
+  writeFileSync(file, smallMod());
+  execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'});  // dsmplay takes it too
+  const page = await openPage(browser, `${site.url}player.html`);
+  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction(() => window.player.status, {timeout: 10000});
+  await sleep(1000);
+  const now = parse(await status(page));
+  assert.equal(now.levels.length, 4);
+  assert.ok(now.seconds > 0.5);
+  await page.keyboard.press('q');
+  await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
+  assert.match(await page.$eval('#outcome', (e) => e.textContent), /^small\.mod: played \d+\.\d s$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // What dsmplay says of a file, run where the file is so that the name is the same, without
 // the program's name that begins its messages.
 function dsmplayMessage(name) {
@@ -112,6 +158,7 @@ test('a file that is not a playable module gets dsmplay\'s message', async () =>
     'cut.dsm': whole.subarray(0, Math.floor(whole.length / 2)),
     'header.dsm': whole.subarray(0, 20),
     'empty.dsm': Buffer.alloc(0),
+    'cut.mod': smallMod().subarray(0, 1500),
   };
   const page = await openPage(browser, `${site.url}player.html`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});

@@ -6,14 +6,12 @@
 #include "host/interruption.h"
 #include "host/output_stream.h"
 #include "host/version.h"
-#include "import/conversion_report.h"
-#include "import/import.h"
-#include "player/module_validation.h"
 #include "tools/dsmplay/commands.h"
 #include "tools/dsmplay/live.h"
 #include "tools/dsmplay/module_input.h"
 #include "tools/dsmplay/offline_song.h"
 #include "tools/dsmplay/options.h"
+#include "tools/dsmplay/song_check.h"
 
 namespace {
 
@@ -75,25 +73,17 @@ int run(int argc, char** argv) {
         std::cerr << "dsmplay: " << *error << "\n";
         return host::exit_status_after(1);
     }
-    auto imported = import_song(std::get<std::vector<uint8_t>>(read));
-    if (const auto* fault = std::get_if<std::string>(&imported)) {
+    auto checked = checked_song(std::get<std::vector<uint8_t>>(read), mixing_rate_hz(options));
+    if (const auto* fault = std::get_if<std::string>(&checked)) {
         std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
-    const ImportedSong& song = std::get<ImportedSong>(imported);
-    if (const auto fault = validate_module(song.dsm, mixing_rate_hz(options))) {
-        std::cerr << "dsmplay: " << input_name(options) << ": "
-                  << (song.from_mod ? "its conversion: " : "") << *fault << "\n";
-        return 1;
-    }
+    const ImportedSong& song = std::get<ImportedSong>(checked);
     if (options.mode == Mode::kConvert) {
         return host::exit_status_after(convert_command(options, song, std::cerr));
     }
-    if (song.dsm.size() > largest_module_bytes()) {
-        std::cerr << "dsmplay: " << input_name(options) << ": too large for the player's memory: "
-                  << (song.from_mod ? "its conversion has " : "") << with_thousands(song.dsm.size())
-                  << " bytes, and the player's 16-bit paragraph addresses reach "
-                  << with_thousands(largest_module_bytes()) << "\n";
+    if (const auto fault = memory_fault(song)) {
+        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
     if (options.mode == Mode::kLive) {

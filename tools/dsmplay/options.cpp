@@ -6,15 +6,15 @@
 #include <set>
 
 const char* const kUsage =
-    "usage: dsmplay [-q] [--verbose] [--repeat N] [--hq ...] FILE.dsm\n"
-    "       dsmplay --render [-q] [-o OUT.wav] [--rate HZ]\n"
-    "               [--seconds S | --repeat N] [--hq [--stereo PERCENT]] FILE.dsm\n"
-    "       dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
-    "       dsmplay --patterns FILE.dsm\n"
-    "       dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
-    "       dsmplay --convert [-o OUT.dsm] FILE.mod\n"
-    "       dsmplay --help | --version\n"
+    "Usage: dsmplay [--repeat N] [--hq] FILE.dsm\n"
+    "  or:  dsmplay --render [-o OUT.wav] [--seconds S | --repeat N] [--hq] FILE.dsm\n"
+    "  or:  dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
+    "  or:  dsmplay --patterns FILE.dsm\n"
+    "  or:  dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
+    "  or:  dsmplay --convert [-o OUT.dsm] FILE.mod\n"
+    "  or:  dsmplay --help | --version\n"
     "Plays a DSM or MOD module live, renders it to a WAV file, or shows what it has.\n"
+    "Every mode takes -q, --verbose, --rate and --stereo where they apply.\n"
     "\n"
     "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
     "                 from the song's start; once up to where the song loops\n"

@@ -8,10 +8,11 @@
 #include <set>
 #include <sstream>
 
-#include "host/portable/frame_renderer.h"
 #include "host/headless_runner.h"
+#include "host/portable/frame_renderer.h"
 #include "tests/e2e/tone_program.h"
 #include "tests/host/scratch_folder.h"
+#include "tests/host/window/outside_client.h"
 #include "tests/host/window/xvfb_environment.h"
 
 namespace host {
@@ -172,6 +173,25 @@ TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheShowWithEverythingPutBack) {
     EXPECT_TRUE(outcome.report.vectors_changed.empty());
     EXPECT_EQ(outcome.report.imr, outcome.report.imr_at_boot);
     EXPECT_FALSE(outcome.report.speaker_on);
+    EXPECT_EQ(outcome.report.video_mode, 0x03);
+}
+
+TEST_F(WindowFrontEndTest, AWindowDestroyedFromOutsideEndsTheShowAsClosingDoes) {
+    Options o = options({"--seconds", "20"});
+    WindowFrontEnd front_end(o, errors_);
+    ASSERT_EQ(front_end.error(), "");
+    bool destroyed = false;
+    front_end.on_retrace([&](pc::Machine& machine, const pc::Frame&) {
+        if (destroyed || machine.now() < pc::from_seconds(0.3)) return;
+        destroyed = testing::destroy_from_outside(SDL_GetWindowFromID(front_end.window().id()));
+        ASSERT_TRUE(destroyed);
+    });
+    // Xlib's own error handler would end this process at the window's next request.
+    RunOutcome outcome = front_end.run(tone::tone_program, text_out_);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(outcome.exit_status, 0) << errors_.str();
+    EXPECT_TRUE(outcome.report.program_ended);
+    EXPECT_LT(outcome.report.virtual_seconds, 6.0);
     EXPECT_EQ(outcome.report.video_mode, 0x03);
 }
 
