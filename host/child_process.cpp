@@ -14,11 +14,17 @@ namespace host {
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, bool takes_input,
                            int error_fd) {
     int ends[2] = {-1, -1};
-    if (takes_input && pipe2(ends, O_CLOEXEC) != 0) return;
+    if (takes_input && pipe2(ends, O_CLOEXEC) != 0) {
+        return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (takes_input) posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    if (error_fd >= 0) posix_spawn_file_actions_adddup2(&actions, error_fd, STDERR_FILENO);
+    if (takes_input) {
+        posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    }
+    if (error_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, error_fd, STDERR_FILENO);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
@@ -29,11 +35,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, bool takes
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) pid_ = pid;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) {
+        pid_ = pid;
+    }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (takes_input) {
@@ -53,8 +63,12 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::write(std::span<const uint8_t> bytes) {
     while (!bytes.empty() && input_ >= 0) {
         ssize_t n = ::write(input_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
         bytes = bytes.subspan(size_t(n));
     }
     return input_ >= 0;
@@ -65,7 +79,9 @@ int ChildProcess::wait() {
         close(input_);
         input_ = -1;
     }
-    if (pid_ <= 0) return status_;
+    if (pid_ <= 0) {
+        return status_;
+    }
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }

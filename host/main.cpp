@@ -23,9 +23,10 @@ const auto& kProgram = intro_main;
 
 int run_headless(const host::Options& options, std::ostream& text_out) {
     // The show ends only on a key: without a run length or a key a headless run would not end.
-    if (!options.seconds && options.key_times.empty())
+    if (!options.seconds && options.key_times.empty()) {
         std::cerr << "intro: running headless until the program ends; --seconds or --key-at "
                      "ends it sooner\n";
+    }
     return host::run_headless(options, kProgram, text_out, std::cerr).exit_status;
 }
 
@@ -43,13 +44,18 @@ int run_without_window(const host::Options& options, std::ostream& text_out,
 }
 
 int run(const host::Options& options, std::ostream& text_out) {
-    if (options.headless) return run_headless(options, text_out);
+    if (options.headless) {
+        return run_headless(options, text_out);
+    }
 #if INTRO_HAS_WINDOW
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         return run_without_window(options, text_out,
                                   "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
     host::WindowFrontEnd front_end(options, std::cerr);
-    if (front_end.error().empty()) return front_end.run(kProgram, text_out).exit_status;
+    if (front_end.error().empty()) {
+        return front_end.run(kProgram, text_out).exit_status;
+    }
     return run_without_window(options, text_out, front_end.error());
 #else
     return run_without_window(options, text_out, "this build has no window");
@@ -85,22 +91,29 @@ int main(int argc, char** argv) {
     const host::Options& options = parsed.options;
     if (options.help || options.version) {
         host::OutputStream out("-");
-        if (options.help)
+        if (options.help) {
             out << host::usage_text();
-        else
+        } else {
             out << "intro " << host::project_version() << '\n';
+        }
         return finish_text(out, 0);
     }
-    for (const std::string& warning : parsed.warnings) std::cerr << "intro: " << warning << '\n';
+    for (const std::string& warning : parsed.warnings) {
+        std::cerr << "intro: " << warning << '\n';
+    }
     if (!options.dump_module_path.empty()) {
         std::string error = host::write_whole_file(options.dump_module_path, intro_module_bytes());
-        if (error.empty()) return 0;
+        if (error.empty()) {
+            return 0;
+        }
         std::cerr << "intro: " << error << '\n';
         return 1;
     }
     host::catch_interruptions();
     // The program's DOS text goes to standard output, unless an output file goes there.
-    if (writes_to_standard_output(options)) return run(options, std::cerr);
+    if (writes_to_standard_output(options)) {
+        return run(options, std::cerr);
+    }
     host::OutputStream text_out("-");
     int status = run(options, text_out);
     return finish_text(text_out, status);

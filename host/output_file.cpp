@@ -106,8 +106,18 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
     // "-", /dev/stdout, or the file standard output goes to: written through it, after what is
     // already there.
     if (names_standard_output(name_)) {
-        if (name_ == "-") name_ = "standard output";
+        if (name_ == "-") {
+            name_ = "standard output";
+        }
         fd_ = kStandardOutput;
+        // A regular file behind it (`> out.wav`) can have its start written again.
+        struct stat file {};
+        const int flags = fcntl(fd_, F_GETFL);
+        if (fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) && flags >= 0 &&
+            (flags & O_APPEND) == 0) {
+            std::fflush(stdout);
+            start_offset_ = lseek(fd_, 0, SEEK_CUR);
+        }
         return;
     }
     struct stat target {};
@@ -182,7 +192,8 @@ bool OutputFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
         return false;
     }
     while (!bytes.empty()) {
-        ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
+        const uint64_t start = hidden_ ? 0 : uint64_t(start_offset_);
+        ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), off_t(start + offset));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -55,8 +55,9 @@ class OutputFile {
     bool ok() const { return error_.empty(); }
     bool to_standard_output() const { return fd_ == kStandardOutput; }
     // Bytes already written may be written again (a header completed at the end): true for
-    // the hidden file of a regular file, false for what is written in place.
-    bool rewritable() const { return hidden_ != nullptr; }
+    // the hidden file of a regular file and for standard output sent to a regular file (not
+    // for appending), false for a device, a pipe or a FIFO.
+    bool rewritable() const { return hidden_ != nullptr || start_offset_ >= 0; }
 
     bool write(std::span<const uint8_t> bytes);
     bool write(std::string_view text);
@@ -90,6 +91,7 @@ class OutputFile {
     std::unique_ptr<HiddenFile> hidden_;     // set when the output is renamed into place
     std::unique_ptr<HiddenFile> tool_file_;  // a tool's scratch file for an in-place output
     std::vector<uint8_t> buffer_;
+    int64_t start_offset_ = -1;  // where the output began in standard output's regular file
     bool finished_ = false;
 };
 

@@ -15,7 +15,9 @@ ScreenshotSchedule::ScreenshotSchedule(std::vector<ScreenshotRequest> requests, 
 }
 
 void ScreenshotSchedule::frame(const pc::Frame& frame) {
-    if (pending_.empty()) return;
+    if (pending_.empty()) {
+        return;
+    }
     while (!pending_.empty() && pc::from_seconds(pending_.front().at_seconds) < frame.time) {
         write(pending_.front());
         pending_.pop_front();
@@ -25,7 +27,9 @@ void ScreenshotSchedule::frame(const pc::Frame& frame) {
 }
 
 void ScreenshotSchedule::finish() {
-    for (const auto& request : pending_) write(request);
+    for (const auto& request : pending_) {
+        write(request);
+    }
     pending_.clear();
 }
 
@@ -35,23 +39,30 @@ void ScreenshotSchedule::write(const ScreenshotRequest& request) {
         return;
     }
     auto& file = written_.emplace_back(std::make_unique<OutputFile>(request.path));
-    if (std::string error = write_screenshot(latest_.view(), aspect_, *file); !error.empty())
+    if (std::string error = write_screenshot(latest_.view(), aspect_, *file); !error.empty()) {
         errors_.push_back(error);
+    }
 }
 
 std::vector<std::string> ScreenshotSchedule::commit() {
     std::vector<std::string> errors;
-    for (auto& file : written_)
-        if (std::string error = file->commit(); !error.empty()) errors.push_back(error);
+    for (auto& file : written_) {
+        if (std::string error = file->commit(); !error.empty()) {
+            errors.push_back(error);
+        }
+    }
     return errors;
 }
 
 std::string write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file) {
     RgbImage image = render_frame(frame);
-    if (aspect == Aspect::kFourThree)
+    if (aspect == Aspect::kFourThree) {
         image = scale_nearest(image, kFourThreeWidth, kFourThreeHeight);
+    }
     std::vector<uint8_t> png = encode_png(image);
-    if (png.empty()) file.fail("the PNG encoder failed");
+    if (png.empty()) {
+        file.fail("the PNG encoder failed");
+    }
     file.write(png);
     return file.finish();
 }

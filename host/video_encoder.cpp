@@ -27,7 +27,9 @@ std::string find_on_path(const std::string& program) {
     std::string folder;
     while (std::getline(folders, folder, ':')) {
         std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
     }
     return "";
 }
@@ -41,7 +43,9 @@ std::string container_extension(const std::string& path) {
 // The reasons a write can fail for, as the system words them: ffmpeg's messages quote them.
 std::string write_failure_in(const std::string& messages) {
     for (int reason : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EIO}) {
-        if (messages.find(std::strerror(reason)) != std::string::npos) return std::strerror(reason);
+        if (messages.find(std::strerror(reason)) != std::string::npos) {
+            return std::strerror(reason);
+        }
     }
     return "";
 }
@@ -70,7 +74,9 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
         return;
     }
     // The messages go to the system's temporary folder: the video's folder may be full.
-    if (!ffmpeg_messages) log_ = std::make_unique<HiddenFile>(temporary_folder(), "ffmpeg", ".log");
+    if (!ffmpeg_messages) {
+        log_ = std::make_unique<HiddenFile>(temporary_folder(), "ffmpeg", ".log");
+    }
     const bool four_three = aspect == Aspect::kFourThree;
     const int width = four_three ? kFourThreeWidth : kTextWidth;
     const int height = four_three ? kFourThreeHeight : kTextHeight;
@@ -96,43 +102,62 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
                                  "yuv420p",
                                  picture_.path()},
         true, log_ ? log_->fd() : -1);
-    if (!encoder_->started()) error_ = path + ": cannot start ffmpeg: " + std::strerror(errno);
+    if (!encoder_->started()) {
+        error_ = path + ": cannot start ffmpeg: " + std::strerror(errno);
+    }
 }
 
 void VideoEncoder::frame(const pc::Frame& frame) {
-    if (!encoder_ || !error_.empty()) return;
-    if (!first_frame_) first_frame_ = frame.time;
+    if (!encoder_ || !error_.empty()) {
+        return;
+    }
+    if (!first_frame_) {
+        first_frame_ = frame.time;
+    }
     RgbImage image = render_frame(frame);
-    if (aspect_ == Aspect::kFourThree)
+    if (aspect_ == Aspect::kFourThree) {
         image = scale_nearest(image, kFourThreeWidth, kFourThreeHeight);
-    else if (image.width != kTextWidth)
+    } else if (image.width != kTextWidth) {
         image = scale_nearest(image, kTextWidth, kTextHeight);
-    if (!encoder_->write(image.rgb)) error_ = ffmpeg_failed("make the video");
+    }
+    if (!encoder_->write(image.rgb)) {
+        error_ = ffmpeg_failed("make the video");
+    }
 }
 
 std::string VideoEncoder::ffmpeg_failed(const char* doing) {
-    if (encoder_) encoder_->wait();
+    if (encoder_) {
+        encoder_->wait();
+    }
     std::string messages;
     if (log_) {
         std::ifstream log(log_->path());
         messages.assign(std::istreambuf_iterator<char>(log), {});
     }
-    if (std::string reason = write_failure_in(messages); !reason.empty())
+    if (std::string reason = write_failure_in(messages); !reason.empty()) {
         return file_.name() + ": cannot write: " + reason;
-    if (messages.find("Unable to find a suitable output format") != std::string::npos)
+    }
+    if (messages.find("Unable to find a suitable output format") != std::string::npos) {
         return file_.name() + ": ffmpeg knows no video format by the extension '" +
                std::filesystem::path(file_.name()).extension().string() + "'";
+    }
     return file_.name() + ": ffmpeg could not " + doing +
            (log_ ? " (--verbose shows its messages)" : "");
 }
 
 std::string VideoEncoder::finish() {
-    if (!encoder_ || !error_.empty()) return error_;
-    if (encoder_->wait() != 0) return error_ = ffmpeg_failed("make the video");
+    if (!encoder_ || !error_.empty()) {
+        return error_;
+    }
+    if (encoder_->wait() != 0) {
+        return error_ = ffmpeg_failed("make the video");
+    }
     if (sound_.empty() || !first_frame_) {
         std::error_code failed;
         std::filesystem::rename(picture_.path(), file_.tool_path(), failed);
-        if (failed) return file_.name() + ": " + failed.message();
+        if (failed) {
+            return file_.name() + ": " + failed.message();
+        }
     } else if (std::string failed = join_sound(); !failed.empty()) {
         return failed;
     }
@@ -143,7 +168,9 @@ std::string VideoEncoder::join_sound() {
     {
         OutputFile track_file(sound_file_.path());
         track_file.write(sound_.samples_from(*first_frame_));
-        if (std::string failed = track_file.commit(); !failed.empty()) return failed;
+        if (std::string failed = track_file.commit(); !failed.empty()) {
+            return failed;
+        }
     }
     std::vector<std::string> arguments{ffmpeg_,
                                        "-nostdin",
@@ -164,11 +191,14 @@ std::string VideoEncoder::join_sound() {
                                        "copy",
                                        "-c:a",
                                        "aac"};
-    if (std::filesystem::path(file_.name()).extension().empty())
+    if (std::filesystem::path(file_.name()).extension().empty()) {
         arguments.insert(arguments.end(), {"-f", "mp4"});
+    }
     arguments.push_back(file_.tool_path());
     encoder_ = std::make_unique<ChildProcess>(arguments, false, log_ ? log_->fd() : -1);
-    if (encoder_->wait() != 0) return ffmpeg_failed("join the sound to the video");
+    if (encoder_->wait() != 0) {
+        return ffmpeg_failed("join the sound to the video");
+    }
     return "";
 }
 

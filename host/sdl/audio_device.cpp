@@ -22,7 +22,9 @@ class StderrSilenced {
         }
     }
     ~StderrSilenced() {
-        if (saved_ < 0) return;
+        if (saved_ < 0) {
+            return;
+        }
         dup2(saved_, STDERR_FILENO);
         close(saved_);
     }
@@ -38,7 +40,9 @@ class StderrSilenced {
 SDL_AudioDeviceID open_audio_device(const SDL_AudioSpec& want, SDL_AudioSpec& have,
                                     int allowed_changes, bool system_messages, std::string& error) {
     std::optional<StderrSilenced> silenced;
-    if (!system_messages) silenced.emplace();
+    if (!system_messages) {
+        silenced.emplace();
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio: ") + SDL_GetError();

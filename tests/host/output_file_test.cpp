@@ -182,11 +182,14 @@ TEST_F(OutputFileTest, AnOutputNotCommittedLeavesWhatWasThere) {
     EXPECT_EQ(entries(folder_), "out.bin");
 }
 
-// Runs `body` with standard output sent to `path`, opened for appending as a shell's >> does.
-void with_standard_output_in(const fs::path& path, const std::function<void()>& body) {
+// Runs `body` with standard output sent to `path`, opened for appending as a shell's >> does,
+// or at the end of what is there but not for appending (`appending` false).
+void with_standard_output_in(const fs::path& path, const std::function<void()>& body,
+                             bool appending = true) {
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
-    const int redirected = open(path.c_str(), O_WRONLY | O_APPEND);
+    const int redirected = open(path.c_str(), O_WRONLY | (appending ? O_APPEND : 0));
+    lseek(redirected, 0, SEEK_END);
     dup2(redirected, STDOUT_FILENO);
     close(redirected);
     body();
@@ -212,6 +215,30 @@ TEST_F(OutputFileTest, StandardOutputIsWrittenThroughWhateverItsNameIs) {
     EXPECT_EQ(read_text(at("stdout.txt")), "before;dash;link");
     EXPECT_TRUE(fs::is_symlink(at("my-stdout")));
     EXPECT_EQ(OutputFile("-").name(), "standard output");
+}
+
+TEST_F(OutputFileTest, StandardOutputInAFileCanHaveItsStartWrittenAgain) {
+    struct Case {
+        bool appending;
+        const char* after;
+    };
+    for (const Case c : {Case{false, "before;ABCD-fg"}, Case{true, "before;abcd-fg"}}) {
+        SCOPED_TRACE(c.appending ? "for appending (>>)" : "not for appending (>)");
+        write_text(at("stdout.txt"), "before;");
+        bool rewritable = false;
+        with_standard_output_in(
+            at("stdout.txt"),
+            [&] {
+                OutputFile file("-");
+                rewritable = file.rewritable();
+                file.write(std::string_view("abcd-fg"));
+                file.write_at(0, std::vector<uint8_t>{'A', 'B', 'C', 'D'});
+                file.commit();
+            },
+            c.appending);
+        EXPECT_EQ(rewritable, !c.appending);
+        EXPECT_EQ(read_text(at("stdout.txt")), c.after);
+    }
 }
 
 TEST_F(OutputFileTest, AToolFillsAnInPlaceOutputThroughAScratchFile) {

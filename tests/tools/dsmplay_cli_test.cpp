@@ -291,6 +291,10 @@ TEST_F(DsmplayCli, DashIsStandardInputAndStandardOutput) {
     const std::string input = write("song.dsm", small_song());
     const ProgramRun piped = dsmplay("--render --seconds 0.5 -o - - <" + input + " | head -c 4");
     EXPECT_EQ(piped.output, "RIFF");
+    // A DSM module converts to itself.
+    const ProgramRun converted = dsmplay("--convert -o - - <" + input + " | cmp - " + input);
+    EXPECT_EQ(converted.status, 0) << converted.output;
+    EXPECT_EQ(converted.output, "");
     const ProgramRun info = dsmplay("--info - <" + input);
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.output.find("channels       2\n"), std::string::npos) << info.output;

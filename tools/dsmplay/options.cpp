@@ -248,7 +248,8 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
         return std::string("no module file given");
     }
     options.input = *file;
-    if (options.mode == Mode::kRender && options.input == "-" && options.output.empty()) {
+    const bool writes_a_file = options.mode == Mode::kRender || options.mode == Mode::kConvert;
+    if (writes_a_file && options.input == "-" && options.output.empty()) {
         return std::string("-o is needed when the module comes from standard input");
     }
     return options;

@@ -73,7 +73,7 @@ int render_command(const Options& options, std::ostream& errors) {
     }
     if (host::interruption() != 0) {
         errors << "dsmplay: stopped by " << host::interruption_name() << " after "
-               << double(done) / options.rate_hz << " s of the song; " << output
+               << double(done) / options.rate_hz << " s of the song; " << wav.name()
                << " holds what was rendered\n";
     }
     return host::exit_status_after(0);

@@ -14,6 +14,7 @@ class WavFile {
     // Opens `path` ("-" is standard output) and writes the header for `frames` frames.
     WavFile(const std::string& path, host::WavFormat format, uint32_t frames);
 
+    const std::string& name() const { return file_.name(); }
     bool ok() const { return file_.ok(); }
     void write(std::span<const uint8_t> bytes);
     void write(std::span<const int16_t> samples);  // little-endian
