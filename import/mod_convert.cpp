@@ -228,10 +228,10 @@ class SongWalk {
         }
     }
 
-    // The first pass up to the first loop plays in the MOD pattern's own DSM pattern, whose
+    // The first pass up to the first loop plays in a first-pass copy of the MOD pattern, whose
     // looping rows break to the next entry; the rows from there to the last pass of the last
-    // loop go into extra patterns; the rest plays in the pattern without loops. A break into
-    // the entry thus lands on the MOD's own row.
+    // loop go into extra patterns; the rest plays in the MOD pattern without loops. A break
+    // into the entry thus lands on the MOD's own row.
     bool unroll(int entry, int pattern, int entry_row, const PatternVisit& visit) {
         const auto begin = visit.rows.begin() + visit.first_loop + 1;
         const int last_row = visit.rows[size_t(visit.last_loop)];

@@ -63,12 +63,10 @@ bool vector_run_possible(uint32_t step) {
         if (first + 16 > sample_end) {
             break;
         }
-        const __m128i at = _mm_set1_epi32(int(position));
-        const __m128i first_byte = _mm_set1_epi32(int(first));
-        const __m128i low =
-            _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(at, low_lanes), 16), first_byte);
-        const __m128i high =
-            _mm_sub_epi32(_mm_srli_epi32(_mm_add_epi32(at, high_lanes), 16), first_byte);
+        // Lane j reads (fraction + j x step) >> 16 bytes past the first.
+        const __m128i fraction = _mm_set1_epi32(int(position & 0xFFFF));
+        const __m128i low = _mm_srli_epi32(_mm_add_epi32(fraction, low_lanes), 16);
+        const __m128i high = _mm_srli_epi32(_mm_add_epi32(fraction, high_lanes), 16);
         const __m128i picks = _mm_packus_epi16(_mm_packus_epi32(low, high), _mm_setzero_si128());
         const __m128i bytes = _mm_shuffle_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + first)), picks);

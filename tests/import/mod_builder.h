@@ -78,7 +78,9 @@ class ModBuilder {
             at[3] = c.param;
         }
         for (const Sample& sample : samples) {
-            for (int8_t v : sample.data) out.push_back(uint8_t(v));
+            for (int8_t v : sample.data) {
+                out.push_back(uint8_t(v));
+            }
         }
         return out;
     }
@@ -98,7 +100,9 @@ class ModBuilder {
 
 inline std::vector<int8_t> ramp(size_t length) {
     std::vector<int8_t> data(length);
-    for (size_t i = 0; i < length; ++i) data[i] = int8_t(uint8_t(i * 3));
+    for (size_t i = 0; i < length; ++i) {
+        data[i] = int8_t(uint8_t(i * 3));
+    }
     return data;
 }
 

@@ -81,7 +81,9 @@ std::vector<int> restarts(const ModBuilder& b, int ticks) {
     with_song(convert(b).dsm, [&] {
         for (int t = 0; t < ticks; ++t) {
             seq_tick();
-            if (seq.channels[0].position == 0 && seq.channels[0].sample_end != 0) at.push_back(t);
+            if (seq.channels[0].position == 0 && seq.channels[0].sample_end != 0) {
+                at.push_back(t);
+            }
             seq.channels[0].position = 7;
         }
     });
@@ -140,7 +142,9 @@ TEST(ModEffectsTest, PatternDelayLengthensTheRowWithoutStrikingItsNotesAgain) {
 TEST(ModEffectsTest, PatternDelayWithoutRoomForTheSpeedIsARepeat) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 1, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0xE1});
-    for (int c = 0; c < 4; ++c) b.cell(0, 2, c, {.command = 0xC, .param = 0x30});
+    for (int c = 0; c < 4; ++c) {
+        b.cell(0, 2, c, {.command = 0xC, .param = 0x30});
+    }
     const ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "1 pattern delay also repeats its notes");
     EXPECT_EQ(rows_played(b, 6 * 4), (std::vector<int>{0, 1, 1, 2}));
@@ -156,7 +160,9 @@ TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
         b.cell(1, 0, 0, {.command = 0xE, .param = 0x61});
         const ImportedSong song = convert(b);
         with_song(song.dsm, [&] {
-            for (int t = 0; t < 7; ++t) seq_tick();
+            for (int t = 0; t < 7; ++t) {
+                seq_tick();
+            }
             EXPECT_EQ(song.from_mod->origin.mod_order[seq.order_played], 2);
             EXPECT_EQ(song.from_mod->origin.mod_row[seq.pattern][seq.row], 15);
         });

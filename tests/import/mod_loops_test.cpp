@@ -46,7 +46,9 @@ std::vector<OrderRow> play_order(ModBuilder b, int rows) {
 
 std::vector<OrderRow> rows(int order, int first, int last) {
     std::vector<OrderRow> out;
-    for (int r = first; r <= last; ++r) out.push_back({order, r});
+    for (int r = first; r <= last; ++r) {
+        out.push_back({order, r});
+    }
     return out;
 }
 

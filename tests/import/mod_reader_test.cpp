@@ -81,7 +81,9 @@ TEST(ModReaderTest, HeaderFieldsAreDecoded) {
 }
 
 std::vector<uint8_t> with_text(std::vector<uint8_t> bytes, size_t at, const std::string& text) {
-    if (bytes.size() < at + text.size()) bytes.resize(at + text.size());
+    if (bytes.size() < at + text.size()) {
+        bytes.resize(at + text.size());
+    }
     std::copy(text.begin(), text.end(), bytes.begin() + ptrdiff_t(at));
     return bytes;
 }

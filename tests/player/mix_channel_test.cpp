@@ -169,6 +169,27 @@ TEST(MixChannel, ChannelsAreSummedOverTheChannelCount) {
     });
 }
 
+// Mixes `count` samples of the channels in seq.channels with mix_channels, and from the same
+// records with `one_by_one` channel after channel, and expects the same words and positions.
+void expect_mix_channels_as(void (*one_by_one)(Channel&, uint16_t, uint16_t), uint16_t count,
+                            int round) {
+    const auto channels = seq.channels;
+    preset_mix_buffer(kMixMaxChunk + 1);
+    for (int c = 0; c < seq.channel_count; ++c) {
+        one_by_one(seq.channels[c], 2, count);
+    }
+    const std::vector<int> expected = mix_sums(kMixMaxChunk + 1);
+    const auto positions = seq.channels;
+
+    seq.channels = channels;
+    preset_mix_buffer(kMixMaxChunk + 1);
+    mix_channels(2, count);
+    ASSERT_EQ(mix_sums(kMixMaxChunk + 1), expected) << round;
+    for (int c = 0; c < kChannelSlots; ++c) {
+        ASSERT_EQ(position_of(seq.channels[c]), position_of(positions[c])) << round << " " << c;
+    }
+}
+
 // Channels mixed together in one pass give the words and positions of mixing them one by one,
 // whichever of them end, loop, are silent or stay inside their sample.
 TEST(MixChannel, ChannelsMixedTogetherEqualChannelsMixedOneByOne) {
@@ -187,23 +208,9 @@ TEST(MixChannel, ChannelsMixedTogetherEqualChannelsMixedOneByOne) {
                                           next(4 << 16), end, uint16_t(next(end)), loops ? end : 0);
                 seq.channels[c].output_volume = uint8_t(next(65));
             }
-            const uint16_t count = uint16_t(1 + next(kMixMaxChunk));
-            const auto channels = seq.channels;
-
-            preset_mix_buffer(kMixMaxChunk + 1);
-            for (int c = 0; c < seq.channel_count; ++c) {
-                mix_channel(seq.channels[c], 2, count);
-            }
-            const std::vector<int> one_by_one = mix_sums(kMixMaxChunk + 1);
-            const auto positions = seq.channels;
-
-            seq.channels = channels;
-            preset_mix_buffer(kMixMaxChunk + 1);
-            mix_channels(2, count);
-            ASSERT_EQ(mix_sums(kMixMaxChunk + 1), one_by_one) << round;
-            for (int c = 0; c < 16; ++c) {
-                ASSERT_EQ(position_of(seq.channels[c]), position_of(positions[c]))
-                    << round << " " << c;
+            expect_mix_channels_as(mix_channel, uint16_t(1 + next(kMixMaxChunk)), round);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
             }
         }
     });
@@ -279,23 +286,9 @@ TEST(MixChannel, ChannelsMixedFollowTheRuleSampleBySample) {
                     playing(segment, position, step, end, uint16_t(next(end + 2)), loops ? end : 0);
                 seq.channels[c].output_volume = uint8_t(next(65));
             }
-            const uint16_t count = uint16_t(1 + next(kMixMaxChunk));
-            const auto channels = seq.channels;
-
-            preset_mix_buffer(kMixMaxChunk + 1);
-            for (int c = 0; c < seq.channel_count; ++c) {
-                mix_by_the_rule(seq.channels[c], 2, count);
-            }
-            const std::vector<int> by_the_rule = mix_sums(kMixMaxChunk + 1);
-            const auto positions = seq.channels;
-
-            seq.channels = channels;
-            preset_mix_buffer(kMixMaxChunk + 1);
-            mix_channels(2, count);
-            ASSERT_EQ(mix_sums(kMixMaxChunk + 1), by_the_rule) << round;
-            for (int c = 0; c < 16; ++c) {
-                ASSERT_EQ(position_of(seq.channels[c]), position_of(positions[c]))
-                    << round << " " << c;
+            expect_mix_channels_as(mix_by_the_rule, uint16_t(1 + next(kMixMaxChunk)), round);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
             }
         }
     });

@@ -95,7 +95,9 @@ std::vector<std::string> traced_rows(const std::string& output) {
         std::istringstream fields(line);
         std::string sample, order, pattern, row, tick;
         fields >> sample >> order >> pattern >> row >> tick;
-        if (tick == "0") rows.push_back(order + "/" + pattern + "/" + row);
+        if (tick == "0") {
+            rows.push_back(order.append("/").append(pattern).append("/").append(row));
+        }
     }
     return rows;
 }
@@ -141,7 +143,9 @@ TEST_F(DsmplayCli, FilesThatAreNotModsAreRefusedWithWhatTheyAre) {
         for (const char* mode : {"--render ", "--info ", "--convert ", ""}) {
             const ProgramRun run = dsmplay(mode + input);
             EXPECT_EQ(run.status, 1) << mode;
-            EXPECT_EQ(run.output, "dsmplay: " + input + ": " + what + "\n") << mode;
+            EXPECT_EQ(run.output,
+                      std::string("dsmplay: ").append(input).append(": ").append(what) + "\n")
+                << mode;
         }
         EXPECT_FALSE(fs::exists(dir_ / "song.wav"));
         EXPECT_FALSE(fs::exists(dir_ / "song.dsm"));

@@ -33,7 +33,9 @@ TEST(PlayerMachine, TheLargestModulePlaysWithinItsBlock) {
     std::optional<uint16_t> segment;
     const pc::RunResult run = machine.run([&] {
         segment = load_module_block(module);
-        if (segment && offline_song_start(*segment, 22050)) mix_render(samples);
+        if (segment && offline_song_start(*segment, 22050)) {
+            mix_render(samples);
+        }
     });
     EXPECT_EQ(run.fault, "");
     ASSERT_TRUE(segment);

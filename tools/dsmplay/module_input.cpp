@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "host/interruption.h"
 
 namespace {
+
+constexpr size_t kFirstReadBytes = size_t{64} * 1024;
 
 std::string too_large(const std::string& name) {
     return name + ": larger than any module the player can hold (" +
@@ -32,11 +35,20 @@ std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::stri
     } else if (S_ISREG(file.st_mode) && uint64_t(file.st_size) > kLargestModuleBytes) {
         result = too_large(name);
     } else {
-        // A device or a pipe tells no size: at most one byte more than the limit is read.
-        std::vector<uint8_t> bytes(kLargestModuleBytes + 1);
+        // A device or a pipe tells no size: at most one byte more than the limit is read. The
+        // buffer grows as the bytes come, so a small module costs no more than its size.
+        const size_t most = size_t{kLargestModuleBytes} + 1;
+        std::vector<uint8_t> bytes(
+            std::min(most, S_ISREG(file.st_mode) ? size_t(file.st_size) + 1 : kFirstReadBytes));
         size_t got = 0;
         ssize_t n = 0;
-        while (got < bytes.size()) {
+        for (;;) {
+            if (got == bytes.size()) {
+                if (bytes.size() == most) {
+                    break;
+                }
+                bytes.resize(std::min(most, 2 * bytes.size()));
+            }
             n = read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR && host::interruption() == 0) {
                 continue;
