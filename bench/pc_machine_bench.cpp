@@ -13,7 +13,9 @@ void BM_PortAccess(benchmark::State& state) {
     pc::Machine machine;
     for (auto _ : state) {
         machine.run([] {
-            for (int i = 0; i < kAccessesPerRun; ++i) benchmark::DoNotOptimize(pc::inb(0x3DA));
+            for (int i = 0; i < kAccessesPerRun; ++i) {
+                benchmark::DoNotOptimize(pc::inb(0x3DA));
+            }
         });
     }
     state.SetItemsProcessed(state.iterations() * kAccessesPerRun);
@@ -24,8 +26,9 @@ void BM_VideoByte(benchmark::State& state) {
     pc::Machine machine;
     for (auto _ : state) {
         machine.run([] {
-            for (int i = 0; i < kAccessesPerRun; ++i)
+            for (int i = 0; i < kAccessesPerRun; ++i) {
                 pc::poke8({uint16_t(i % 64000), 0xA000}, uint8_t(i));
+            }
         });
     }
     state.SetItemsProcessed(state.iterations() * kAccessesPerRun);
@@ -43,7 +46,9 @@ void dsp_write(uint8_t value) {
 
 void card_interrupt() {
     pc::inb(kCard + 0x0E);
-    for (int b : {0x48, 0xFF, 0xFF, 0x91}) dsp_write(uint8_t(b));
+    for (int b : {0x48, 0xFF, 0xFF, 0x91}) {
+        dsp_write(uint8_t(b));
+    }
     pc::outb(0x20, 0x20);
 }
 
@@ -53,7 +58,9 @@ void timer_interrupt() {
     pc::outb(0x40, 0x04);
     pc::outb(0x40, 0x42);
     uint8_t* ring = pc::host_ptr({0, uint16_t(kRing >> 4)}, 1024);
-    for (int i = 0; i < 1024; ++i) ring[i] = uint8_t(i);
+    for (int i = 0; i < 1024; ++i) {
+        ring[i] = uint8_t(i);
+    }
 }
 
 // Streams a ring to the card from a 70 Hz timer, as the intro's music does, while the
@@ -75,16 +82,22 @@ void frame_loop() {
     pc::outb(0x03, 0x03);
     pc::outb(0x83, uint8_t(kRing >> 16));
     pc::outb(0x0A, 1);
-    for (int b : {0x40, 211, 0xD1, 0x48, 0xFF, 0x03, 0x91}) dsp_write(uint8_t(b));
+    for (int b : {0x40, 211, 0xD1, 0x48, 0xFF, 0x03, 0x91}) {
+        dsp_write(uint8_t(b));
+    }
     uint16_t frame = 0;
     while (!pc::dos_key_waiting()) {
-        for (int block = 0; block < 12; ++block)
-            for (int row = 0; row < 15; ++row)
-                for (int x = 0; x < 13; ++x)
+        for (int block = 0; block < 12; ++block) {
+            for (int row = 0; row < 15; ++row) {
+                for (int x = 0; x < 13; ++x) {
                     pc::poke8({uint16_t((70 + block * 8 + row) * 320 + x), 0xA000},
                               uint8_t(frame + row));  // twelve 13 x 15 blocks
-        for (int star = 0; star < 300; ++star)
+                }
+            }
+        }
+        for (int star = 0; star < 300; ++star) {
             pc::poke8({uint16_t(star * 211 % 64000), 0xA000}, uint8_t(star & 0xFF));
+        }
         pc::bios_set_dac(3, uint8_t(frame), 0, 0);
         ++frame;
     }

@@ -46,13 +46,15 @@ void straightforward_mix(uint16_t out, uint16_t count) {
         const int row = ((ch.output_volume * mix.global_volume) >> 8) % 64;
         for (uint16_t i = 0; i < count; ++i) {
             if (ch.position >= ch.sample_end) {
-                if (ch.loop_end == 0) break;
+                if (ch.loop_end == 0) {
+                    break;
+                }
                 ch.position = uint16_t(ch.position - ch.sample_end + ch.loop_start);
             }
             const int index = row * 256 + sample[ch.position];
             int16_t entry;
-            std::memcpy(&entry, data + kMixVolumeTable + 2 * index, 2);
-            uint8_t* word = data + mix.buffer + out + 2 * i;
+            std::memcpy(&entry, data + kMixVolumeTable + 2 * size_t(index), 2);
+            uint8_t* word = data + mix.buffer + out + 2 * size_t(i);
             uint16_t sum;
             std::memcpy(&sum, word, 2);
             sum = uint16_t(sum + entry);

@@ -18,7 +18,9 @@ RunOutcome run_headless(const Options& options, const std::function<void()>& pro
     machine.on_text_output([&](std::string_view text) { echo.write(text); });
     machine.on_frame([&](const pc::Frame& frame) {
         capture.frame(frame);
-        if (interruption() != 0) machine.request_stop();
+        if (interruption() != 0) {
+            machine.request_stop();
+        }
     });
     machine.on_audio([&](const pc::AudioChunk& chunk) { capture.audio(chunk); });
     schedule_keys(machine, options);

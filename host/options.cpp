@@ -26,7 +26,9 @@ std::string bad_value(std::string_view option, std::string_view value, std::stri
 }
 
 std::string set_path(std::string& path, std::string_view option, std::string_view value) {
-    if (value.empty()) return std::string(option) + ": the file name is empty";
+    if (value.empty()) {
+        return std::string(option) + ": the file name is empty";
+    }
     path = value;
     return "";
 }
@@ -34,7 +36,9 @@ std::string set_path(std::string& path, std::string_view option, std::string_vie
 // A time in virtual seconds, from `lowest` (excluded when `above`) to kLatestSeconds.
 std::optional<double> parse_time(std::string_view text, double lowest, bool above) {
     auto s = parse_number(text);
-    if (!s || *s < lowest || (above && *s == lowest) || *s > kLatestSeconds) return std::nullopt;
+    if (!s || *s < lowest || (above && *s == lowest) || *s > kLatestSeconds) {
+        return std::nullopt;
+    }
     return s;
 }
 
@@ -66,9 +70,10 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto s = parse_time(v, 0, true);
-              if (!s)
+              if (!s) {
                   return bad_value("--seconds", v,
                                    "a number of seconds above 0 and at most " + kLatest);
+              }
               o.seconds = *s;
               return "";
           }}},
@@ -76,7 +81,9 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto s = parse_time(v, 0, false);
-              if (!s) return bad_value("--key-at", v, "a time in seconds from 0 to " + kLatest);
+              if (!s) {
+                  return bad_value("--key-at", v, "a time in seconds from 0 to " + kLatest);
+              }
               o.key_times.push_back(*s);
               return "";
           }}},
@@ -85,21 +92,26 @@ const std::map<std::string_view, OptionSpec>& option_table() {
           [](Options& o, std::string_view v) -> std::string {
               size_t colon = v.find(':');
               auto s = parse_time(v.substr(0, colon), 0, false);
-              if (colon == std::string_view::npos || !s)
+              if (colon == std::string_view::npos || !s) {
                   return bad_value("--screenshot", v,
                                    "TIME:FILE.png with TIME in seconds from 0 to " + kLatest);
+              }
               ScreenshotRequest shot{*s, ""};
-              if (auto e = set_path(shot.path, "--screenshot", v.substr(colon + 1)); !e.empty())
+              if (auto e = set_path(shot.path, "--screenshot", v.substr(colon + 1)); !e.empty()) {
                   return e;
-              if (!is_png_name(shot.path))
+              }
+              if (!is_png_name(shot.path)) {
                   return "--screenshot: '" + shot.path + "' does not end in .png";
+              }
               o.screenshots.push_back(shot);
               return "";
           }}},
         {"--aspect",
          {true,
           [](Options& o, std::string_view v) -> std::string {
-              if (v != "native" && v != "4:3") return bad_value("--aspect", v, "'native' or '4:3'");
+              if (v != "native" && v != "4:3") {
+                  return bad_value("--aspect", v, "'native' or '4:3'");
+              }
               o.screenshot_aspect = v == "4:3" ? Aspect::kFourThree : Aspect::kNative;
               return "";
           }}},
@@ -125,8 +137,9 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto x = parse_number(v);
-              if (!x || *x < kMinSpeed || *x > kMaxSpeed)
+              if (!x || *x < kMinSpeed || *x > kMaxSpeed) {
                   return bad_value("--speed", v, "a speed factor from 0.01 to 100");
+              }
               o.machine.speed = *x;
               return "";
           }}},
@@ -134,11 +147,12 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto card = parse_sound_blaster(v);
-              if (!card)
+              if (!card) {
                   return bad_value("--sb", v,
                                    "PORT,IRQ,DMA,VERSION with PORT 210 to 260 (hexadecimal), IRQ "
                                    "2, 3, 5 or 7, DMA 0, 1 or 3 and VERSION 1.05, 2.00, 2.01, "
                                    "3.02 or 4.05, as in 220,7,1,2.01");
+              }
               o.machine.sound_blaster = *card;
               return "";
           }}},
@@ -146,8 +160,9 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto kb = parse_integer(v);
-              if (!kb || *kb < kMinMemoryKb || *kb > kMaxMemoryKb)
+              if (!kb || *kb < kMinMemoryKb || *kb > kMaxMemoryKb) {
                   return bad_value("--memory", v, "a size in KB from 64 to 640");
+              }
               o.machine.memory_kb = uint32_t(*kb);
               return "";
           }}},
@@ -155,9 +170,10 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto seconds = parse_calendar(v);
-              if (!seconds)
+              if (!seconds) {
                   return bad_value("--clock", v,
                                    "a UTC time YYYY-MM-DDTHH:MM:SS from 1980 to 2099");
+              }
               o.machine.calendar_at_boot = *seconds;
               return "";
           }}},
@@ -165,8 +181,9 @@ const std::map<std::string_view, OptionSpec>& option_table() {
          {true,
           [](Options& o, std::string_view v) -> std::string {
               auto n = parse_integer(v);
-              if (!n || *n < 1 || *n > kMaxScale)
+              if (!n || *n < 1 || *n > kMaxScale) {
                   return bad_value("--scale", v, "a whole number from 1 to 8");
+              }
               o.scale = int(*n);
               return "";
           }}},
@@ -176,17 +193,23 @@ const std::map<std::string_view, OptionSpec>& option_table() {
 
 // Checks that need the whole command line.
 std::string check_combination(const Options& o, bool sb_given) {
-    if (sb_given && !o.machine.sound_blaster.present)
+    if (sb_given && !o.machine.sound_blaster.present) {
         return "--sb and --no-sound-card contradict each other";
+    }
     const std::vector<std::string> paths = output_paths(o);
-    if (std::count(paths.begin(), paths.end(), "-") > 1)
+    if (std::count(paths.begin(), paths.end(), "-") > 1) {
         return "only one output can go to standard output (-)";
-    if (!o.seconds) return "";
+    }
+    if (!o.seconds) {
+        return "";
+    }
     auto beyond = [&](double t) { return t > *o.seconds; };
-    if (std::ranges::any_of(o.key_times, beyond))
+    if (std::ranges::any_of(o.key_times, beyond)) {
         return "--key-at: a key time lies after the end of the run (--seconds)";
-    if (std::ranges::any_of(o.screenshots, [&](const auto& s) { return beyond(s.at_seconds); }))
+    }
+    if (std::ranges::any_of(o.screenshots, [&](const auto& s) { return beyond(s.at_seconds); })) {
         return "--screenshot: a screenshot time lies after the end of the run (--seconds)";
+    }
     return "";
 }
 
@@ -198,13 +221,19 @@ constexpr std::string_view kWindowOnly[] = {"--scale", "--fullscreen", "--no-aud
 
 std::vector<std::string> output_paths(const Options& o) {
     std::vector<std::string> paths{o.wav_path, o.video_path, o.report_path, o.dump_module_path};
-    for (const auto& shot : o.screenshots) paths.push_back(shot.path);
+    for (const auto& shot : o.screenshots) {
+        paths.push_back(shot.path);
+    }
     return paths;
 }
 
 bool is_png_name(std::string_view path) {
-    if (path == "-") return true;
-    if (path.size() < 4) return false;
+    if (path == "-") {
+        return true;
+    }
+    if (path.size() < 4) {
+        return false;
+    }
     std::string extension(path.substr(path.size() - 4));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](char c) { return char(std::tolower(c)); });
@@ -219,8 +248,9 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
         std::string_view arg = args[i], name = arg, value;
         if (arg == "--") {
             // The program takes no file names: whatever follows the end of the options is one.
-            if (i + 1 < args.size())
+            if (i + 1 < args.size()) {
                 parsed.error = "unexpected argument '" + std::string(args[i + 1]) + "'";
+            }
             break;
         }
         bool inline_value = false;
@@ -246,15 +276,22 @@ ParsedOptions parse_options(std::span<const std::string_view> args) {
             return parsed;
         }
         sb_given = sb_given || name == "--sb";
-        if (std::ranges::find(kWindowOnly, name) != std::end(kWindowOnly))
+        if (std::ranges::find(kWindowOnly, name) != std::end(kWindowOnly)) {
             window_only.push_back(name);
+        }
         parsed.error = option->second.apply(parsed.options, value);
-        if (!parsed.error.empty()) return parsed;
+        if (!parsed.error.empty()) {
+            return parsed;
+        }
     }
-    if (parsed.error.empty()) parsed.error = check_combination(parsed.options, sb_given);
-    if (parsed.options.headless)
-        for (std::string_view name : window_only)
+    if (parsed.error.empty()) {
+        parsed.error = check_combination(parsed.options, sb_given);
+    }
+    if (parsed.options.headless) {
+        for (std::string_view name : window_only) {
             parsed.warnings.push_back(std::string(name) + " has no effect in a headless run");
+        }
+    }
     return parsed;
 }
 

@@ -28,7 +28,9 @@ std::vector<uint8_t> encode_png(const RgbImage& image) {
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) png_write_row(png, image.pixel(0, y));
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, image.pixel(0, y));
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -120,11 +120,11 @@ HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
 }
 
 const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening) {
-    constexpr int kKernels = 4;
-    static std::array<std::unique_ptr<HqKernelTable>, kKernels * kHqWidenings> tables;
-    static std::array<std::once_flag, kKernels * kHqWidenings> built;
+    constexpr size_t kKernels = 4;
+    static std::array<std::unique_ptr<HqKernelTable>, kKernels * size_t(kHqWidenings)> tables;
+    static std::array<std::once_flag, kKernels * size_t(kHqWidenings)> built;
     const int w = widens(kernel) ? std::clamp(widening, 0, kHqWidenings - 1) : 0;
-    const size_t slot = size_t(int(kernel) * kHqWidenings + w);
+    const size_t slot = size_t(kernel) * size_t(kHqWidenings) + size_t(w);
     std::call_once(built[slot], [&] { tables[slot] = std::make_unique<HqKernelTable>(kernel, w); });
     return *tables[slot];
 }

@@ -14,8 +14,9 @@ void iret_stub() {}
 void timer_tick() {
     Machine::Impl& m = current_machine();
     poke16(bda::kTimerTicks, uint16_t(peek16(bda::kTimerTicks) + 1));
-    if (peek16(bda::kTimerTicks) == 0)
+    if (peek16(bda::kTimerTicks) == 0) {
         poke16(bda::kTimerTicks + 2, uint16_t(peek16(bda::kTimerTicks + 2) + 1));
+    }
     outb(0x20, 0x20);
     m.call_vector(0x1C);
 }
@@ -28,7 +29,9 @@ void keyboard_key() {
     uint8_t ascii = m.keyboard.last_read().ascii;
     uint16_t tail = peek16(bda::kKeyboardTail);
     uint16_t next = uint16_t(tail + 2);
-    if (next == bda::kKeyboardBufferEnd) next = bda::kKeyboardBufferStart;
+    if (next == bda::kKeyboardBufferEnd) {
+        next = bda::kKeyboardBufferStart;
+    }
     if (next != peek16(bda::kKeyboardHead)) {
         poke16({tail, kBiosDataSegment}, uint16_t(ascii | scancode << 8));
         poke16(bda::kKeyboardTail, next);
@@ -59,11 +62,15 @@ void install_bios(Machine::Impl& m) {
     auto address = [&m](Handler handler) {
         return m.handlers.address_of(handler, Machine::Impl::kBiosCodeSegment);
     };
-    for (int i = 0; i < 256; ++i) m.memory.write_far(ivt_entry(uint8_t(i)), address(iret_stub));
-    for (int i = 0x08; i < 0x10; ++i)
+    for (int i = 0; i < 256; ++i) {
+        m.memory.write_far(ivt_entry(uint8_t(i)), address(iret_stub));
+    }
+    for (int i = 0x08; i < 0x10; ++i) {
         m.memory.write_far(ivt_entry(uint8_t(i)), address(unexpected_master_irq));
-    for (int i = 0x70; i < 0x78; ++i)
+    }
+    for (int i = 0x70; i < 0x78; ++i) {
         m.memory.write_far(ivt_entry(uint8_t(i)), address(unexpected_slave_irq));
+    }
     m.memory.write_far(ivt_entry(0x08), address(timer_tick));
     m.memory.write_far(ivt_entry(0x09), address(keyboard_key));
     m.memory.write_far(ivt_entry(0x71), address(redirect_irq9));

@@ -22,8 +22,9 @@ void bios_set_mode(uint8_t mode) {
     Machine::Impl& m = bios_call();
     if (mode == 0x13) {
         std::fill_n(m.memory.data() + kFrameBuffer, kFrameBufferBytes, uint8_t(0));
-        if (!(m.memory[bda::kVideoFlags.linear()] & kNoDefaultPalette))
+        if (!(m.memory[bda::kVideoFlags.linear()] & kNoDefaultPalette)) {
             m.vga.dac() = standard_vga_palette();
+        }
     } else if (mode == 0x03) {
         text_console_clear(m.memory);
     } else {

@@ -39,14 +39,20 @@ Machine::Impl::Impl(const MachineConfig& configuration)
         sound_blaster.emplace(config.sound_blaster, dma, memory, pic,
                               sound_blaster_line(config.sound_blaster), audio_sink);
     }
-    if (config.check_memory) memory_check.emplace();
+    if (config.check_memory) {
+        memory_check.emplace();
+    }
     install_bios(*this);
-    for (int i = 0; i < 256; ++i) boot_vectors[size_t(i)] = memory.read_far(ivt_entry(uint8_t(i)));
+    for (int i = 0; i < 256; ++i) {
+        boot_vectors[size_t(i)] = memory.read_far(ivt_entry(uint8_t(i)));
+    }
 }
 
 void Machine::Impl::catch_up() {
     const bool at_limit = now >= deadline;
-    if (at_limit) now = deadline;
+    if (at_limit) {
+        now = deadline;
+    }
     for (;;) {
         Time pit_at = pit.next_interrupt(), vga_at = vga.next_retrace();
         Time key_at = keyboard.next_arrival();
@@ -72,7 +78,9 @@ void Machine::Impl::catch_up() {
         stop_requested = false;
         throw RunEnd{};
     }
-    if (at_limit) throw RunEnd{};
+    if (at_limit) {
+        throw RunEnd{};
+    }
 }
 
 void Machine::Impl::refresh_irq() {
@@ -103,7 +111,9 @@ void Machine::Impl::call_vector(uint8_t interrupt) {
                       interrupt, vector.segment, vector.offset);
         fault(what);
     }
-    if (nesting == kMaxNesting) fault("interrupt handlers nested too deep: the stack overflowed");
+    if (nesting == kMaxNesting) {
+        fault("interrupt handlers nested too deep: the stack overflowed");
+    }
     const bool flag = interrupt_flag;
     interrupt_flag = false;
     ++nesting;
@@ -122,11 +132,15 @@ void Machine::Impl::schedule_key(Time at, Key key) {
 }
 
 void Machine::Impl::emit_frame() {
-    if (sound_blaster) sound_blaster->flush_audio();
+    if (sound_blaster) {
+        sound_blaster->flush_audio();
+    }
     const uint64_t number = vga.retrace_number();
     const Time time = vga.next_retrace();
     vga.retrace_passed();
-    if (!frame_sink) return;
+    if (!frame_sink) {
+        return;
+    }
     Frame frame;
     frame.number = number;
     frame.time = time;
@@ -142,13 +156,17 @@ void Machine::Impl::emit_frame() {
 // Ports of the interrupt controllers, the keyboard and the card can change what is pending;
 // those accesses refresh the interrupt state for the delivery that follows.
 uint8_t Machine::Impl::port_in(uint16_t port) {
-    if (port == 0x3DA) return vga.input_status(now);  // the most polled port first
+    if (port == 0x3DA) {
+        return vga.input_status(now);  // the most polled port first
+    }
     if (sound_blaster && sound_blaster->owns(port)) {
         uint8_t value = sound_blaster->read(now, port);
         refresh_irq();
         return value;
     }
-    if (Dma::owns(port)) return dma.read(port);
+    if (Dma::owns(port)) {
+        return dma.read(port);
+    }
     switch (port) {
         case 0x20:
         case 0x21:
@@ -181,7 +199,9 @@ void Machine::Impl::port_out(uint16_t port, uint8_t value) {
         refresh_irq();
         return;
     }
-    if (Dma::owns(port)) return dma.write(port, value);
+    if (Dma::owns(port)) {
+        return dma.write(port, value);
+    }
     switch (port) {
         case 0x20:
         case 0x21:

@@ -19,13 +19,17 @@ struct DeviceClock {
     static constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
     static constexpr Time tick_time(int64_t tick) {
-        if (tick < kMax / kPer) return tick * kPer / kTicksPer;
+        if (tick < kMax / kPer) {
+            return tick * kPer / kTicksPer;
+        }
         return Time(__int128(tick) * kPer / kTicksPer);
     }
 
     // The number of the last tick at or before `t` (t >= 0).
     static constexpr int64_t ticks_at(Time t) {
-        if (t < kMax / kTicksPer - 1) return ((t + 1) * kTicksPer - 1) / kPer;
+        if (t < kMax / kTicksPer - 1) {
+            return ((t + 1) * kTicksPer - 1) / kPer;
+        }
         return int64_t((__int128(t + 1) * kTicksPer - 1) / kPer);
     }
 };

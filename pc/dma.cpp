@@ -36,8 +36,9 @@ uint16_t Dma::write_byte_of(uint16_t value, uint8_t byte) {
 }
 
 uint8_t Dma::read(uint16_t port) {
-    if (int page_channel = channel_of_page_port(port); page_channel >= 0)
+    if (int page_channel = channel_of_page_port(port); page_channel >= 0) {
         return channels_[size_t(page_channel)].page;
+    }
     if (port < 8) {
         Channel& c = channels_[port / 2];
         return read_byte_of(port % 2 ? c.count : c.address);
@@ -75,15 +76,21 @@ void Dma::write(uint16_t port, uint8_t value) {
             high_byte_next_ = false;
             break;
         case 0x0D:  // master clear
-            for (Channel& c : channels_) c.masked = true;
+            for (Channel& c : channels_) {
+                c.masked = true;
+            }
             high_byte_next_ = false;
             status_ = 0;
             break;
         case 0x0E:
-            for (Channel& c : channels_) c.masked = false;
+            for (Channel& c : channels_) {
+                c.masked = false;
+            }
             break;
         case 0x0F:
-            for (int i = 0; i < 4; ++i) channels_[size_t(i)].masked = (value >> i) & 1;
+            for (int i = 0; i < 4; ++i) {
+                channels_[size_t(i)].masked = (value >> i) & 1;
+            }
             break;
         default:
             break;
@@ -92,7 +99,9 @@ void Dma::write(uint16_t port, uint8_t value) {
 
 std::optional<uint8_t> Dma::transfer(int channel, const Memory& memory) {
     Channel& c = channels_[size_t(channel)];
-    if (c.masked) return std::nullopt;
+    if (c.masked) {
+        return std::nullopt;
+    }
     uint8_t byte = memory[uint32_t(c.page) << 16 | c.address];
     bool decrement = (c.mode & 0x20) != 0;
     c.address = uint16_t(decrement ? c.address - 1 : c.address + 1);

@@ -15,10 +15,14 @@ std::optional<uint16_t> DosArena::allocate(uint16_t paragraphs) {
     uint32_t gap_start = first_;
     for (auto [segment, size] : blocks_) {
         uint32_t header = segment - 1u;
-        if (header - gap_start >= needed) return place(gap_start);
+        if (header - gap_start >= needed) {
+            return place(gap_start);
+        }
         gap_start = header + size;
     }
-    if (end_ - gap_start >= needed) return place(gap_start);
+    if (end_ - gap_start >= needed) {
+        return place(gap_start);
+    }
     return std::nullopt;
 }
 

@@ -20,7 +20,9 @@ bool key_in_buffer(const Machine::Impl& m) {
 void dos_write(std::string_view text) {
     Machine::Impl& m = dos_call();
     text_console_write(m.memory, text);
-    if (m.text_sink) m.text_sink(text);
+    if (m.text_sink) {
+        m.text_sink(text);
+    }
 }
 
 bool dos_key_waiting() {
@@ -39,15 +41,21 @@ uint8_t dos_read_key() {
     }
     const uint16_t flags = save_flags();
     sti();
-    while (!key_in_buffer(m)) spin();
+    while (!key_in_buffer(m)) {
+        spin();
+    }
     restore_flags(flags);
     uint16_t head = m.memory.read16(bda::kKeyboardHead);
     uint16_t word = m.memory.read16({head, kBiosDataSegment});
     head = uint16_t(head + 2);
-    if (head == bda::kKeyboardBufferEnd) head = bda::kKeyboardBufferStart;
+    if (head == bda::kKeyboardBufferEnd) {
+        head = bda::kKeyboardBufferStart;
+    }
     m.memory.write16(bda::kKeyboardHead, head);
     uint8_t ascii = uint8_t(word), scancode = uint8_t(word >> 8);
-    if (ascii == 0) m.pending_extended_key = scancode;
+    if (ascii == 0) {
+        m.pending_extended_key = scancode;
+    }
     return ascii;
 }
 

@@ -5,9 +5,13 @@
 namespace pc {
 
 FarPtr HandlerTable::address_of(Handler handler, uint16_t segment) {
-    if (auto found = addresses_.find(handler); found != addresses_.end()) return found->second;
+    if (auto found = addresses_.find(handler); found != addresses_.end()) {
+        return found->second;
+    }
     uint16_t& next = next_offset_.try_emplace(segment, uint16_t(0x0010)).first->second;
-    if (next == 0) throw std::length_error("no room left for interrupt handlers");
+    if (next == 0) {
+        throw std::length_error("no room left for interrupt handlers");
+    }
     FarPtr address{next, segment};
     next = uint16_t(next + 0x10);  // wraps to 0 when the segment is full
     addresses_.emplace(handler, address);

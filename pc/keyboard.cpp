@@ -11,7 +11,9 @@ void Keyboard::schedule(Time at, Key key) {
 void Keyboard::arrival_passed(Pic& pic) {
     waiting_.push_back(scheduled_.begin()->second);
     scheduled_.erase(scheduled_.begin());
-    if (!presented_) present_next(pic);
+    if (!presented_) {
+        present_next(pic);
+    }
 }
 
 void Keyboard::present_next(Pic& pic) {
@@ -26,7 +28,9 @@ uint8_t Keyboard::read_data(Pic& pic) {
     if (presented_) {
         presented_ = false;
         pic.lower(kIrq);
-        if (!waiting_.empty()) present_next(pic);
+        if (!waiting_.empty()) {
+            present_next(pic);
+        }
     }
     return last_read_.scancode;
 }

@@ -11,11 +11,15 @@ namespace {
 
 // Settings that the machine could not model without undefined behaviour are refused outright.
 const MachineConfig& checked(const MachineConfig& config) {
-    if (!(config.speed > 0) || !std::isfinite(config.speed))
+    if (!(config.speed > 0) || !std::isfinite(config.speed)) {
         throw std::invalid_argument("machine speed must be a positive number");
-    if (config.sound_blaster.dma > 3)
+    }
+    if (config.sound_blaster.dma > 3) {
         throw std::invalid_argument("sound card DMA channel must be 0 to 3");
-    if (config.sound_blaster.irq > 7) throw std::invalid_argument("sound card IRQ must be 2 to 7");
+    }
+    if (config.sound_blaster.irq > 7) {
+        throw std::invalid_argument("sound card IRQ must be 2 to 7");
+    }
     return config;
 }
 
@@ -26,7 +30,9 @@ Machine::~Machine() = default;
 
 RunResult Machine::run(const std::function<void()>& program, Time limit) {
     Impl& m = *impl_;
-    if (m.running) throw std::logic_error("Machine::run: a program is already running");
+    if (m.running) {
+        throw std::logic_error("Machine::run: a program is already running");
+    }
     // Binds the machine and its program state to the thread for the run; a run nested in
     // another machine's program gives the outer machine both back when it ends.
     struct Binding {
@@ -67,7 +73,9 @@ RunResult Machine::run(const std::function<void()>& program, Time limit) {
     } catch (const std::exception& error) {
         result.fault = std::string("the program failed: ") + error.what();
     }
-    if (m.sound_blaster) m.sound_blaster->flush_audio();
+    if (m.sound_blaster) {
+        m.sound_blaster->flush_audio();
+    }
     result.program_ended = m.program_ended;
     result.virtual_time = m.now;
     return result;

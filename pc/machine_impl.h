@@ -57,11 +57,15 @@ struct Machine::Impl {
     // due, then deliver what the interrupt controllers have pending if the flag allows.
     void bus(Time cost) {
         now += cost;
-        if (now >= next_check) catch_up();
+        if (now >= next_check) {
+            catch_up();
+        }
         deliver_pending();
     }
     void deliver_pending() {
-        while (interrupt_flag && irq_ready) deliver_one();
+        while (interrupt_flag && irq_ready) {
+            deliver_one();
+        }
     }
     void catch_up();
     void refresh_irq();
@@ -123,8 +127,9 @@ inline constinit thread_local Machine::Impl* t_current_machine = nullptr;
 [[noreturn]] void no_machine_running();  // throws std::logic_error
 
 inline Machine::Impl& current_machine() {
-    if (!t_current_machine) [[unlikely]]
-        no_machine_running();
+    if (!t_current_machine) {
+        [[unlikely]] no_machine_running();
+    }
     return *t_current_machine;
 }
 

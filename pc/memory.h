@@ -48,7 +48,9 @@ class Memory {
     // Zeroed by the allocator: fresh pages come zeroed from the system, so a machine touches
     // only the memory its program uses, and a short run starts without clearing 1 MiB.
     Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kMemoryBytes + kGuardBytes, 1))) {
-        if (!bytes_) throw std::bad_alloc();
+        if (!bytes_) {
+            throw std::bad_alloc();
+        }
     }
 
     uint8_t* data() { return bytes_.get(); }

@@ -10,10 +10,16 @@ namespace {
 
 // True when no byte of [at, at + bytes) is video memory and the offsets do not wrap.
 bool plain_range(FarPtr at, uint32_t bytes) {
-    if (bytes == 0) return true;
-    if (uint32_t(at.offset) + bytes > 0x10000) return false;
+    if (bytes == 0) {
+        return true;
+    }
+    if (uint32_t(at.offset) + bytes > 0x10000) {
+        return false;
+    }
     uint32_t first = at.linear(), last = first + bytes - 1;
-    if (last >= kMemoryBytes) return false;
+    if (last >= kMemoryBytes) {
+        return false;
+    }
     return last < 0xA0000 || first >= 0xC0000 || (first >= 0xB0000 && last < 0xB8000);
 }
 
@@ -78,7 +84,9 @@ void copy(FarPtr dst, FarPtr src, uint32_t bytes) {
         m.check_memory(dst.linear(), bytes, "wrote");
         uint8_t* d = m.memory.data() + dst.linear();
         const uint8_t* s = m.memory.data() + src.linear();
-        for (uint32_t i = 0; i < bytes; ++i) d[i] = s[i];  // ascending, as a string move
+        for (uint32_t i = 0; i < bytes; ++i) {
+            d[i] = s[i];  // ascending, as a string move
+        }
         return;
     }
     for (uint32_t i = 0; i < bytes; ++i) {
@@ -92,10 +100,14 @@ void fill(FarPtr dst, uint8_t value, uint32_t bytes) {
     if (plain_range(dst, bytes)) {
         m.check_memory(dst.linear(), bytes, "wrote");
         uint8_t* d = m.memory.data() + dst.linear();
-        for (uint32_t i = 0; i < bytes; ++i) d[i] = value;
+        for (uint32_t i = 0; i < bytes; ++i) {
+            d[i] = value;
+        }
         return;
     }
-    for (uint32_t i = 0; i < bytes; ++i) poke8(dst + uint16_t(i), value);
+    for (uint32_t i = 0; i < bytes; ++i) {
+        poke8(dst + uint16_t(i), value);
+    }
 }
 
 uint8_t* host_ptr(FarPtr at, uint32_t bytes) {

@@ -6,7 +6,9 @@ namespace pc {
 
 void Pic::raise(int line) {
     uint8_t bit = uint8_t(1u << line);
-    if (!(lines_ & bit)) irr_ |= bit;
+    if (!(lines_ & bit)) {
+        irr_ |= bit;
+    }
     lines_ |= bit;
 }
 
@@ -22,9 +24,13 @@ void Pic::pulse(int line) {
 
 int Pic::pending(uint8_t cascade) const {
     const uint8_t requests = uint8_t((irr_ | cascade) & ~imr_);
-    if (!requests) return -1;
+    if (!requests) {
+        return -1;
+    }
     const int line = std::countr_zero(requests);
-    if (isr_ && std::countr_zero(isr_) <= line) return -1;
+    if (isr_ && std::countr_zero(isr_) <= line) {
+        return -1;
+    }
     return line;
 }
 
@@ -35,7 +41,9 @@ void Pic::acknowledge(int line) {
 }
 
 uint8_t Pic::read(bool data_port) const {
-    if (data_port) return imr_;
+    if (data_port) {
+        return imr_;
+    }
     return read_isr_ ? isr_ : irr_;
 }
 
@@ -61,7 +69,9 @@ void Pic::write_command(uint8_t value) {
         return;
     }
     if (value & 0x08) {  // OCW3: bit 1 enables the register select of bit 0
-        if (value & 0x02) read_isr_ = (value & 0x01) != 0;
+        if (value & 0x02) {
+            read_isr_ = (value & 0x01) != 0;
+        }
         return;
     }
     // OCW2: 20h clears the highest-priority bit in service, 60h + n clears bit n.
@@ -81,7 +91,9 @@ void Pic::write_command(uint8_t value) {
 
 void Pic::write_initialisation(uint8_t value) {
     int total = 1 + int(expect_icw3_) + int(expect_icw4_);
-    if (init_words_left_ == total) vector_base_ = value & 0xF8;  // ICW2; ICW3 and ICW4 as set
+    if (init_words_left_ == total) {
+        vector_base_ = value & 0xF8;  // ICW2; ICW3 and ICW4 as set
+    }
     --init_words_left_;
 }
 

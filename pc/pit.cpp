@@ -14,7 +14,9 @@ Pit::Pit() {
 }
 
 void Pit::write_control(Time now, uint8_t value) {
-    if ((value >> 6) != 0) return;  // channels 1 and 2, and the read-back command
+    if ((value >> 6) != 0) {
+        return;  // channels 1 and 2, and the read-back command
+    }
     uint8_t access = (value >> 4) & 3;
     if (access == 0) {  // counter latch: the next reads give the count as it is now
         latch_ = current_count(now);
@@ -61,14 +63,18 @@ void Pit::interrupt_passed() {
 }
 
 uint16_t Pit::current_count(Time now) const {
-    if (next_interrupt_ == kNever) return uint16_t(reload_);
+    if (next_interrupt_ == kNever) {
+        return uint16_t(reload_);
+    }
     int64_t elapsed = InputClock::ticks_at(now) - origin_tick_;
     return uint16_t(reload_ - uint32_t(elapsed % reload_));  // 65,536 reads as 0
 }
 
 uint8_t Pit::read_count(Time now) {
     uint16_t value = latched_ ? latch_ : current_count(now);
-    if (access_ == 3) return take_byte(value);
+    if (access_ == 3) {
+        return take_byte(value);
+    }
     latched_ = false;
     return access_ == 1 ? uint8_t(value) : uint8_t(value >> 8);
 }

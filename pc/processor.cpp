@@ -14,7 +14,9 @@ uint8_t inb(uint16_t port) {
     Machine::Impl& m = current_machine();
     m.bus(m.costs.port);
     uint8_t value = m.port_in(port);
-    if (m.port_sink) m.port_sink({m.now, port, value, false});
+    if (m.port_sink) {
+        m.port_sink({m.now, port, value, false});
+    }
     m.deliver_pending();
     return value;
 }
@@ -23,7 +25,9 @@ void outb(uint16_t port, uint8_t value) {
     Machine::Impl& m = current_machine();
     m.bus(m.costs.port);
     m.port_out(port, value);
-    if (m.port_sink) m.port_sink({m.now, port, value, true});
+    if (m.port_sink) {
+        m.port_sink({m.now, port, value, true});
+    }
     m.deliver_pending();
 }
 

@@ -41,7 +41,9 @@ void SoundBlaster::write(Time now, uint16_t port, uint8_t value) {
     switch (port - config_.port) {
         case 0x06:
             if (value & 1) {
-                if (!reset_high_) reset_asserted();
+                if (!reset_high_) {
+                    reset_asserted();
+                }
                 reset_high_ = true;
             } else if (reset_high_) {
                 reset_high_ = false;
@@ -51,7 +53,9 @@ void SoundBlaster::write(Time now, uint16_t port, uint8_t value) {
             break;
         case 0x0C:
             busy_until_ = now + kWriteBusy;
-            if (!reset_high_ && !(playing_ && high_speed_)) command_byte(now, value);
+            if (!reset_high_ && !(playing_ && high_speed_)) {
+                command_byte(now, value);
+            }
             break;
         default:
             break;
@@ -63,7 +67,9 @@ void SoundBlaster::reset_asserted() {
     high_speed_ = false;
     next_byte_ = kNever;
     pic_.lower(pic_line_);
-    if (config_.version < 0x0400) speaker_ = false;
+    if (config_.version < 0x0400) {
+        speaker_ = false;
+    }
     output_.clear();
     parameters_left_ = 0;
 }
@@ -71,7 +77,9 @@ void SoundBlaster::reset_asserted() {
 void SoundBlaster::command_byte(Time now, uint8_t value) {
     if (parameters_left_ > 0) {
         parameters_[parameters_taken_++] = value;
-        if (--parameters_left_ > 0) return;
+        if (--parameters_left_ > 0) {
+            return;
+        }
         const uint16_t length = uint16_t(parameters_[0] | parameters_[1] << 8);
         switch (command_) {
             case 0x40:
@@ -109,10 +117,14 @@ void SoundBlaster::command_byte(Time now, uint8_t value) {
             parameters_left_ = 2;
             break;
         case 0x48:
-            if (high_speed_capable) parameters_left_ = 2;
+            if (high_speed_capable) {
+                parameters_left_ = 2;
+            }
             break;
         case 0x91:
-            if (high_speed_capable) start_block(now, high_speed_length_ + 1u, true);
+            if (high_speed_capable) {
+                start_block(now, high_speed_length_ + 1u, true);
+            }
             break;
         default:
             break;
@@ -133,7 +145,9 @@ void SoundBlaster::event_passed() {
     const Time at = next_byte_;
     next_byte_ += period_;
     std::optional<uint8_t> byte = dma_.transfer(config_.dma, memory_);
-    if (!byte) return;
+    if (!byte) {
+        return;
+    }
     take_byte(*byte, at);
     if (--bytes_left_ == 0) {
         playing_ = false;
@@ -147,7 +161,9 @@ void SoundBlaster::take_byte(uint8_t byte, Time at) {
     ++bytes_played_;
     const bool continues = !chunk_.empty() && chunk_period_ == period_ &&
                            at == chunk_first_ + Time(chunk_.size()) * period_;
-    if (!continues || chunk_.size() >= kChunkBytes) flush_audio();
+    if (!continues || chunk_.size() >= kChunkBytes) {
+        flush_audio();
+    }
     if (chunk_.empty()) {
         chunk_first_ = at;
         chunk_period_ = period_;
@@ -156,8 +172,12 @@ void SoundBlaster::take_byte(uint8_t byte, Time at) {
 }
 
 void SoundBlaster::flush_audio() {
-    if (chunk_.empty()) return;
-    if (sink_) sink_(AudioChunk{chunk_, chunk_first_, rate_millihertz(chunk_period_)});
+    if (chunk_.empty()) {
+        return;
+    }
+    if (sink_) {
+        sink_(AudioChunk{chunk_, chunk_first_, rate_millihertz(chunk_period_)});
+    }
     chunk_.clear();
 }
 

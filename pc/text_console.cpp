@@ -28,7 +28,9 @@ void scroll_up(Memory& memory) {
 }  // namespace
 
 void text_console_clear(Memory& memory) {
-    for (uint32_t row = 0; row < kTextRows; ++row) blank_row(memory, row);
+    for (uint32_t row = 0; row < kTextRows; ++row) {
+        blank_row(memory, row);
+    }
     memory[bda::kCursorColumn.linear()] = 0;
     memory[bda::kCursorRow.linear()] = 0;
 }

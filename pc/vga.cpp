@@ -21,14 +21,20 @@ Vga::Vga() {
 // Polling 3DAh is the hottest thing a program does, so the status is kept with the time until
 // which it holds (the next edge of the beam), and worked out afresh only past that edge.
 uint8_t Vga::input_status(Time now) const {
-    if (now >= status_from_ && now < status_until_) return status_;
+    if (now >= status_from_ && now < status_until_) {
+        return status_;
+    }
     int64_t tick = DotClock::ticks_at(now);
     int64_t frame_start = tick - tick % kDotsPerFrame;
     int64_t dot = tick - frame_start;
     int64_t line = dot / kDotsPerLine, column = dot % kDotsPerLine;
     uint8_t status = 0;
-    if (line >= kDisplayLines || column >= kDisplayDots) status |= 0x01;
-    if (line >= kSyncFirstLine && line <= kSyncLastLine) status |= 0x08;
+    if (line >= kDisplayLines || column >= kDisplayDots) {
+        status |= 0x01;
+    }
+    if (line >= kSyncFirstLine && line <= kSyncLastLine) {
+        status |= 0x08;
+    }
     int64_t edge;  // the next dot at which a status bit may change
     if (line < kDisplayLines) {
         edge = line * kDotsPerLine + (column < kDisplayDots ? kDisplayDots : kDotsPerLine);
@@ -51,9 +57,9 @@ void Vga::retrace_passed() {
 }
 
 void Vga::set_dac(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
-    dac_[entry * 3u] = r & 0x3F;
-    dac_[entry * 3u + 1] = g & 0x3F;
-    dac_[entry * 3u + 2] = b & 0x3F;
+    dac_[size_t(entry) * 3] = r & 0x3F;
+    dac_[size_t(entry) * 3 + 1] = g & 0x3F;
+    dac_[size_t(entry) * 3 + 2] = b & 0x3F;
 }
 
 void Vga::write_dac_read_index(uint8_t entry) {

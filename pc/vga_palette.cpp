@@ -47,13 +47,21 @@ void ring_entry(const uint8_t (&v)[5], int i, uint8_t* rgb) {
 
 std::array<uint8_t, 768> standard_vga_palette() {
     std::array<uint8_t, 768> dac{};
-    for (int e = 0; e < 16; ++e)
-        for (int c = 0; c < 3; ++c) dac[size_t(e * 3 + c)] = kEga[e][c];
-    for (int e = 0; e < 16; ++e)
-        for (int c = 0; c < 3; ++c) dac[size_t((16 + e) * 3 + c)] = kGreys[e];
-    for (int ring = 0; ring < 9; ++ring)
-        for (int i = 0; i < 24; ++i)
-            ring_entry(kRingLevels[ring], i, &dac[size_t((32 + ring * 24 + i) * 3)]);
+    for (int e = 0; e < 16; ++e) {
+        for (int c = 0; c < 3; ++c) {
+            dac[size_t(e) * 3 + size_t(c)] = kEga[e][c];
+        }
+    }
+    for (int e = 0; e < 16; ++e) {
+        for (int c = 0; c < 3; ++c) {
+            dac[size_t(16 + e) * 3 + size_t(c)] = kGreys[e];
+        }
+    }
+    for (int ring = 0; ring < 9; ++ring) {
+        for (int i = 0; i < 24; ++i) {
+            ring_entry(kRingLevels[ring], i, &dac[size_t(32 + ring * 24 + i) * 3]);
+        }
+    }
     return dac;  // 248 to 255 stay black
 }
 

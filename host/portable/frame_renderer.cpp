@@ -36,15 +36,20 @@ using Rgb = std::array<uint8_t, 3>;
 
 constexpr std::array<Rgb, 16> text_colours_8bit() {
     std::array<Rgb, 16> colours{};
-    for (size_t i = 0; i < colours.size(); ++i)
-        for (size_t c = 0; c < 3; ++c) colours[i][c] = dac_to_8bit(kTextColours[i][c]);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        for (size_t c = 0; c < 3; ++c) {
+            colours[i][c] = dac_to_8bit(kTextColours[i][c]);
+        }
+    }
     return colours;
 }
 constexpr std::array<Rgb, 16> kTextColours8Bit = text_colours_8bit();
 
 RgbImage render_graphics(const pc::Frame& frame) {
     std::array<uint8_t, size_t{256} * 3> palette;
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = dac_to_8bit(frame.dac[i]);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = dac_to_8bit(frame.dac[i]);
+    }
     RgbImage image(kGraphicsWidth, kGraphicsHeight);
     uint8_t* out = image.rgb.data();
     for (uint8_t index : frame.pixels.first(size_t(kGraphicsWidth) * kGraphicsHeight)) {
@@ -70,7 +75,9 @@ RgbImage render_text(const pc::Frame& frame) {
                 cursor_lit && row == frame.cursor_row && column == frame.cursor_column;
             for (int y = 0; y < kGlyphHeight; ++y) {
                 uint8_t bits = shape[size_t(y)];
-                if (cursor_here && y >= kCursorFirstRow) bits = 0xFF;
+                if (cursor_here && y >= kCursorFirstRow) {
+                    bits = 0xFF;
+                }
                 uint8_t* out = image.pixel(column * kGlyphWidth, row * kGlyphHeight + y);
                 for (int x = 0; x < kGlyphWidth; ++x, out += 3) {
                     const Rgb& colour = (bits << x & 0x80) != 0 ? ink : paper;

@@ -21,8 +21,9 @@ double Pacer::wait_seconds(pc::Time virtual_now, double host_now,
         anchor_virtual_ = virtual_now;
         return 0;
     }
-    if (queued_audio_seconds && *queued_audio_seconds > 0)
+    if (queued_audio_seconds && *queued_audio_seconds > 0) {
         anchor_host_ += (*queued_audio_seconds - audio_target_seconds_) * kAudioSteering;
+    }
     double wait = anchor_host_ + pc::to_seconds(virtual_now - anchor_virtual_) - host_now;
     if (wait < -kGiveUpLagSeconds) {
         anchor_host_ = host_now;

@@ -218,20 +218,26 @@ constexpr std::string_view kArt[] = {
 constexpr Glyph hollow_box() {
     Glyph box{};
     box[3] = box[12] = 0x7E;
-    for (int row = 4; row < 12; ++row) box[size_t(row)] = 0x42;
+    for (int row = 4; row < 12; ++row) {
+        box[size_t(row)] = 0x42;
+    }
     return box;
 }
 
 constexpr std::array<Glyph, 256> build_font() {
     std::array<Glyph, 256> font{};
-    for (int code = 1; code < 255; ++code) font[size_t(code)] = hollow_box();
+    for (int code = 1; code < 255; ++code) {
+        font[size_t(code)] = hollow_box();
+    }
     for (int index = 0; index < kDrawnCount; ++index) {
         int block = index / kGlyphsPerBlock, column = index % kGlyphsPerBlock;
         Glyph& glyph = font[size_t(kFirstDrawn) + size_t(index)];
         for (int row = 0; row < kGlyphHeight; ++row) {
             std::string_view dots = kArt[block * kGlyphHeight + row].substr(size_t(column) * 9, 8);
             uint8_t bits = 0;
-            for (char dot : dots) bits = uint8_t(bits << 1 | (dot == '#' ? 1 : 0));
+            for (char dot : dots) {
+                bits = uint8_t(bits << 1 | (dot == '#' ? 1 : 0));
+            }
             glyph[size_t(row)] = bits;
         }
     }

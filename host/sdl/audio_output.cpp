@@ -20,24 +20,34 @@ AudioOutput::AudioOutput(bool system_messages) {
     device_ = open_audio_device(want, spec_,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
                                 system_messages, error_);
-    if (device_ != 0) converter_ = std::make_unique<AudioConverter>(spec_);
+    if (device_ != 0) {
+        converter_ = std::make_unique<AudioConverter>(spec_);
+    }
 }
 
 AudioOutput::~AudioOutput() {
-    if (device_ == 0) return;
+    if (device_ == 0) {
+        return;
+    }
     converter_.reset();
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::play(const pc::AudioChunk& chunk, bool speaker_on) {
-    if (device_ == 0) return;
+    if (device_ == 0) {
+        return;
+    }
     std::vector<uint8_t> converted = converter_->convert(chunk, speaker_on);
-    if (!converted.empty()) SDL_QueueAudio(device_, converted.data(), uint32_t(converted.size()));
+    if (!converted.empty()) {
+        SDL_QueueAudio(device_, converted.data(), uint32_t(converted.size()));
+    }
 }
 
 double AudioOutput::queued_seconds() const {
-    if (device_ == 0) return 0;
+    if (device_ == 0) {
+        return 0;
+    }
     double bytes_per_second =
         double(spec_.freq) * spec_.channels * (SDL_AUDIO_BITSIZE(spec_.format) / 8);
     return SDL_GetQueuedAudioSize(device_) / bytes_per_second;

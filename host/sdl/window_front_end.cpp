@@ -34,7 +34,9 @@ double host_seconds() {
 
 void sleep_until(double host_time) {
     double wait = host_time - host_seconds();
-    if (wait > 0) SDL_Delay(uint32_t(wait * 1000));
+    if (wait > 0) {
+        SDL_Delay(uint32_t(wait * 1000));
+    }
 }
 
 }  // namespace
@@ -44,7 +46,9 @@ WindowFrontEnd::WindowFrontEnd(const Options& options, std::ostream& err)
       err_(err),
       window_(options.scale, options.fullscreen),
       pacer_(kAudioTargetSeconds) {
-    if (!window_.error().empty() || options.no_audio) return;
+    if (!window_.error().empty() || options.no_audio) {
+        return;
+    }
     audio_ = std::make_unique<AudioOutput>(options.verbose);
     if (!audio_->error().empty()) {
         err_ << "intro: " << audio_->error() << "; running without sound\n";
@@ -58,15 +62,20 @@ RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostrea
         err_ << "intro: " << capture.start_error() << '\n';
         return {1, {}, {}};
     }
-    if (!options_.present_log_path.empty())
+    if (!options_.present_log_path.empty()) {
         present_log_ = std::make_unique<std::ofstream>(options_.present_log_path);
+    }
     pc::Machine machine(options_.machine);
     TextEcho echo(text_out);
     machine.on_text_output([&](std::string_view text) { echo.write(text); });
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         capture.audio(chunk);
-        if (audio_) audio_->play(chunk, machine.report().speaker_on);
-        if (recording_) recording_->add(chunk);
+        if (audio_) {
+            audio_->play(chunk, machine.report().speaker_on);
+        }
+        if (recording_) {
+            recording_->add(chunk);
+        }
     });
     machine.on_frame([&](const pc::Frame& frame) {
         capture.frame(frame);
@@ -74,20 +83,28 @@ RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostrea
     });
     schedule_keys(machine, options_);
     pc::RunResult result = machine.run(program, run_limit(options_));
-    if (recording_) toggle_recording();
+    if (recording_) {
+        toggle_recording();
+    }
     return conclude_run(machine, result, capture, err_);
 }
 
 void WindowFrontEnd::retrace(pc::Machine& machine, const pc::Frame& frame) {
     handle_events(machine, frame);
-    if (observer_) observer_(machine, frame);
+    if (observer_) {
+        observer_(machine, frame);
+    }
     if (closed_at_) {
-        if (machine.now() - *closed_at_ > kShutdownGrace) machine.request_stop();
+        if (machine.now() - *closed_at_ > kShutdownGrace) {
+            machine.request_stop();
+        }
         return;
     }
     keep(frame);
     std::optional<double> queued;
-    if (audio_) queued = audio_->queued_seconds();
+    if (audio_) {
+        queued = audio_->queued_seconds();
+    }
     double until = host_seconds() + pacer_.wait_seconds(machine.now(), host_seconds(), queued);
     // The display's next refresh is served while the machine waits, if it comes before the
     // machine goes on, or at once if it has already passed.
@@ -109,7 +126,9 @@ void WindowFrontEnd::keep(const pc::Frame& frame) {
 }
 
 double WindowFrontEnd::sound_ahead_seconds() const {
-    if (!audio_) return 0;
+    if (!audio_) {
+        return 0;
+    }
     const SDL_AudioSpec& device = audio_->device_spec();
     return audio_->queued_seconds() + double(device.samples) / device.freq;
 }
@@ -125,7 +144,9 @@ void WindowFrontEnd::present(const pc::Machine& machine) {
     const FrameSnapshot* chosen = &recent_frames_.front();
     for (const FrameSnapshot& kept : recent_frames_) {
         pc::Frame view = kept.view();
-        if (view.time <= heard || view.number <= last_shown_frame_) chosen = &kept;
+        if (view.time <= heard || view.number <= last_shown_frame_) {
+            chosen = &kept;
+        }
     }
     pc::Frame frame = chosen->view();
     last_shown_frame_ = frame.number;
@@ -135,8 +156,12 @@ void WindowFrontEnd::present(const pc::Machine& machine) {
     // present made just before the grid's time waits for the display's own blank.
     double period = window_.refresh_seconds();
     next_refresh_seconds_ += period;
-    if (next_refresh_seconds_ < shown) next_refresh_seconds_ = shown + period;
-    if (!present_log_) return;
+    if (next_refresh_seconds_ < shown) {
+        next_refresh_seconds_ = shown + period;
+    }
+    if (!present_log_) {
+        return;
+    }
     *present_log_ << std::fixed << std::setprecision(6) << shown << '\t' << frame.number << '\t'
                   << pc::to_seconds(machine.now()) << '\t' << sound_ahead << '\n';
 }
@@ -155,7 +180,9 @@ void WindowFrontEnd::handle_events(pc::Machine& machine, const pc::Frame& frame)
         }
     }
     // SIGINT or SIGTERM, or a window destroyed from outside, ends the show as closing does.
-    if ((interruption() != 0 || window_.gone()) && !closed_at_) close(machine);
+    if ((interruption() != 0 || window_.gone()) && !closed_at_) {
+        close(machine);
+    }
 }
 
 void WindowFrontEnd::close(pc::Machine& machine) {
@@ -169,16 +196,24 @@ void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,
                                 const SDL_KeyboardEvent& key) {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
-        if (key.repeat == 0) window_.toggle_fullscreen();
+        if (key.repeat == 0) {
+            window_.toggle_fullscreen();
+        }
     } else if (sym == SDLK_F12) {
-        if (key.repeat != 0) return;
+        if (key.repeat != 0) {
+            return;
+        }
         std::string path = timestamped_name(std::chrono::system_clock::now(), ".png");
         OutputFile file(path);
         std::string error = write_screenshot(frame, options_.screenshot_aspect, file);
-        if (error.empty()) error = file.commit();
+        if (error.empty()) {
+            error = file.commit();
+        }
         err_ << "intro: " << (error.empty() ? "screenshot saved to " + path : error) << '\n';
     } else if (sym == SDLK_F11) {
-        if (key.repeat == 0) toggle_recording();
+        if (key.repeat == 0) {
+            toggle_recording();
+        }
     } else if (auto pc_key_press = pc_key_for_usage(uint16_t(SDL_GetScancodeFromKey(sym)),
                                                     (key.keysym.mod & KMOD_SHIFT) != 0,
                                                     (key.keysym.mod & KMOD_CAPS) != 0)) {
@@ -198,7 +233,9 @@ void WindowFrontEnd::toggle_recording() {
         return;
     }
     std::string error = recording_->finish();
-    if (error.empty()) error = recording_->commit();
+    if (error.empty()) {
+        error = recording_->commit();
+    }
     err_ << "intro: " << (error.empty() ? "recording saved to " + recording_->name() : error)
          << '\n';
     recording_.reset();

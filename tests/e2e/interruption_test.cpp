@@ -24,9 +24,11 @@ using host::testing::read_text;
 // The size of the largest hidden file in `folder`, or 0: a capture in progress.
 uintmax_t hidden_bytes(const fs::path& folder) {
     uintmax_t largest = 0;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".") && entry.is_regular_file())
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".") && entry.is_regular_file()) {
             largest = std::max(largest, entry.file_size());
+        }
+    }
     return largest;
 }
 
@@ -107,11 +109,12 @@ TEST_F(Interruption, EndsEveryKindOfRunWithWhatWasCapturedSoFar) {
             const fs::path messages = folder_ / "messages.txt";
             host::testing::BackgroundRun program(run.command(out, song) + " >" + messages.string() +
                                                  " 2>&1");
-            if (run.ready_bytes > 0)
+            if (run.ready_bytes > 0) {
                 ASSERT_TRUE(
                     host::testing::wait_for([&] { return hidden_bytes(out) >= run.ready_bytes; }));
-            else
+            } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            }
             EXPECT_EQ(program.signal_and_wait(signal_number), 128 + signal_number);
             run.check(out, read_text(messages));
         }

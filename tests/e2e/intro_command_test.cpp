@@ -47,7 +47,9 @@ TEST_F(IntroCommand, AVideoWithoutFfmpegIsRefusedClearlyAndLeavesNoFile) {
 
 TEST_F(IntroCommand, AVideoHoldsPictureAndSoundAndNothingElseIsLeft) {
     Invocation ffprobe = invoke("-version", "ffprobe");
-    if (ffprobe.exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (ffprobe.exit_status != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
     Invocation result = invoke("--headless --seconds 4 --video " + path("v.mp4"));
     ASSERT_EQ(result.exit_status, 0) << result.output;
     Invocation streams =
@@ -110,7 +112,7 @@ TEST_F(IntroCommand, AnOutputGivenAsASymlinkIsWrittenThroughIt) {
         EXPECT_EQ(result.exit_status, 0) << result.output;
         EXPECT_TRUE(std::filesystem::is_symlink(path(link)));
         EXPECT_GT(file_bytes(real).size(), 3u);
-        EXPECT_EQ(host::testing::entries(folder_), link + " " + real);
+        EXPECT_EQ(host::testing::entries(folder_), link + " " += real);
     }
     std::filesystem::create_symlink("real.dsm", path("link.dsm"));
     EXPECT_EQ(invoke("--dump-module " + path("link.dsm")).exit_status, 0);
@@ -119,8 +121,9 @@ TEST_F(IntroCommand, AnOutputGivenAsASymlinkIsWrittenThroughIt) {
 }
 
 TEST_F(IntroCommand, AFullDeviceFailsTheRunAndNoOtherOutputIsReplaced) {
-    if (!host::testing::make_device(path("probe"), host::testing::kFullDevice))
+    if (!host::testing::make_device(path("probe"), host::testing::kFullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     std::filesystem::remove(path("probe"));
     for (const OutputOption& output : kOutputs) {
         SCOPED_TRACE(output.option);
@@ -171,15 +174,18 @@ TEST_F(IntroCommand, AReportToTheFileOfStandardOutputFollowsWhatWasPrinted) {
 }
 
 TEST_F(IntroCommand, AVideoThroughASymlinkOrToAFullDevice) {
-    if (invoke("-version", "ffprobe").exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (invoke("-version", "ffprobe").exit_status != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
     std::filesystem::create_symlink("real.mp4", path("link.mp4"));
     Invocation linked = invoke("--headless --seconds 1 --video " + path("link.mp4"));
     EXPECT_EQ(linked.exit_status, 0) << linked.output;
     EXPECT_TRUE(std::filesystem::is_symlink(path("link.mp4")));
     EXPECT_GT(file_bytes("real.mp4").size(), 1000u);
     EXPECT_EQ(host::testing::entries(folder_), "link.mp4 real.mp4");
-    if (!host::testing::make_device(path("full.mp4"), host::testing::kFullDevice))
+    if (!host::testing::make_device(path("full.mp4"), host::testing::kFullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     Invocation full = invoke("--headless --seconds 1 --video " + path("full.mp4"));
     EXPECT_EQ(full.exit_status, 1);
     EXPECT_NE(full.output.find(path("full.mp4") + ": cannot write: No space left on device"),
@@ -203,7 +209,9 @@ TEST_F(IntroCommand, EachOutputGoesToStandardOutputAsDash) {
     };
     const bool ffmpeg = invoke("-version", "ffprobe").exit_status == 0;
     for (const Case& c : cases) {
-        if (!ffmpeg && std::string(c.arguments).find("--video") != std::string::npos) continue;
+        if (!ffmpeg && std::string(c.arguments).find("--video") != std::string::npos) {
+            continue;
+        }
         SCOPED_TRACE(c.arguments);
         Invocation result = invoke(c.arguments, INTRO_EXECUTABLE, "", path("stdout"));
         EXPECT_EQ(result.exit_status, 0) << result.output;
@@ -256,8 +264,9 @@ TEST_F(IntroCommand, VersionShortHelpAndTheEndOfTheOptions) {
 }
 
 TEST_F(IntroCommand, TextThatCannotBeWrittenFailsTheCommand) {
-    if (!host::testing::make_device(path("full"), host::testing::kFullDevice))
+    if (!host::testing::make_device(path("full"), host::testing::kFullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     for (const char* arguments : {"--help", "--version", "--headless --seconds 1 --no-sound-card",
                                   "--headless --seconds 1 --report -"}) {
         SCOPED_TRACE(arguments);
@@ -274,15 +283,18 @@ TEST_F(IntroCommand, WindowOnlyOptionsInAHeadlessRunAreWarnedOf) {
     Invocation result =
         invoke("--headless --seconds 0.5 --no-sound-card --scale 2 --fullscreen --no-audio");
     EXPECT_EQ(result.exit_status, 0);
-    for (const char* option : {"--scale", "--fullscreen", "--no-audio"})
+    for (const char* option : {"--scale", "--fullscreen", "--no-audio"}) {
         EXPECT_NE(result.output.find(std::string("intro: ") + option +
                                      " has no effect in a headless run\n"),
                   std::string::npos)
             << result.output;
+    }
 }
 
 TEST_F(IntroCommand, FfmpegsTroubleIsToldInOurWords) {
-    if (invoke("-version", "ffprobe").exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (invoke("-version", "ffprobe").exit_status != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
     Invocation quiet = invoke("--headless --seconds 0.5 --video " + path("v.xyz"));
     EXPECT_EQ(quiet.exit_status, 1);
     EXPECT_NE(quiet.output.find(path("v.xyz") + ": ffmpeg knows no video format by the extension "
@@ -297,7 +309,9 @@ TEST_F(IntroCommand, FfmpegsTroubleIsToldInOurWords) {
 }
 
 TEST_F(IntroCommand, AVideoFollowsTheAspect) {
-    if (invoke("-version", "ffprobe").exit_status != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (invoke("-version", "ffprobe").exit_status != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
     for (const char* aspect : {"native", "4:3"}) {
         SCOPED_TRACE(aspect);
         ASSERT_EQ(invoke("--headless --seconds 0.3 --aspect " + std::string(aspect) + " --video " +

@@ -48,7 +48,7 @@ TEST_F(MusicStream, IsTheOfflineRenderAfterTheSilentRing) {
     const std::vector<uint8_t> show = wav_samples(file_bytes("show.wav"));
     const std::vector<uint8_t> render = wav_samples(file_bytes("render.wav"));
 
-    ASSERT_GT(show.size(), kTestSoundBytes + kSilentRing + 22050 * 50);
+    ASSERT_GT(show.size(), kTestSoundBytes + kSilentRing + 22050 * 50UL);
     EXPECT_TRUE(std::all_of(show.begin() + kTestSoundBytes,
                             show.begin() + kTestSoundBytes + kSilentRing,
                             [](uint8_t b) { return b == 0x80; }));

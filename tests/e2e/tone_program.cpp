@@ -34,10 +34,14 @@ void dsp_write(uint8_t value) {
 
 bool dsp_reset() {
     pc::outb(kDspReset, 1);
-    for (int i = 0; i < 4; ++i) pc::inb(kDspReset);
+    for (int i = 0; i < 4; ++i) {
+        pc::inb(kDspReset);
+    }
     pc::outb(kDspReset, 0);
     for (uint32_t i = 0; i < kPollLimit; ++i) {
-        if ((pc::inb(kDspReadStatus) & 0x80) != 0) return pc::inb(kDspRead) == 0xAA;
+        if ((pc::inb(kDspReadStatus) & 0x80) != 0) {
+            return pc::inb(kDspRead) == 0xAA;
+        }
     }
     return false;
 }
@@ -57,13 +61,17 @@ void card_interrupt() {
 }
 
 void draw_picture() {
-    for (int y = 0; y < kBarRows; ++y)
-        for (int x = 0; x < 320; ++x)
+    for (int y = 0; y < kBarRows; ++y) {
+        for (int x = 0; x < 320; ++x) {
             pc::poke8({uint16_t(y * 320 + x), 0xA000}, uint8_t(x / kBarWidth));
-    for (int y = kBarRows; y < kBarRows + kRampRows; ++y)
-        for (int x = 0; x < 320; ++x)
+        }
+    }
+    for (int y = kBarRows; y < kBarRows + kRampRows; ++y) {
+        for (int x = 0; x < 320; ++x) {
             pc::poke8({uint16_t(y * 320 + x), 0xA000},
                       uint8_t(kRampFirstEntry + x / kRampBarWidth));
+        }
+    }
     pc::bios_set_dac(kRedEntry, 63, 0, 0);
     uint16_t ramp = pc::image_area("dac ramp", kRampEntries * 3);
     for (uint8_t i = 0; i < kRampEntries; ++i) {
@@ -78,13 +86,17 @@ void draw_picture() {
 // A buffer that the DMA controller can play: it must not cross a 64 KiB page.
 pc::FarPtr place_buffer(uint16_t segment) {
     uint32_t linear = uint32_t(segment) << 4;
-    if ((linear & 0xFFFF) + kBufferBytes > 0x10000) linear = (linear | 0xFFFF) + 1;
+    if ((linear & 0xFFFF) + kBufferBytes > 0x10000) {
+        linear = (linear | 0xFFFF) + 1;
+    }
     return {uint16_t(linear & 0xF), uint16_t(linear >> 4)};
 }
 
 void start_sound() {
     state.card_present = dsp_reset();
-    if (!state.card_present) return;
+    if (!state.card_present) {
+        return;
+    }
     auto block = pc::dos_allocate(uint16_t(kBufferBytes * 2 / 16));
     if (!block) {
         state.card_present = false;
@@ -92,7 +104,9 @@ void start_sound() {
     }
     state.buffer_segment = *block;
     pc::FarPtr buffer = place_buffer(*block);
-    for (uint16_t i = 0; i < kBufferBytes; ++i) pc::poke8(buffer + i, tone_sample(i));
+    for (uint16_t i = 0; i < kBufferBytes; ++i) {
+        pc::poke8(buffer + i, tone_sample(i));
+    }
 
     state.saved_vector = pc::dos_get_vector(kCardInterrupt);
     pc::dos_set_vector(kCardInterrupt, pc::register_handler(card_interrupt));
@@ -120,10 +134,14 @@ void start_sound() {
 }
 
 void stop_sound() {
-    if (!state.card_present) return;
+    if (!state.card_present) {
+        return;
+    }
     pc::cli();
     uint8_t mask = pc::inb(kPicMask);
-    if (state.irq_was_masked) pc::outb(kPicMask, uint8_t(mask | 1u << kCardIrq));
+    if (state.irq_was_masked) {
+        pc::outb(kPicMask, uint8_t(mask | 1u << kCardIrq));
+    }
     pc::sti();
     pc::dos_set_vector(kCardInterrupt, state.saved_vector);
     pc::outb(kDmaMask, kCardDma + 4);

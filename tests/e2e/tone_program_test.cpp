@@ -27,7 +27,7 @@ uint8_t eight_bit(int six_bit) {
 }
 // The program draws its picture before the card starts, at the default cost of a video byte.
 double picture_seconds() {
-    return pc::to_seconds((tone::kBarRows + tone::kRampRows) * 320 * pc::BusCosts{}.video_byte);
+    return pc::to_seconds(pc::Time{tone::kBarRows + tone::kRampRows} * 320 * pc::BusCosts{}.video_byte);
 }
 
 struct Wav {
@@ -36,7 +36,9 @@ struct Wav {
 };
 Wav parse_wav(const std::vector<uint8_t>& file) {
     Wav wav;
-    if (file.size() < 44) return wav;
+    if (file.size() < 44) {
+        return wav;
+    }
     wav.rate_hz = file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24;
     uint32_t size = file[40] | file[41] << 8 | file[42] << 16 | uint32_t(file[43]) << 24;
     wav.samples.assign(file.begin() + 44,
@@ -67,7 +69,9 @@ TEST_F(ToneProgram, TheScreenshotShowsTheBarsTheChangedDacAndOneMarker) {
     }
     // One marker pixel on the bottom row, the rest of the row black.
     int marker = 0;
-    for (int x = 0; x < 320; ++x) marker += at(*image, x, 199) == Rgb{255, 255, 255};
+    for (int x = 0; x < 320; ++x) {
+        marker += at(*image, x, 199) == Rgb{255, 255, 255};
+    }
     EXPECT_EQ(marker, 1);
 }
 
@@ -80,12 +84,14 @@ TEST_F(ToneProgram, TheWavHoldsTheToneBufferAtTheCardsRate) {
     EXPECT_EQ(wav.samples.size(), outcome.report.card_bytes_played);
     ASSERT_GT(wav.samples.size(), size_t((1.9 - picture_seconds()) * 22222));
     // Block after block, the card takes the buffer's bytes in order without a gap.
-    for (size_t i = 0; i < wav.samples.size(); ++i)
+    for (size_t i = 0; i < wav.samples.size(); ++i) {
         ASSERT_EQ(wav.samples[i], tone::tone_sample(uint32_t(i))) << "byte " << i;
+    }
     // The tone's frequency, by counting upward crossings of the silence level.
     int crossings = 0;
-    for (size_t i = 1; i < wav.samples.size(); ++i)
+    for (size_t i = 1; i < wav.samples.size(); ++i) {
         crossings += wav.samples[i - 1] < tone::kSilence && wav.samples[i] >= tone::kSilence;
+    }
     double seconds = double(wav.samples.size()) / wav.rate_hz;
     EXPECT_NEAR(crossings / seconds, 1'000'000.0 / 45 / tone::kSamplesPerCycle, 1.0);
 }

@@ -27,7 +27,7 @@ TEST(DacTo8Bit, StretchesSixBitsOverTheFullRange) {
 }
 
 TEST(RenderFrame, GraphicsModeLooksEachPixelUpInTheDac) {
-    std::vector<uint8_t> pixels(320 * 200, 0), dac(256 * 3, 0);
+    std::vector<uint8_t> pixels(320 * 200UL, 0), dac(256 * 3UL, 0);
     pixels[0] = 7;
     pixels[199 * 320 + 319] = 200;
     pixels[100 * 320 + 5] = 7;
@@ -47,7 +47,7 @@ TEST(RenderFrame, GraphicsModeLooksEachPixelUpInTheDac) {
 }
 
 struct TextScreen {
-    std::vector<uint8_t> cells = std::vector<uint8_t>(80 * 25 * 2, 0);
+    std::vector<uint8_t> cells = std::vector<uint8_t>(80 * 25 * 2UL, 0);
     pc::Frame frame() const {
         pc::Frame f;
         f.mode = 0x03;
@@ -101,8 +101,9 @@ TEST(TextFont, PrintableGlyphsAreDrawnAndAllDiffer) {
     EXPECT_EQ(glyph(0), Glyph{});
     for (int a = 33; a < 127; ++a) {
         EXPECT_NE(glyph(uint8_t(a)), Glyph{}) << char(a);
-        for (int b = a + 1; b < 127; ++b)
+        for (int b = a + 1; b < 127; ++b) {
             EXPECT_NE(glyph(uint8_t(a)), glyph(uint8_t(b))) << char(a) << " and " << char(b);
+        }
     }
     EXPECT_NE(glyph(0x01), Glyph{});
     EXPECT_EQ(glyph(0x01), glyph(0xB0));  // codes without a drawing share the box

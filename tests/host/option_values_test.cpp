@@ -57,10 +57,13 @@ TEST(ParseNumber, TakesOnlyACompleteFiniteNumber) {
     EXPECT_EQ(parse_number("2.5"), 2.5);
     EXPECT_EQ(parse_number("0"), 0.0);
     EXPECT_EQ(parse_number("-1"), -1.0);
-    for (const char* text : {"", "x", "2.5s", "+1", " 1", "inf", "nan", "1e999"})
+    for (const char* text : {"", "x", "2.5s", "+1", " 1", "inf", "nan", "1e999"}) {
         EXPECT_FALSE(parse_number(text)) << text;
+    }
     EXPECT_EQ(parse_integer("640"), 640);
-    for (const char* text : {"", "6.4", "64k", "+64"}) EXPECT_FALSE(parse_integer(text)) << text;
+    for (const char* text : {"", "6.4", "64k", "+64"}) {
+        EXPECT_FALSE(parse_integer(text)) << text;
+    }
 }
 
 }  // namespace

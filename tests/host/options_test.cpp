@@ -88,8 +88,9 @@ TEST(Options, HelpAndDumpModule) {
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_EQ(parse({"--dump-module", "song.dsm"}).options.dump_module_path, "song.dsm");
     for (const char* option : {"--headless", "--seconds", "--screenshot", "--sb", "--clock",
-                               "--dump-module", "--no-audio", "--aspect"})
+                               "--dump-module", "--no-audio", "--aspect"}) {
         EXPECT_NE(usage_text().find(option), std::string::npos) << option;
+    }
 }
 
 TEST(Options, RefusesBadUsageNamingTheProblem) {
@@ -163,8 +164,9 @@ TEST(Options, TheHelpFitsEightyColumnsAndGivesTheRanges) {
         EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     }
     for (const char* range : {"1980 to 2099", "from 0 to 9000000", "above 0", "0.01 to 100",
-                              "64 to 640", "1 to 8", "1600x1200", "--version", "-h, --help"})
+                              "64 to 640", "1 to 8", "1600x1200", "--version", "-h, --help"}) {
         EXPECT_NE(usage.find(range), std::string::npos) << range;
+    }
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ TEST_F(OutputFileTest, EveryKindOfTargetGetsTheBytesAndKeepsItsKind) {
 }
 
 TEST_F(OutputFileTest, ADeviceAndAFifoAreWrittenInPlace) {
-    if (!testing::make_device(at("null"), testing::kNullDevice))
+    if (!testing::make_device(at("null"), testing::kNullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     EXPECT_EQ(write_and_commit(at("null")), "");
     EXPECT_TRUE(fs::is_character_file(at("null")));
 
@@ -151,7 +152,9 @@ TEST_F(OutputFileTest, AFailureNamesTheFileAndTheReasonAndRemovesNothing) {
         {"a folder", [](const fs::path& f) { return f; }, "Is a directory", ""},
     };
     for (const FailureCase& c : cases) {
-        if (!devices && std::string(c.what).find("device") != std::string::npos) continue;
+        if (!devices && std::string(c.what).find("device") != std::string::npos) {
+            continue;
+        }
         SCOPED_TRACE(c.what);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -167,7 +170,9 @@ TEST_F(OutputFileTest, AFailureNamesTheFileAndTheReasonAndRemovesNothing) {
             EXPECT_EQ(node.st_rdev, makedev(1, 7));
         }
     }
-    if (!devices) GTEST_SKIP() << "this process may not make device nodes: devices not tried";
+    if (!devices) {
+        GTEST_SKIP() << "this process may not make device nodes: devices not tried";
+    }
 }
 
 TEST_F(OutputFileTest, AnOutputNotCommittedLeavesWhatWasThere) {
@@ -242,8 +247,9 @@ TEST_F(OutputFileTest, StandardOutputInAFileCanHaveItsStartWrittenAgain) {
 }
 
 TEST_F(OutputFileTest, AToolFillsAnInPlaceOutputThroughAScratchFile) {
-    if (!testing::make_device(at("full"), testing::kFullDevice))
+    if (!testing::make_device(at("full"), testing::kFullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     OutputFile file(at("full").string());
     const std::string scratch = file.tool_path();
     EXPECT_EQ(fs::path(scratch).parent_path(), fs::temp_directory_path());

@@ -40,11 +40,14 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
 // The names in `folder`, hidden ones included, sorted.
 inline std::string entries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     std::string listed;
-    for (const auto& name : names) listed += (listed.empty() ? "" : " ") + name;
+    for (const auto& name : names) {
+        listed += (listed.empty() ? "" : " ") + name;
+    }
     return listed;
 }
 
@@ -56,10 +59,13 @@ inline int64_t complete_wav_data_bytes(const std::string& text) {
                uint32_t(uint8_t(text[at + 2])) << 16 | uint32_t(uint8_t(text[at + 3])) << 24;
     };
     if (text.size() < 44 || text.compare(0, 4, "RIFF") != 0 ||
-        text.compare(8, 8, "WAVEfmt ") != 0 || text.compare(36, 4, "data") != 0)
+        text.compare(8, 8, "WAVEfmt ") != 0 || text.compare(36, 4, "data") != 0) {
         return -1;
+    }
     const uint64_t data = le32(40);
-    if (le32(4) != text.size() - 8 || 44 + data + (data & 1) != text.size()) return -1;
+    if (le32(4) != text.size() - 8 || 44 + data + (data & 1) != text.size()) {
+        return -1;
+    }
     return int64_t(data);
 }
 

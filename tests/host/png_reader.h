@@ -12,7 +12,9 @@ namespace host::testing {
 inline std::optional<RgbImage> read_png(const std::string& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        return std::nullopt;
+    }
     png.format = PNG_FORMAT_RGB;
     RgbImage image(int(png.width), int(png.height));
     if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 class FrameSource {
   public:
     FrameSource() {
-        for (int i = 0; i < 64; ++i) dac_[size_t(i) * 3] = uint8_t(i);
+        for (int i = 0; i < 64; ++i) {
+            dac_[size_t(i) * 3] = uint8_t(i);
+        }
     }
     pc::Frame frame(uint64_t number, double at_seconds) {
         std::fill(pixels_.begin(), pixels_.end(), uint8_t(number));
@@ -32,8 +34,8 @@ class FrameSource {
     }
 
   private:
-    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(320 * 200);
-    std::vector<uint8_t> dac_ = std::vector<uint8_t>(256 * 3);
+    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(320 * 200UL);
+    std::vector<uint8_t> dac_ = std::vector<uint8_t>(256 * 3UL);
 };
 
 class ScreenshotScheduleTest : public ::testing::Test {
@@ -44,7 +46,9 @@ class ScreenshotScheduleTest : public ::testing::Test {
     // The frame number a screenshot shows, read back from its red level; -1 if unreadable.
     int shown_frame(const char* name) const {
         auto image = testing::read_png(path(name));
-        if (!image) return -1;
+        if (!image) {
+            return -1;
+        }
         return image->pixel(0, 0)[0] >> 2;
     }
     fs::path folder_;
@@ -57,7 +61,9 @@ TEST_F(ScreenshotScheduleTest, EachShotHoldsTheLatestFrameAtOrBeforeItsTime) {
                                  {0.020, path("exact_again.png")},
                                  {0.5, path("after_last.png")}},
                                 Aspect::kNative);
-    for (uint64_t n = 0; n < 6; ++n) schedule.frame(source_.frame(n, 0.01 * double(n)));
+    for (uint64_t n = 0; n < 6; ++n) {
+        schedule.frame(source_.frame(n, 0.01 * double(n)));
+    }
     schedule.finish();
     EXPECT_TRUE(schedule.errors().empty());
     EXPECT_TRUE(schedule.commit().empty());

@@ -126,8 +126,9 @@ TEST_F(WavRecorderTest, AStreamGetsItsHeaderAfterTheFirstSecond) {
         close(ends[1]);
         std::vector<uint8_t> file(44 + c.music_bytes + 2 + 2);
         size_t got = 0;
-        for (ssize_t n; (n = read(ends[0], file.data() + got, file.size() - got)) > 0;)
+        for (ssize_t n; (n = read(ends[0], file.data() + got, file.size() - got)) > 0;) {
             got += size_t(n);
+        }
         close(ends[0]);
         file.resize(got);
         ASSERT_EQ(got, 44 + c.music_bytes + 2);

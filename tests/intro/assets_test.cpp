@@ -91,9 +91,9 @@ TEST(Assets, ThePaletteHoldsTheDrawnEntriesAndRampsOfLevelTimes4Plus3) {
 TEST(Assets, TheCycleTableGoesOnceRoundTheWheel) {
     ASSERT_EQ(asset_intro_cycle_table.size(), kIntroCycleTableBytes);
     const auto triple = [](int i) {
-        return std::array<uint8_t, 3>{asset_intro_cycle_table[std::size_t(i * 3)],
-                                      asset_intro_cycle_table[std::size_t(i * 3 + 1)],
-                                      asset_intro_cycle_table[std::size_t(i * 3 + 2)]};
+        return std::array<uint8_t, 3>{asset_intro_cycle_table[std::size_t(i) * 3],
+                                      asset_intro_cycle_table[std::size_t(i) * 3 + 1],
+                                      asset_intro_cycle_table[std::size_t(i) * 3 + 2]};
     };
     EXPECT_EQ(triple(0), (std::array<uint8_t, 3>{183, 47, 203}));
     EXPECT_EQ(triple(9), (std::array<uint8_t, 3>{203, 203, 47}));
@@ -165,7 +165,7 @@ TEST(Assets, TheMessageIsFourPagesOfSixLinesOf28) {
     const std::string message(asset_text_message.begin(), asset_text_message.end() - 1);
     ASSERT_EQ(message.find('\0'), std::string::npos);
     auto line = [&](int page, int row) {
-        return message.substr(std::size_t((page * 6 + row) * 28), 28);
+        return message.substr(std::size_t(page * 6 + row) * 28, 28);
     };
     const std::string dashes(28, '-');
     EXPECT_EQ(line(0, 0), dashes);

@@ -19,14 +19,14 @@ struct ImageView {
     int width = 0;
     int height = 0;
     std::span<const uint8_t> pixels;
-    uint8_t at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
+    uint8_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
 inline ImageView image_at(std::span<const uint8_t> bytes, std::size_t offset = 0) {
     ImageView view;
     view.width = bytes[offset] | bytes[offset + 1] << 8;
     view.height = bytes[offset + 2] | bytes[offset + 3] << 8;
-    view.pixels = bytes.subspan(offset + 4, std::size_t(view.width * view.height));
+    view.pixels = bytes.subspan(offset + 4, std::size_t(view.width) * std::size_t(view.height));
     return view;
 }
 

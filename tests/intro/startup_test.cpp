@@ -16,7 +16,7 @@ using intro_test::IntroMachine;
 std::string text_row(const pc::Frame& f, int row) {
     std::string line;
     for (int col = 0; col < 80; ++col) {
-        line += char(f.text[std::size_t((row * 80 + col) * 2)]);
+        line += char(f.text[std::size_t(row * 80 + col) * 2]);
     }
     return line.substr(0, line.find_last_not_of(' ') + 1);
 }

@@ -10,7 +10,9 @@ TEST(BiosTimer, CountsEighteenTicksASecondAtBoot) {
     pc::Machine machine;
     pc::RunResult run = machine.run(
         [] {
-            for (;;) pc::spin();
+            for (;;) {
+                pc::spin();
+            }
         },
         pc::from_seconds(10));
     EXPECT_FALSE(run.program_ended);
@@ -29,7 +31,9 @@ TEST(BiosTimer, StandsStillWhileTimerVectorIsReplaced) {
                 pc::outb(0x20, 0x20);
             });
             pc::dos_set_vector(0x08, mine);
-            for (;;) pc::spin();
+            for (;;) {
+                pc::spin();
+            }
         },
         pc::from_seconds(1));
     EXPECT_EQ(ticks, 18);

@@ -25,7 +25,9 @@ void busy_program() {
     pc::dos_set_vector(0x08, pc::register_handler([] {
                            uint8_t* ring = pc::host_ptr({0, uint16_t(kRing >> 4)}, 1024);
                            uint16_t seed = pc::peek16({0, 0x3000});
-                           for (int i = 0; i < 1024; ++i) ring[i] = uint8_t(seed += 0x3131);
+                           for (int i = 0; i < 1024; ++i) {
+                               ring[i] = uint8_t(seed += 0x3131);
+                           }
                            pc::poke16({0, 0x3000}, seed);
                            pc::outb(0x20, 0x20);
                        }));
@@ -57,7 +59,9 @@ Capture run_once() {
     Capture capture;
     machine.on_frame([&](const pc::Frame& f) {
         uint64_t h = 1469598103934665603ull ^ f.number ^ uint64_t(f.time);
-        for (uint8_t b : f.mode == 0x13 ? f.pixels : f.text) h = (h ^ b) * 1099511628211ull;
+        for (uint8_t b : f.mode == 0x13 ? f.pixels : f.text) {
+            h = (h ^ b) * 1099511628211ull;
+        }
         capture.frame_hashes.push_back(h);
     });
     machine.on_audio([&](const pc::AudioChunk& c) {

@@ -33,7 +33,9 @@ std::vector<int> take(pc::Dma& dma, const pc::Memory& memory, int n) {
 TEST(Dma, ChannelsAreMaskedAtPowerOn) {
     pc::Dma dma;
     pc::Memory memory;
-    for (int c = 0; c < 4; ++c) EXPECT_TRUE(dma.masked(c));
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_TRUE(dma.masked(c));
+    }
     EXPECT_FALSE(dma.transfer(1, memory).has_value());
 }
 
@@ -59,7 +61,9 @@ TEST(Dma, FlipFlopOrdersTheBytes) {
 TEST(Dma, AutoInitialiseReloadsAtTerminalCount) {
     pc::Dma dma;
     pc::Memory memory;
-    for (int i = 0; i < 4; ++i) memory[0x20000 + i] = uint8_t(10 + i);
+    for (int i = 0; i < 4; ++i) {
+        memory[0x20000 + i] = uint8_t(10 + i);
+    }
     program(dma, 0x20000, 4, 0x59);
     EXPECT_EQ(take(dma, memory, 6), (std::vector<int>{10, 11, 12, 13, 10, 11}));
     EXPECT_FALSE(dma.masked(1));
@@ -70,7 +74,9 @@ TEST(Dma, AutoInitialiseReloadsAtTerminalCount) {
 TEST(Dma, SingleModeMasksItselfAtTerminalCount) {
     pc::Dma dma;
     pc::Memory memory;
-    for (int i = 0; i < 4; ++i) memory[0x20000 + i] = uint8_t(10 + i);
+    for (int i = 0; i < 4; ++i) {
+        memory[0x20000 + i] = uint8_t(10 + i);
+    }
     program(dma, 0x20000, 3, 0x49);
     EXPECT_EQ(take(dma, memory, 5), (std::vector<int>{10, 11, 12, -1, -1}));
     EXPECT_TRUE(dma.masked(1));
@@ -101,7 +107,7 @@ TEST(Dma, CountReadsBackWhileTransferring) {
         const pc::Time started = machine.now();
         for (int k : {0, 1, 500, 1023, 1024, 1030}) {
             pc_test::spin_until(machine,
-                                started + k * 100 * pc::kMicrosecond + 50 * pc::kMicrosecond);
+                                started + pc::Time{k} * 100 * pc::kMicrosecond + 50 * pc::kMicrosecond);
             counts.push_back(pc_test::dma_count(1));
         }
     });

@@ -77,7 +77,9 @@ TEST(Dos, LargestBlockIsTheWholeArena) {
     machine.run([&] {
         for (uint32_t p = 0xA000; p > 0 && !whole; --p) {
             whole = pc::dos_allocate(uint16_t(p));
-            if (whole) too_big = pc::dos_allocate(1);
+            if (whole) {
+                too_big = pc::dos_allocate(1);
+            }
         }
     });
     ASSERT_TRUE(whole);
@@ -113,7 +115,9 @@ TEST(Dos, WriteGoesToTextScreenAndSink) {
     EXPECT_EQ(sunk, "This program requires Microsoft Windows... Bullshit!\r\nx");
     auto memory = machine.memory();
     std::string row0;
-    for (int c = 0; c < 52; ++c) row0 += char(memory[0xB8000 + c * 2]);
+    for (int c = 0; c < 52; ++c) {
+        row0 += char(memory[0xB8000 + c * 2]);
+    }
     EXPECT_EQ(row0, "This program requires Microsoft Windows... Bullshit!");
     EXPECT_EQ(memory[0xB8000 + 160], 'x');
     EXPECT_EQ(memory[0xB8000 + 161], 0x07);
@@ -124,7 +128,9 @@ TEST(Dos, WriteGoesToTextScreenAndSink) {
 TEST(Dos, WriteScrollsAtTheBottom) {
     pc::Machine machine;
     machine.run([] {
-        for (char c = 'a'; c <= 'z'; ++c) pc::dos_write(std::string(1, c) + "\r\n");
+        for (char c = 'a'; c <= 'z'; ++c) {
+            pc::dos_write(std::string(1, c) + "\r\n");
+        }
     });
     auto memory = machine.memory();
     EXPECT_EQ(memory[0xB8000], 'c');

@@ -16,7 +16,9 @@ TEST(Keyboard, KeysReachDosThroughTheBiosBuffer) {
     bool waiting_at_start = true;
     pc::RunResult run = machine.run([&] {
         waiting_at_start = pc::dos_key_waiting();
-        for (int i = 0; i < 3; ++i) read += char(pc::dos_read_key());
+        for (int i = 0; i < 3; ++i) {
+            read += char(pc::dos_read_key());
+        }
     });
     EXPECT_TRUE(run.program_ended);
     EXPECT_FALSE(waiting_at_start);
@@ -73,12 +75,15 @@ TEST(Keyboard, PortsShowTheScanCode) {
 // The BIOS ring has 16 words, one always free: keys past the fifteenth are dropped.
 TEST(Keyboard, FullBufferDropsFurtherKeys) {
     pc::Machine machine;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         machine.schedule_key(pc::from_seconds(0.1), {0x1E, uint8_t('a' + i)});
+    }
     std::string read;
     machine.run([&] {
         pc_test::spin_until(machine, pc::from_seconds(0.5));
-        while (pc::dos_key_waiting()) read += char(pc::dos_read_key());
+        while (pc::dos_key_waiting()) {
+            read += char(pc::dos_read_key());
+        }
     });
     EXPECT_EQ(read, "abcdefghijklmno");
 }

@@ -35,7 +35,9 @@ TEST(MachineRun, StopRequestedFromASinkEndsTheRun) {
     pc::Machine machine;
     int frames = 0;
     machine.on_frame([&](const pc::Frame&) {
-        if (++frames == 5) machine.request_stop();
+        if (++frames == 5) {
+            machine.request_stop();
+        }
     });
     pc::RunResult run = machine.run(pc_test::forever);
     EXPECT_FALSE(run.program_ended);
@@ -145,7 +147,9 @@ TEST(MachineRun, SpeedFactorDividesTheCosts) {
     config.speed = 4;
     pc::Machine machine(config);
     pc::RunResult run = machine.run([] {
-        for (int i = 0; i < 100; ++i) pc::outb(0x80, 0);
+        for (int i = 0; i < 100; ++i) {
+            pc::outb(0x80, 0);
+        }
     });
     EXPECT_EQ(run.virtual_time, 100 * pc::BusCosts{}.port / 4);
 }
@@ -164,8 +168,9 @@ TEST(StateReport, JsonHasTheReportsMembers) {
           "\"vectors_changed\": [28]", "\"imr\": 248", "\"imr_at_boot\": 248",
           "\"pit_count\": 65536", "\"dma_masked\": [true, true, true, true]",
           "\"blocks_allocated\": 1", "\"speaker_on\": false", "\"bios_ticks\": 0",
-          "\"card_bytes_played\": 0"})
+          "\"card_bytes_played\": 0"}) {
         EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
+    }
 }
 
 TEST(MachineConfig, SettingsOutsideTheModelAreRefused) {

@@ -58,17 +58,23 @@ void key_handler_that_waits_for_timer() {
     pc::inb(0x60);
     g_log += "K(";
     pc::sti();
-    for (int i = 0; i < 100'000 && g_log.find('T') == std::string::npos; ++i) pc::spin();
+    for (int i = 0; i < 100'000 && g_log.find('T') == std::string::npos; ++i) {
+        pc::spin();
+    }
     g_log += ")";
     pc::outb(0x20, 0x20);
 }
 void timer_handler_that_waits_for_key() {
     g_log += "T(";
     pc::sti();
-    for (int i = 0; i < 5'000; ++i) pc::spin();  // a key arrives meanwhile
+    for (int i = 0; i < 5'000; ++i) {
+        pc::spin();  // a key arrives meanwhile
+    }
     g_log += "eoi";
     pc::outb(0x20, 0x20);
-    for (int i = 0; i < 10; ++i) pc::spin();
+    for (int i = 0; i < 10; ++i) {
+        pc::spin();
+    }
     g_log += ")";
 }
 

@@ -31,7 +31,9 @@ void collect(pc::Machine& machine, Played& played) {
 }
 
 void fill_buffer(pc::Machine& machine, size_t bytes) {
-    for (size_t i = 0; i < bytes; ++i) machine.memory()[kBuffer + i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < bytes; ++i) {
+        machine.memory()[kBuffer + i] = uint8_t(i * 7 + 1);
+    }
 }
 
 std::vector<pc::Time> g_irq_times;
@@ -88,7 +90,9 @@ TEST(SoundBlaster, AbsentCardLeavesItsPortsReadingFf) {
     machine.run([&] {
         pc::outb(kCard + 6, 1);
         pc::outb(kCard + 6, 0);
-        for (uint16_t p = kCard; p < kCard + 0x10; ++p) reads.push_back(pc::inb(p));
+        for (uint16_t p = kCard; p < kCard + 0x10; ++p) {
+            reads.push_back(pc::inb(p));
+        }
     });
     EXPECT_EQ(reads, std::vector<uint8_t>(16, 0xFF));
 }
@@ -137,7 +141,9 @@ TEST_P(SingleCycleBlock, PlaysTheBlockAtItsRateThenInterrupts) {
         pc::kMillisecond + pc::Time(c.bytes + 10) * period);
     ASSERT_EQ(played.bytes.size(), c.bytes);
     EXPECT_EQ(machine.report().card_bytes_played, c.bytes);
-    for (size_t i = 0; i < c.bytes; ++i) ASSERT_EQ(played.bytes[i], uint8_t(i * 7 + 1)) << i;
+    for (size_t i = 0; i < c.bytes; ++i) {
+        ASSERT_EQ(played.bytes[i], uint8_t(i * 7 + 1)) << i;
+    }
     EXPECT_EQ(played.rate_millihertz, uint32_t(1'000'000'000 / (256 - c.time_constant)));
     EXPECT_EQ(played.times.back() - played.times.front(), pc::Time(c.bytes - 1) * period);
     ASSERT_EQ(g_irq_times.size(), 1u);
@@ -170,7 +176,7 @@ TEST(SoundBlaster, HighSpeedBlockTakesNoCommands) {
         dsp_write(0xE1);  // ignored: no version bytes
         data_during_block = pc::inb(kCard + 0x0E) & 0x80;
         speaker_during_block = machine.report().speaker_on;
-        pc_test::spin_until(machine, machine.now() + 100 * 45 * pc::kMicrosecond);
+        pc_test::spin_until(machine, machine.now() + pc::Time{100 * 45} * pc::kMicrosecond);
         dsp_write(0xD3);
         speaker_after = machine.report().speaker_on;
     });

@@ -26,11 +26,15 @@ inline pc::Time pit_counts(int64_t count) {
 }
 
 inline void spin_until(pc::Machine& machine, pc::Time t) {
-    while (machine.now() < t) pc::spin();
+    while (machine.now() < t) {
+        pc::spin();
+    }
 }
 
 inline void forever() {
-    for (;;) pc::spin();
+    for (;;) {
+        pc::spin();
+    }
 }
 
 // Card and DMA programming as a driver does it, by ports (card at 220h).

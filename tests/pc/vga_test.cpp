@@ -82,7 +82,7 @@ TEST(Vga, FrameCarriesTheCurrentModesData) {
 TEST(VgaPalette, StandardEntries) {
     const std::array<uint8_t, 768> dac = pc::standard_vga_palette();
     auto entry = [&](int e) {
-        return std::array<uint8_t, 3>{dac[e * 3], dac[e * 3 + 1], dac[e * 3 + 2]};
+        return std::array<uint8_t, 3>{dac[e * 3UL], dac[e * 3UL + 1], dac[e * 3UL + 2]};
     };
     using Rgb = std::array<uint8_t, 3>;
     EXPECT_EQ(entry(6), (Rgb{0x2A, 0x15, 0x00}));  // brown
@@ -108,12 +108,16 @@ TEST(Vga, ModeSetClearsAndLoadsThePaletteUnlessDisabled) {
         pc::bios_set_mode(0x13);
         pixel = pc::peek8({63999, 0xA000});
         pc::outb(0x3C7, 40);
-        for (auto& c : with_loading) c = pc::inb(0x3C9);
+        for (auto& c : with_loading) {
+            c = pc::inb(0x3C9);
+        }
         pc::bios_set_dac(40, 1, 2, 3);
         pc::bios_default_palette_loading(false);
         pc::bios_set_mode(0x13);
         pc::outb(0x3C7, 40);
-        for (auto& c : without_loading) c = pc::inb(0x3C9);
+        for (auto& c : without_loading) {
+            c = pc::inb(0x3C9);
+        }
         pc::bios_default_palette_loading(true);
     });
     EXPECT_EQ(pixel, 0);
@@ -131,7 +135,9 @@ TEST(Vga, DacTakesSixBitsFromEveryPath) {
         pc::bios_set_dac_block(255, 2, {0, triples});  // 255, then 0
         pc::bios_set_dac(1, 0xC1, 0x80, 0x7F);
         pc::outb(0x3C7, 255);
-        for (auto& c : read) c = pc::inb(0x3C9);
+        for (auto& c : read) {
+            c = pc::inb(0x3C9);
+        }
     });
     EXPECT_EQ(read, (std::array<uint8_t, 9>{0x3F, 0x00, 0x3F, 1, 2, 3, 0x01, 0x00, 0x3F}));
 }

@@ -19,7 +19,9 @@ std::vector<uint8_t> one_channel(const std::vector<Event>& rows, uint8_t sample_
     ModuleBuilder b;
     b.channels = 1;
     b.add_sample({.data = ramp(8192), .volume = sample_volume});
-    for (size_t r = 0; r < rows.size(); ++r) b.event(0, uint8_t(r), 0, rows[r]);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        b.event(0, uint8_t(r), 0, rows[r]);
+    }
     return b.build();
 }
 
@@ -343,7 +345,9 @@ Ints restarts(uint16_t effect) {
         for (int t = 0; t < 6; ++t) {
             seq.channels[0].position = 1000;
             seq_tick();
-            if (seq.channels[0].position == 0) ticks.push_back(t);
+            if (seq.channels[0].position == 0) {
+                ticks.push_back(t);
+            }
         }
     });
     return ticks;
@@ -352,8 +356,9 @@ Ints restarts(uint16_t effect) {
 TEST(Effects, RepeatAndRetrigger) {
     EXPECT_EQ(restarts(fx(0xE, 0x62)), (Ints{0, 2}));
     EXPECT_EQ(restarts(fx(0xE, 0x90)), (Ints{0}));
-    for (uint8_t y = 1; y < 16; ++y)
+    for (uint8_t y = 1; y < 16; ++y) {
         EXPECT_EQ(restarts(fx(0xE, uint8_t(0x90 | y))), (Ints{0})) << int(y);
+    }
 }
 
 TEST(Effects, InstrumentWithoutNoteLoadsTheSampleButKeepsPositionAndStep) {

@@ -33,8 +33,9 @@ inline void with_mixer(const std::vector<int8_t>& sample,
 // The sums in the first `count` words of the mix buffer, less the 8000h bias.
 inline std::vector<int> mix_sums(int count) {
     std::vector<int> sums;
+    sums.reserve(size_t(count));
     const uint8_t* words = mix_data() + mix.buffer;
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < size_t(count); ++i) {
         sums.push_back((words[2 * i] | words[2 * i + 1] << 8) - 0x8000);
     }
     return sums;
@@ -42,7 +43,7 @@ inline std::vector<int> mix_sums(int count) {
 
 inline void preset_mix_buffer(int count) {
     uint8_t* words = mix_data() + mix.buffer;
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < size_t(count); ++i) {
         words[2 * i] = 0x00;
         words[2 * i + 1] = 0x80;
     }

@@ -43,7 +43,9 @@ inline uint16_t fx(uint8_t command, uint8_t param) {
 
 inline std::vector<int8_t> ramp(size_t length) {
     std::vector<int8_t> data(length);
-    for (size_t i = 0; i < length; ++i) data[i] = int8_t(uint8_t(i));
+    for (size_t i = 0; i < length; ++i) {
+        data[i] = int8_t(uint8_t(i));
+    }
     return data;
 }
 
@@ -68,14 +70,18 @@ class ModuleBuilder {
         rows_[pattern][row].push_back({channel, e});
     }
     void ensure_pattern(uint8_t pattern) {
-        while (rows_.size() <= pattern) rows_.emplace_back(64);
+        while (rows_.size() <= pattern) {
+            rows_.emplace_back(64);
+        }
     }
 
     std::vector<uint8_t> build() const {
         std::vector<uint8_t> out(176, 0);
         const char signature[] = {'D', 'S', 'M', 0x10};
         std::copy(signature, signature + 4, out.begin());
-        for (size_t i = 0; i < title.size() && i < 32; ++i) out[4 + i] = uint8_t(title[i]);
+        for (size_t i = 0; i < title.size() && i < 32; ++i) {
+            out[4 + i] = uint8_t(title[i]);
+        }
         const size_t pattern_count = std::max<size_t>(rows_.size(), 1);
         out[36] = 0x1A;
         out[37] = channels;
@@ -86,7 +92,9 @@ class ModuleBuilder {
         out[42] = tempo;
         out[43] = global_volume;
         out[44] = amplification;
-        for (size_t i = 0; i < 128; ++i) out[48 + i] = i < orders.size() ? orders[i] : 0xFF;
+        for (size_t i = 0; i < 128; ++i) {
+            out[48 + i] = i < orders.size() ? orders[i] : 0xFF;
+        }
         const size_t tables = out.size();
         out.resize(tables + 2 * (samples_.size() + pattern_count));
 
@@ -94,8 +102,9 @@ class ModuleBuilder {
         for (const Sample& s : samples_) {
             headers.push_back(align(out));
             out.resize(out.size() + 64);
-            for (size_t i = 0; i < s.name.size() && i < 35; ++i)
+            for (size_t i = 0; i < s.name.size() && i < 35; ++i) {
                 out[headers.back() + i] = uint8_t(s.name[i]);
+            }
         }
         for (size_t p = 0; p < pattern_count; ++p) {
             const size_t start = align(out);
@@ -103,7 +112,9 @@ class ModuleBuilder {
             out.resize(start + 2);
             for (int r = 0; r < 64; ++r) {
                 if (p < rows_.size()) {
-                    for (const auto& [channel, e] : rows_[p][r]) put_event(out, channel, e);
+                    for (const auto& [channel, e] : rows_[p][r]) {
+                        put_event(out, channel, e);
+                    }
                 }
                 out.push_back(0);
             }
@@ -147,14 +158,28 @@ class ModuleBuilder {
     }
     static void put_event(std::vector<uint8_t>& out, uint8_t channel, const Event& e) {
         uint8_t flag = channel;
-        if (e.note) flag |= 0x80;
-        if (e.instrument) flag |= 0x40;
-        if (e.volume) flag |= 0x20;
-        if (e.effect) flag |= 0x10;
+        if (e.note) {
+            flag |= 0x80;
+        }
+        if (e.instrument) {
+            flag |= 0x40;
+        }
+        if (e.volume) {
+            flag |= 0x20;
+        }
+        if (e.effect) {
+            flag |= 0x10;
+        }
         out.push_back(flag);
-        if (e.note) out.push_back(e.note);
-        if (e.instrument) out.push_back(e.instrument);
-        if (e.volume) out.push_back(*e.volume);
+        if (e.note) {
+            out.push_back(e.note);
+        }
+        if (e.instrument) {
+            out.push_back(e.instrument);
+        }
+        if (e.volume) {
+            out.push_back(*e.volume);
+        }
         if (e.effect) {
             out.push_back(uint8_t(*e.effect));
             out.push_back(uint8_t(*e.effect >> 8));

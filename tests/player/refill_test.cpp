@@ -120,7 +120,9 @@ TEST(Refill, ResetRingIsSilenceWithATickDue) {
         mix_reset_ring();
         EXPECT_EQ(mix.write_pos, 0);
         EXPECT_EQ(mix.tick_left, 0);
-        for (int i = 0; i < 1024; ++i) ASSERT_EQ(ring_byte(i), 0x80);
+        for (int i = 0; i < 1024; ++i) {
+            ASSERT_EQ(ring_byte(i), 0x80);
+        }
     });
 }
 

@@ -14,7 +14,9 @@ ModuleBuilder numbered_rows(int patterns) {
     ModuleBuilder b;
     b.channels = 1;
     for (int p = 0; p < patterns; ++p) {
-        for (int r = 0; r < 64; ++r) b.event(uint8_t(p), uint8_t(r), 0, {.volume = uint8_t(r)});
+        for (int r = 0; r < 64; ++r) {
+            b.event(uint8_t(p), uint8_t(r), 0, {.volume = uint8_t(r)});
+        }
     }
     return b;
 }

@@ -22,7 +22,9 @@ inline void with_song(const std::vector<uint8_t>& module, const std::function<vo
     const pc::RunResult result = machine.run([&] {
         const auto segment = load_module_block(module);
         started = segment && offline_song_start(*segment, mixing_rate_hz);
-        if (started) body();
+        if (started) {
+            body();
+        }
     });
     ASSERT_TRUE(started);
     ASSERT_EQ(result.fault, "");
@@ -30,5 +32,7 @@ inline void with_song(const std::vector<uint8_t>& module, const std::function<vo
 
 // Runs that many sequencer ticks.
 inline void run_ticks(int ticks) {
-    for (int i = 0; i < ticks; ++i) seq_tick();
+    for (int i = 0; i < ticks; ++i) {
+        seq_tick();
+    }
 }

@@ -6,13 +6,15 @@
 namespace {
 
 int volume_entry(int row, int sample_byte) {
-    const uint8_t* at = mix_data() + kMixVolumeTable + row * 512 + sample_byte * 2;
+    const uint8_t* at = mix_data() + kMixVolumeTable + size_t(row) * 512 + size_t(sample_byte) * 2;
     return int16_t(at[0] | at[1] << 8);
 }
 
 TEST(VolumeTable, EntriesAreFloorOfSampleTimesRowOverFour) {
     with_mixer({0}, [](uint16_t) {
-        for (int j = 0; j < 256; ++j) EXPECT_EQ(volume_entry(0, j), 0);
+        for (int j = 0; j < 256; ++j) {
+            EXPECT_EQ(volume_entry(0, j), 0);
+        }
         struct Case {
             int row;
             int8_t sample;
@@ -63,12 +65,15 @@ TEST(ClipTable, RowsBuiltByTheSteps) {
             mix_build_clip_table(c.amplification);
             const int p = std::max<int>(c.amplification, 16);
             ASSERT_EQ(c.zeros + c.ramp + c.ffs, 4096);
-            for (int i = 0; i < c.zeros; ++i)
+            for (int i = 0; i < c.zeros; ++i) {
                 ASSERT_EQ(clip(i), 0) << c.amplification << " at " << i;
-            for (int k = 0; k < c.ramp; ++k)
+            }
+            for (int k = 0; k < c.ramp; ++k) {
                 ASSERT_EQ(clip(c.zeros + k), k * p / 256) << c.amplification << " at " << k;
-            for (int i = c.zeros + c.ramp; i < 4096; ++i)
+            }
+            for (int i = c.zeros + c.ramp; i < 4096; ++i) {
                 ASSERT_EQ(clip(i), 0xFF) << c.amplification << " at " << i;
+            }
             EXPECT_EQ(clip(2048), c.silence) << c.amplification;
         }
     });
@@ -79,7 +84,9 @@ TEST(ClipTable, AmplificationsUpTo16AreAllTheSameLinearTable) {
         mix_build_clip_table(16);
         std::vector<uint8_t> reference(mix_data() + kMixClipTable,
                                        mix_data() + kMixClipTable + 4096);
-        for (int i = 0; i < 4096; ++i) ASSERT_EQ(reference[i], i / 16);
+        for (int i = 0; i < 4096; ++i) {
+            ASSERT_EQ(reference[i], i / 16);
+        }
         for (uint16_t a = 0; a < 16; ++a) {
             mix_build_clip_table(a);
             EXPECT_TRUE(std::equal(reference.begin(), reference.end(), mix_data() + kMixClipTable))

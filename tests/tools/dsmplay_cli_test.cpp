@@ -44,7 +44,7 @@ TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
     ASSERT_EQ(run.status, 0) << run.output;
     const auto wav = read_all(dir_ / "song.wav");
 
-    const size_t samples = 64 * (11025 * 640 / (125 * 256));  // 64 rows at speed 1
+    const size_t samples = 64UL * (11025 * 640 / (125 * 256));  // 64 rows at speed 1
     ASSERT_EQ(wav.size(), 44 + samples);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
@@ -61,8 +61,9 @@ uint32_t word32(const std::vector<uint8_t>& b, size_t at) {
 
 std::vector<int16_t> pcm16(const std::vector<uint8_t>& wav) {
     std::vector<int16_t> out;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
         out.push_back(int16_t(wav[i] | wav[i + 1] << 8));
+    }
     return out;
 }
 
@@ -73,7 +74,7 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     ASSERT_EQ(run.status, 0) << run.output;
     const auto wav = read_all(dir_ / "song.wav");
 
-    const size_t frames = 64 * (48000 * 640 / (125 * 256));  // 64 rows at speed 1
+    const size_t frames = 64UL * (48000 * 640 / (125 * 256));  // 64 rows at speed 1
     ASSERT_EQ(wav.size(), 44 + 4 * frames);
     EXPECT_EQ(wav[22], 2);                   // channels
     EXPECT_EQ(word32(wav, 24), 48000u);      // rate
@@ -102,12 +103,16 @@ TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
     const auto mono = pcm16(read_all(out));
     ASSERT_EQ(mono.size(), 2u * 24000);
     size_t differing = 0;
-    for (size_t i = 0; i < mono.size(); i += 2) differing += mono[i] != mono[i + 1];
+    for (size_t i = 0; i < mono.size(); i += 2) {
+        differing += mono[i] != mono[i + 1];
+    }
     EXPECT_EQ(differing, 0u);
     ASSERT_EQ(dsmplay("--render --hq --seconds 0.5 -o " + out.string() + " " + input).status, 0);
     const auto apart = pcm16(read_all(out));
     differing = 0;
-    for (size_t i = 0; i < apart.size(); i += 2) differing += apart[i] != apart[i + 1];
+    for (size_t i = 0; i < apart.size(); i += 2) {
+        differing += apart[i] != apart[i + 1];
+    }
     EXPECT_GT(differing, 10000u);
 }
 
@@ -130,8 +135,9 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
                               ": pattern 0, row 0: event for channel 1, but the module has 1 "
                               "channels\n");
     EXPECT_FALSE(fs::exists(dir_ / "broken.wav"));
-    for (const char* mode : {"--info ", "--patterns ", "--trace ", ""})
+    for (const char* mode : {"--info ", "--patterns ", "--trace ", ""}) {
         EXPECT_EQ(dsmplay(mode + input).status, 1);
+    }
 }
 
 // The player's machine holds modules up to what 16-bit paragraph addresses reach from the
@@ -161,7 +167,9 @@ TEST_F(DsmplayCli, SongLongerThanADayIsNotRenderedWhole) {
     b.tempo = 255;
     b.orders.assign(128, 0);
     b.add_sample({.data = ramp(16)});
-    for (int r = 0; r < 64; ++r) b.event(0, uint8_t(r), 0, {.effect = fx(0xE, 0xEF)});
+    for (int r = 0; r < 64; ++r) {
+        b.event(0, uint8_t(r), 0, {.effect = fx(0xE, 0xEF)});
+    }
     const std::string input = write("long.dsm", b.build());
     const ProgramRun run = dsmplay("--render " + input);
     EXPECT_EQ(run.status, 1);
@@ -255,8 +263,9 @@ TEST_F(DsmplayCli, RenderWritesThroughSymlinksDevicesAndFifos) {
     EXPECT_EQ(fs::file_size(dir_ / "got.wav"), wav_bytes);
     EXPECT_EQ(host::testing::entries(dir_), "fifo got.wav link.wav real.wav song.dsm");
 
-    if (!host::testing::make_device(dir_ / "null", host::testing::kNullDevice))
+    if (!host::testing::make_device(dir_ / "null", host::testing::kNullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     EXPECT_EQ(dsmplay(render + (dir_ / "null").string()).status, 0);
     EXPECT_TRUE(fs::is_character_file(dir_ / "null"));
 }
@@ -274,7 +283,9 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
         {(dir_ / "none" / "x.wav").string(), "cannot create: No such file or directory"},
     };
     for (const Case& c : cases) {
-        if (!devices && c.message.find("space") != std::string::npos) continue;
+        if (!devices && c.message.find("space") != std::string::npos) {
+            continue;
+        }
         SCOPED_TRACE(c.output);
         const ProgramRun run = dsmplay("--render --seconds 0.5 -o " + c.output + " " + input);
         EXPECT_EQ(run.status, 1);
@@ -283,7 +294,9 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
     EXPECT_EQ(host::testing::entries(dir_),
               devices ? "full.wav link.wav song.dsm" : "link.wav song.dsm");
-    if (!devices) GTEST_SKIP() << "this process may not make device nodes: devices not tried";
+    if (!devices) {
+        GTEST_SKIP() << "this process may not make device nodes: devices not tried";
+    }
     EXPECT_TRUE(fs::is_character_file(dir_ / "full.wav"));
 }
 
@@ -331,8 +344,9 @@ TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
 TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     const std::string input = write("song.dsm", small_song());
     const std::string full = (dir_ / "full").string();
-    if (!host::testing::make_device(full, host::testing::kFullDevice))
+    if (!host::testing::make_device(full, host::testing::kFullDevice)) {
         GTEST_SKIP() << "this process may not make device nodes";
+    }
     for (const std::string mode :
          {"--info ", "--info --json ", "--patterns ", "--trace ", "--help", "--version"}) {
         SCOPED_TRACE(mode);

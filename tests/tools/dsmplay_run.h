@@ -42,8 +42,9 @@ class DsmplayCli : public ::testing::Test {
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string output;
         char buffer[4096];
-        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
             output.append(buffer, n);
+        }
         const int status = ::pclose(pipe);
         return {WEXITSTATUS(status), output};
     }

@@ -72,8 +72,9 @@ TEST(LiveCommand, HighQualityMixPlaysTheRepeatsAndEndsWithOneLine) {
 
 TEST(LiveCommand, TheSoundSystemsOwnLinesShowOnlyWhenAskedFor) {
     const std::string verbose = run_live("--verbose --repeat 1", "alsa", "2>&1 >/dev/null").output;
-    if (verbose.find("ALSA lib") == std::string::npos)
+    if (verbose.find("ALSA lib") == std::string::npos) {
         GTEST_SKIP() << "ALSA says nothing here (a sound card, or no ALSA): " << verbose;
+    }
     const std::string quiet = run_live("--repeat 1", "alsa", "2>&1 >/dev/null").output;
     EXPECT_EQ(quiet.find("ALSA lib"), std::string::npos) << quiet;
     EXPECT_NE(quiet.find("dsmplay: no audio device"), std::string::npos) << quiet;

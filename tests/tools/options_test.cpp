@@ -104,7 +104,9 @@ TEST(DsmplayOptions, BadUsage) {
     };
     for (const BadUsage& c : cases) {
         std::string line;
-        for (const auto a : c.args) line += std::string(a) + " ";
+        for (const auto a : c.args) {
+            line += std::string(a) + " ";
+        }
         EXPECT_EQ(error_of(c.args), c.message) << line;
     }
 }
@@ -128,8 +130,9 @@ TEST(DsmplayOptions, TheHelpFitsEightyColumnsAndGivesTheRanges) {
         end = usage.find('\n', start);
         EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     }
-    for (const char* range : {"4000 to 48000", "at most 86400", "1 to 1000", "--version", "--"})
+    for (const char* range : {"4000 to 48000", "at most 86400", "1 to 1000", "--version", "--"}) {
         EXPECT_NE(usage.find(range), std::string_view::npos) << range;
+    }
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ class WindowFrontEndTest : public ::testing::Test {
         fs::current_path(folder_);  // where F11 and F12 put their files
     }
     void TearDown() override {
-        if (folder_.empty()) return;
+        if (folder_.empty()) {
+            return;
+        }
         fs::current_path(previous_folder_);
         fs::remove_all(folder_);
     }
@@ -47,8 +49,11 @@ class WindowFrontEndTest : public ::testing::Test {
     }
     std::vector<fs::path> files_ending(const std::string& extension) const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(folder_))
-            if (entry.path().extension() == extension) found.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().extension() == extension) {
+                found.push_back(entry.path());
+            }
+        }
         return found;
     }
     static void push_key(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
@@ -91,8 +96,9 @@ TEST_F(WindowFrontEndTest, ShowsTheScreenAtFourThreeWithoutBlur) {
     // Sharp scaling: every colour in the window is one of the frame's, none a blend.
     auto colours = [](const RgbImage& image) {
         std::set<std::array<uint8_t, 3>> set;
-        for (size_t i = 0; i < image.rgb.size(); i += 3)
+        for (size_t i = 0; i < image.rgb.size(); i += 3) {
             set.insert({image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]});
+        }
         return set;
     };
     EXPECT_EQ(colours(shown), colours(frame_image));
@@ -182,7 +188,9 @@ TEST_F(WindowFrontEndTest, AWindowDestroyedFromOutsideEndsTheShowAsClosingDoes) 
     ASSERT_EQ(front_end.error(), "");
     bool destroyed = false;
     front_end.on_retrace([&](pc::Machine& machine, const pc::Frame&) {
-        if (destroyed || machine.now() < pc::from_seconds(0.3)) return;
+        if (destroyed || machine.now() < pc::from_seconds(0.3)) {
+            return;
+        }
         destroyed = testing::destroy_from_outside(SDL_GetWindowFromID(front_end.window().id()));
         ASSERT_TRUE(destroyed);
     });
@@ -203,15 +211,13 @@ TEST_F(WindowFrontEndTest, TheFrontEndsOwnKeysNeverReachTheProgram) {
     bool went_fullscreen = false;
     front_end.on_retrace([&](pc::Machine& machine, const pc::Frame&) {
         double t = pc::to_seconds(machine.now());
-        if (step == 0 && t > 0.2)
+        if (step == 0 && t > 0.2) {
             push_key(SDLK_F12), ++step;
-        else if (step == 1 && t > 0.3)
+        } else if (step == 1 && t > 0.3) {
             push_key(SDLK_RETURN, KMOD_LALT), ++step;
-        else if (step == 2 && t > 0.4)
-            push_key(SDLK_F11), ++step;
-        else if (step == 3 && t > 0.6)
-            push_key(SDLK_F11), ++step;
-        else if (step == 4 && t > 0.7) {
+        } else if ((step == 2 && t > 0.4) || (step == 3 && t > 0.6)) {
+            push_key(SDLK_F11), ++step;  // recording on, then off
+        } else if (step == 4 && t > 0.7) {
             went_fullscreen = (SDL_GetWindowFlags(SDL_GetWindowFromID(front_end.window().id())) &
                                SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             push_key(SDLK_q), ++step;

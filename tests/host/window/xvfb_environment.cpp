@@ -23,7 +23,9 @@ class XvfbEnvironment : public ::testing::Environment {
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         int pipe_fds[2];
-        if (pipe(pipe_fds) != 0) return fail("no pipe for Xvfb");
+        if (pipe(pipe_fds) != 0) {
+            return fail("no pipe for Xvfb");
+        }
         pid_ = fork();
         if (pid_ == 0) {
             // Xvfb writes the display number it chose to descriptor 3; -noreset keeps it from
@@ -39,15 +41,21 @@ class XvfbEnvironment : public ::testing::Environment {
         close(pipe_fds[1]);
         std::string display = read_display(pipe_fds[0]);
         close(pipe_fds[0]);
-        if (display.empty()) return fail("Xvfb could not be started (is xvfb installed?)");
+        if (display.empty()) {
+            return fail("Xvfb could not be started (is xvfb installed?)");
+        }
         setenv("DISPLAY", (":" + display).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
-        if (!answers()) return fail("Xvfb started but did not answer on :" + display);
+        if (!answers()) {
+            return fail("Xvfb started but did not answer on :" + display);
+        }
         reason() = "";
     }
 
     void TearDown() override {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0) {
+            return;
+        }
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
@@ -65,7 +73,9 @@ class XvfbEnvironment : public ::testing::Environment {
             bool reached = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
                            std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            if (reached) return true;
+            if (reached) {
+                return true;
+            }
             SDL_Delay(kAnswerPauseMs);
         }
         return false;
@@ -75,8 +85,9 @@ class XvfbEnvironment : public ::testing::Environment {
         std::string number;
         pollfd waiting{fd, POLLIN, 0};
         char c;
-        while (poll(&waiting, 1, kStartTimeoutMs) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+        while (poll(&waiting, 1, kStartTimeoutMs) > 0 && read(fd, &c, 1) == 1 && c != '\n') {
             number += c;
+        }
         return number;
     }
 
