@@ -57,9 +57,9 @@ void Vga::retrace_passed() {
 }
 
 void Vga::set_dac(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
-    dac_[size_t(entry) * 3] = r & 0x3F;
-    dac_[size_t(entry) * 3 + 1] = g & 0x3F;
-    dac_[size_t(entry) * 3 + 2] = b & 0x3F;
+    dac_[std::size_t(entry) * 3] = r & 0x3F;
+    dac_[std::size_t(entry) * 3 + 1] = g & 0x3F;
+    dac_[std::size_t(entry) * 3 + 2] = b & 0x3F;
 }
 
 void Vga::write_dac_read_index(uint8_t entry) {

@@ -7,10 +7,11 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
 # The web page needs emscripten (whose parser, acorn, comes apart), node and Python's server.
 web_packages=(emscripten node-acorn nodejs python3)
 [ "${1:-}" = "--for-web" ] && packages+=("${web_packages[@]}")
-# The tests also need an X server for the window tests, clang's sanitizer runtimes, and for the
-# web tests the page's packages, Chromium and npm (which installs the browser driver).
+# The tests also need an X server for the window tests, clang's sanitizer runtimes, clang-tidy
+# for the checks we keep clean, ffmpeg for the video tests, and for the web tests the page's
+# packages, Chromium and npm (which installs the browser driver).
 if [ "${1:-}" = "--for-tests" ]; then
-  packages+=(xvfb libclang-rt-dev "${web_packages[@]}" chromium)
+  packages+=(xvfb libclang-rt-dev clang-tidy ffmpeg "${web_packages[@]}" chromium)
   command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()

@@ -47,7 +47,7 @@ TEST(RenderFrame, GraphicsModeLooksEachPixelUpInTheDac) {
 }
 
 struct TextScreen {
-    std::vector<uint8_t> cells = std::vector<uint8_t>(80 * 25 * 2UL, 0);
+    std::vector<uint8_t> cells = std::vector<uint8_t>(80UL * 25 * 2, 0);
     pc::Frame frame() const {
         pc::Frame f;
         f.mode = 0x03;

@@ -34,7 +34,7 @@ TEST(SoundTrack, AChunkThatWouldOverlapFollowsDirectly) {
 TEST(SoundTrack, HoursIntoARunTheIndexStaysExact) {
     SoundTrack track;
     std::vector<uint8_t> byte{9};
-    const pc::Time hours = pc::Time{3 * 3600} * pc::kSecond;
+    const pc::Time hours = pc::Time{3} * 3600 * pc::kSecond;
     track.add({byte, hours + pc::from_seconds(0.0005), kRate});
     std::vector<uint8_t> samples = track.samples_from(hours);
     ASSERT_EQ(samples.size(), 6u);

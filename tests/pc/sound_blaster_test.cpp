@@ -176,7 +176,7 @@ TEST(SoundBlaster, HighSpeedBlockTakesNoCommands) {
         dsp_write(0xE1);  // ignored: no version bytes
         data_during_block = pc::inb(kCard + 0x0E) & 0x80;
         speaker_during_block = machine.report().speaker_on;
-        pc_test::spin_until(machine, machine.now() + pc::Time{100 * 45} * pc::kMicrosecond);
+        pc_test::spin_until(machine, machine.now() + pc::Time{100} * 45 * pc::kMicrosecond);
         dsp_write(0xD3);
         speaker_after = machine.report().speaker_on;
     });

@@ -351,9 +351,9 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
          {"--info ", "--info --json ", "--patterns ", "--trace ", "--help", "--version"}) {
         SCOPED_TRACE(mode);
         const bool takes_file = mode.back() == ' ';
-        const ProgramRun run = dsmplay(
-            "(" DSMPLAY_EXECUTABLE " " + mode + (takes_file ? input : "") + " 2>&1 >" + full + ")",
-            true);
+        std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
+        command.append(takes_file ? input : "").append(" 2>&1 >").append(full).append(")");
+        const ProgramRun run = dsmplay(command, true);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, "dsmplay: standard output: cannot write: No space left on device\n");
     }

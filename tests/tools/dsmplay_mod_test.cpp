@@ -40,7 +40,7 @@ TEST_F(DsmplayCli, RenderOfAModEqualsRenderOfItsConversion) {
     // The authentic render, and the high-quality mix (16-bit stereo at 48,000 Hz).
     for (const auto& [render, least_bytes] :
          {std::pair{std::string("--render "), 44u + 22050}, {"--render --hq ", 44u + 4 * 48000}}) {
-        ASSERT_EQ(dsmplay(render + "-o " + (dir_ / "a.wav").string() + " " + mod).status, 0);
+        ASSERT_EQ(dsmplay(render + "-o " + (dir_ / "a.wav").string() += " " + mod).status, 0);
         ASSERT_EQ(
             dsmplay(render + "-o " + (dir_ / "b.wav").string() + " " + (dir_ / "song.dsm").string())
                 .status,

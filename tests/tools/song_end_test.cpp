@@ -24,7 +24,7 @@ TEST(SongEnd, PlainSongEndsWhenItWrapsToTheStart) {
     b.orders = {0, 1};
     b.ensure_pattern(1);
     const SongEnd end = end_of(b);
-    EXPECT_EQ(end.samples, 2 * 64 * 2 * uint64_t(kTick));
+    EXPECT_EQ(end.samples, uint64_t(kTick) * 2 * 64 * 2);
     EXPECT_EQ(end.loop_order, 0);
     EXPECT_EQ(end.loop_row, 0);
     EXPECT_EQ(end_of(b, 3).samples, 3 * end.samples);
