@@ -2,6 +2,7 @@
 // The handlers run as program code does, through the program interface, so their port
 // accesses cost time and a program that replaces a vector really replaces the handler.
 #include "pc/machine_impl.h"
+#include "pc/ports.h"
 #include "pc/text_console.h"
 #include "pc/vga_palette.h"
 
@@ -17,7 +18,7 @@ void timer_tick() {
     if (peek16(bda::kTimerTicks) == 0) {
         poke16(bda::kTimerTicks + 2, uint16_t(peek16(bda::kTimerTicks + 2) + 1));
     }
-    outb(0x20, 0x20);
+    outb(kPicCommandPort, kPicEndOfInterrupt);
     m.call_vector(0x1C);
 }
 
@@ -36,24 +37,24 @@ void keyboard_key() {
         poke16({tail, kBiosDataSegment}, uint16_t(ascii | scancode << 8));
         poke16(bda::kKeyboardTail, next);
     }
-    outb(0x20, 0x20);
+    outb(kPicCommandPort, kPicEndOfInterrupt);
 }
 
 // IRQ 9 on the slave: the AT's BIOS acknowledges the slave and passes the interrupt on to the
 // handler of IRQ 2, where cards of the PC's single controller were wired.
 void redirect_irq9() {
     Machine::Impl& m = current_machine();
-    outb(0xA0, 0x20);
+    outb(kPicSlaveCommandPort, kPicEndOfInterrupt);
     m.call_vector(0x0A);
 }
 
 void unexpected_master_irq() {
-    outb(0x20, 0x20);
+    outb(kPicCommandPort, kPicEndOfInterrupt);
 }
 
 void unexpected_slave_irq() {
-    outb(0xA0, 0x20);
-    outb(0x20, 0x20);
+    outb(kPicSlaveCommandPort, kPicEndOfInterrupt);
+    outb(kPicCommandPort, kPicEndOfInterrupt);
 }
 
 }  // namespace

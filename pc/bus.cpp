@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "pc/machine_impl.h"
+#include "pc/ports.h"
 
 namespace pc {
 namespace {
@@ -156,7 +157,7 @@ void Machine::Impl::emit_frame() {
 // Ports of the interrupt controllers, the keyboard and the card can change what is pending;
 // those accesses refresh the interrupt state for the delivery that follows.
 uint8_t Machine::Impl::port_in(uint16_t port) {
-    if (port == 0x3DA) {
+    if (port == kVgaInputStatus1) {
         return vga.input_status(now);  // the most polled port first
     }
     if (sound_blaster && sound_blaster->owns(port)) {
@@ -168,13 +169,13 @@ uint8_t Machine::Impl::port_in(uint16_t port) {
         return dma.read(port);
     }
     switch (port) {
-        case 0x20:
-        case 0x21:
+        case kPicCommandPort:
+        case kPicMaskPort:
             return master.read(port & 1);
-        case 0xA0:
-        case 0xA1:
+        case kPicSlaveCommandPort:
+        case kPicSlaveMaskPort:
             return slave.read(port & 1);
-        case 0x40:
+        case kPitChannel0Port:
             return pit.read_count(now);
         case 0x60: {
             uint8_t value = keyboard.read_data(master);
@@ -203,19 +204,19 @@ void Machine::Impl::port_out(uint16_t port, uint8_t value) {
         return dma.write(port, value);
     }
     switch (port) {
-        case 0x20:
-        case 0x21:
+        case kPicCommandPort:
+        case kPicMaskPort:
             master.write(port & 1, value);
             return refresh_irq();
-        case 0xA0:
-        case 0xA1:
+        case kPicSlaveCommandPort:
+        case kPicSlaveMaskPort:
             slave.write(port & 1, value);
             return refresh_irq();
-        case 0x40:
+        case kPitChannel0Port:
             pit.write_count(now, value);
             next_check = std::min(next_check, pit.next_interrupt());
             return;
-        case 0x43:
+        case kPitControlPort:
             return pit.write_control(now, value);
         case 0x3C7:
             return vga.write_dac_read_index(value);

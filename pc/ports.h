@@ -14,6 +14,9 @@ inline constexpr uint16_t kPicCommandPort = 0x20;
 inline constexpr uint16_t kPicMaskPort = 0x21;
 inline constexpr uint8_t kPicEndOfInterrupt = 0x20;
 inline constexpr uint8_t kIrqFirstVector = 0x08;
+// The slave behind the master's IRQ 2, at the AT's ports.
+inline constexpr uint16_t kPicSlaveCommandPort = 0xA0;
+inline constexpr uint16_t kPicSlaveMaskPort = 0xA1;
 
 // 8254: the control word port and channel 0's count port (low byte, then high byte).
 inline constexpr uint16_t kPitControlPort = 0x43;
