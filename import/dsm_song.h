@@ -1,5 +1,5 @@
-// A DSM module in parts, as the conversion builds it, and its writer: header, tables, sample
-// headers, packed patterns and sample data, each on a paragraph boundary.
+// A DSM module in parts, as the MOD conversion and the song compiler build it, and its writer:
+// header, tables, sample headers, packed patterns and sample data, each on a paragraph boundary.
 //
 //     DsmSong song;  ... fill it ...
 //     auto bytes = write_dsm(song);  // nullopt when the parts outgrow the format's offsets
@@ -51,7 +51,16 @@ struct DsmSample {
     uint8_t volume = 64;
 };
 
+// The choices the format leaves to the writer, none of them read by the player. The defaults are
+// the converted modules'; the song compiler lays out the intro's module with its own.
+struct DsmLayout {
+    std::array<uint8_t, 3> header_fill{};  // header bytes 45 to 47
+    size_t sample_header_bytes = 48;       // headers lie this far apart: 47 bytes, to paragraphs
+    bool unused_data_at_zero = false;      // a sample without data: offset 0, not a paragraph
+};
+
 struct DsmSong {
+    DsmLayout layout;
     std::string title;
     uint8_t channels = 4;
     uint8_t speed = 6;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kSampleHeaderBytes = 48;  // the 47 bytes the player reads, to a paragraph
-
 void put_word(std::vector<uint8_t>& out, size_t at, uint16_t value) {
     out[at] = uint8_t(value);
     out[at + 1] = uint8_t(value >> 8);
@@ -20,9 +18,13 @@ void put_text(std::vector<uint8_t>& out, size_t at, const std::string& text, siz
     }
 }
 
+void pad_to_paragraph(std::vector<uint8_t>& out) {
+    out.resize((out.size() + 15) / 16 * 16);
+}
+
 // Pads to the next paragraph and gives its paragraph offset, if a 16-bit word can hold it.
 std::optional<uint16_t> next_paragraph(std::vector<uint8_t>& out) {
-    out.resize((out.size() + 15) / 16 * 16);
+    pad_to_paragraph(out);
     if (out.size() / 16 > 0xFFFF) {
         return std::nullopt;
     }
@@ -74,6 +76,8 @@ std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song) {
     out[kDsmTempo] = song.tempo;
     out[kDsmGlobalVolume] = song.global_volume;
     out[kDsmAmplification] = song.amplification;
+    std::copy(song.layout.header_fill.begin(), song.layout.header_fill.end(),
+              out.begin() + kDsmAmplification + 1);
     for (size_t i = 0; i < kDsmOrderListLength; ++i) {
         out[kDsmOrderList + i] = i < song.orders.size() ? song.orders[i] : 0xFF;
     }
@@ -89,8 +93,8 @@ std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song) {
         }
         put_word(out, sample_table + 2 * i, *paragraph);
         headers.push_back(out.size());
-        out.resize(out.size() + kSampleHeaderBytes);
-        put_text(out, headers.back() + kSampleName, song.samples[i].name, kSampleNameLength - 1);
+        out.resize(out.size() + song.layout.sample_header_bytes);
+        put_text(out, headers.back() + kSampleName, song.samples[i].name, kSampleNameLength);
     }
     for (size_t p = 0; p < song.patterns.size(); ++p) {
         const auto paragraph = next_paragraph(out);
@@ -111,20 +115,28 @@ std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song) {
         }
         put_word(out, start, uint16_t(out.size() - start));
     }
+    bool ends_in_data = false;
     for (size_t i = 0; i < song.samples.size(); ++i) {
         const DsmSample& s = song.samples[i];
-        const auto paragraph = next_paragraph(out);
-        if (!paragraph) {
-            return std::nullopt;
-        }
-        out.insert(out.end(), s.data.begin(), s.data.end());
         const size_t h = headers[i];
-        put_word(out, h + kSampleDataOffset, *paragraph);
+        if (!(s.data.empty() && song.layout.unused_data_at_zero)) {
+            const auto paragraph = next_paragraph(out);
+            if (!paragraph) {
+                return std::nullopt;
+            }
+            put_word(out, h + kSampleDataOffset, *paragraph);
+            out.insert(out.end(), s.data.begin(), s.data.end());
+            ends_in_data = !s.data.empty();
+        }
         put_word(out, h + kSampleLength, uint16_t(s.data.size()));
         put_word(out, h + kSampleLoopStart, s.loop_start);
         put_word(out, h + kSampleLoopEnd, s.loop_end);
         put_word(out, h + kSampleBaseRate, s.base_rate);
         out[h + kSampleVolume] = s.volume;
+    }
+    if (!ends_in_data) {
+        // A module that does not end in sample data ends on a paragraph.
+        pad_to_paragraph(out);
     }
     return out;
 }
