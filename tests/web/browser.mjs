@@ -5,6 +5,7 @@ import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {extname, join, normalize} from 'node:path';
+import {after, before} from 'node:test';
 
 export const kSourceDir = process.env.SOURCE_DIR ?? new URL('../..', import.meta.url).pathname;
 export const kSite = join(kSourceDir, 'build/web/site');
@@ -70,6 +71,25 @@ export async function launch({puppeteer, chromium}) {
     rmSync(profile, {recursive: true, force: true});
   };
   return browser;
+}
+
+// What every test file sets up: the site served, a browser and a scratch folder, made before the
+// file's tests and removed after them. Skips as `prerequisites` does; the fields are set once
+// the tests run.
+export async function webSession() {
+  const driver = await prerequisites();
+  const session = {site: undefined, browser: undefined, scratch: undefined};
+  before(async () => {
+    session.site = await serveSite();
+    session.browser = await launch(driver);
+    session.scratch = mkdtempSync(join(tmpdir(), 'starfield-web-'));
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.site?.close();
+    if (session.scratch) rmSync(session.scratch, {recursive: true, force: true});
+  });
+  return session;
 }
 
 // A page that records what its console and its scripts report as errors.

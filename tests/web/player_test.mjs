@@ -3,27 +3,14 @@
 // Usage: node player_test.mjs INTRO_EXECUTABLE DSMPLAY_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {launch, openPage, prerequisites, serveSite} from './browser.mjs';
+import {openPage, webSession} from './browser.mjs';
 
 const [intro, dsmplay] = process.argv.slice(2).map((path) => resolve(path));
-const driver = await prerequisites();
-let site, browser, scratch;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launch(driver);
-  scratch = mkdtempSync(join(tmpdir(), 'starfield-web-'));
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-  rmSync(scratch, {recursive: true, force: true});
-});
+const session = await webSession();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]"
@@ -37,7 +24,7 @@ function parse(line) {
 const status = (page) => page.evaluate(() => window.player.status);
 
 test('the built-in song plays with its status advancing and the keys working', async () => {
-  const page = await openPage(browser, `${site.url}player.html`);
+  const page = await openPage(session.browser, `${session.site.url}player.html`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
   await page.click('#builtin');
   await page.waitForFunction(() => window.player.status, {timeout: 10000});
@@ -67,7 +54,7 @@ test('the built-in song plays with its status advancing and the keys working', a
 });
 
 test('the high-quality mixer plays the song with the same status and keys', async () => {
-  const page = await openPage(browser, `${site.url}player.html`);
+  const page = await openPage(session.browser, `${session.site.url}player.html`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
   await page.click('#hq');
   await page.click('#builtin');
@@ -120,10 +107,10 @@ function smallMod() {
 }
 
 test('a MOD file plays through its conversion, its status in its own orders and rows', async () => {
-  const file = join(scratch, 'small.mod');
+  const file = join(session.scratch, 'small.mod');
   writeFileSync(file, smallMod());
   execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'});  // dsmplay takes it too
-  const page = await openPage(browser, `${site.url}player.html`);
+  const page = await openPage(session.browser, `${session.site.url}player.html`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
   await (await page.$('#file')).uploadFile(file);
   await page.waitForFunction(() => window.player.status, {timeout: 10000});
@@ -142,7 +129,7 @@ test('a MOD file plays through its conversion, its status in its own orders and 
 // the program's name that begins its messages.
 function dsmplayMessage(name) {
   try {
-    execFileSync(dsmplay, ['--info', name], {cwd: scratch, stdio: 'pipe'});
+    execFileSync(dsmplay, ['--info', name], {cwd: session.scratch, stdio: 'pipe'});
   } catch (error) {
     return error.stderr.toString().trim().replace(/^dsmplay: /, '');
   }
@@ -150,7 +137,7 @@ function dsmplayMessage(name) {
 }
 
 test('a file that is not a playable module gets dsmplay\'s message', async () => {
-  const song = join(scratch, 'intro.dsm');
+  const song = join(session.scratch, 'intro.dsm');
   execFileSync(intro, ['--dump-module', song]);
   const whole = readFileSync(song);
   const files = {
@@ -160,12 +147,12 @@ test('a file that is not a playable module gets dsmplay\'s message', async () =>
     'empty.dsm': Buffer.alloc(0),
     'cut.mod': smallMod().subarray(0, 1500),
   };
-  const page = await openPage(browser, `${site.url}player.html`);
+  const page = await openPage(session.browser, `${session.site.url}player.html`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
   for (const [name, bytes] of Object.entries(files)) {
-    writeFileSync(join(scratch, name), bytes);
+    writeFileSync(join(session.scratch, name), bytes);
     const input = await page.$('#file');
-    await input.uploadFile(join(scratch, name));
+    await input.uploadFile(join(session.scratch, name));
     await page.waitForSelector('html[data-state="refused"]', {timeout: 5000});
     const shown = await page.$eval('#error', (e) => e.textContent);
     assert.equal(shown, dsmplayMessage(name));

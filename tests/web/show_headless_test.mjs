@@ -3,32 +3,20 @@
 // Usage: node show_headless_test.mjs INTRO_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {launch, openPage, prerequisites, samePixels, serveSite} from './browser.mjs';
+import {openPage, samePixels, webSession} from './browser.mjs';
 
 const intro = process.argv[2];
-const driver = await prerequisites();
+const session = await webSession();
 const kClock = '2027-03-14T15:09:26';
-let site, browser, scratch;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launch(driver);
-  scratch = mkdtempSync(join(tmpdir(), 'starfield-web-'));
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-  rmSync(scratch, {recursive: true, force: true});
-});
 
 // The native run: its screenshot as a data URL and its report.
 function native(seconds, extra) {
-  const png = join(scratch, `${seconds}.png`), report = join(scratch, `${seconds}.json`);
+  const png = join(session.scratch, `${seconds}.png`);
+  const report = join(session.scratch, `${seconds}.json`);
   execFileSync(intro, ['--headless', '--seconds', String(seconds), '--screenshot', `${seconds}:${png}`,
                        '--report', report, ...extra], {stdio: ['ignore', 'ignore', 'inherit']});
   return {frame: `data:image/png;base64,${readFileSync(png).toString('base64')}`,
@@ -37,7 +25,8 @@ function native(seconds, extra) {
 
 // The page's run with the same options as query parameters.
 async function web(seconds, query) {
-  const page = await openPage(browser, `${site.url}index.html?seconds=${seconds}&${query}`);
+  const page = await openPage(session.browser,
+                              `${session.site.url}index.html?seconds=${seconds}&${query}`);
   await page.waitForSelector('html[data-state="done"]', {timeout: 60000});
   const result = await page.evaluate(() => ({frame: document.getElementById('frame').src,
                                              report: document.getElementById('report').textContent}));
@@ -60,7 +49,7 @@ for (const c of cases) {
   test(`at ${c.seconds} s with ${c.query} the page shows the native frame and report`, async () => {
     const expected = native(c.seconds, c.args);
     const got = await web(c.seconds, c.query);
-    const page = await openPage(browser, 'about:blank');
+    const page = await openPage(session.browser, 'about:blank');
     assert.equal(await samePixels(page, got.frame, expected.frame), '');
     await page.close();
     assert.equal(got.report, expected.report);
@@ -79,13 +68,14 @@ test('a key before the end ends the show and puts everything back', async () => 
   assert.equal(report.pit_count, 65536);
   assert.equal(report.blocks_allocated, 0);
   assert.equal(report.speaker_on, false);
-  const page = await openPage(browser, 'about:blank');
+  const page = await openPage(session.browser, 'about:blank');
   assert.equal(await samePixels(page, got.frame, expected.frame), '');
   await page.close();
 });
 
 test('a bad option gets the command line\'s message', async () => {
-  const page = await openPage(browser, `${site.url}index.html?seconds=2&sb=999,7,1,2.01`);
+  const page = await openPage(session.browser,
+                              `${session.site.url}index.html?seconds=2&sb=999,7,1,2.01`);
   await page.waitForSelector('html[data-state="error"]', {timeout: 60000});
   const message = await page.$eval('#message', (element) => element.textContent);
   let expected = '';

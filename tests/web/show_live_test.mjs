@@ -3,32 +3,19 @@
 // Usage: node show_live_test.mjs INTRO_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {existsSync, readFileSync, readdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {launch, openPage, prerequisites, serveSite} from './browser.mjs';
+import {openPage, webSession} from './browser.mjs';
 
 const intro = process.argv[2];
-const driver = await prerequisites();
+const session = await webSession();
 const kClock = '2027-03-14T15:09:26';
-let site, browser, scratch;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launch(driver);
-  scratch = mkdtempSync(join(tmpdir(), 'starfield-web-'));
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-  rmSync(scratch, {recursive: true, force: true});
-});
 
 // The native headless run's WAV data (the card's bytes) and report up to `seconds`.
 function native(seconds) {
-  const wav = join(scratch, 'card.wav'), report = join(scratch, 'report.json');
+  const wav = join(session.scratch, 'card.wav'), report = join(session.scratch, 'report.json');
   execFileSync(intro, ['--headless', '--seconds', String(seconds), '--clock', kClock, '--wav', wav,
                        '--report', report], {stdio: ['ignore', 'ignore', 'inherit']});
   const bytes = readFileSync(wav);
@@ -39,7 +26,7 @@ function native(seconds) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 test('after a click the show runs at the retrace rate with its sound in the worklet', async () => {
-  const page = await openPage(browser, `${site.url}index.html?clock=${kClock}`);
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
   await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
   assert.equal(await page.$eval('#message', (e) => e.textContent), 'click or press a key to start');
   await page.mouse.click(200, 200);
@@ -68,7 +55,7 @@ test('after a click the show runs at the retrace rate with its sound in the work
 });
 
 test('a key ends the show, the DOS screen stays and the show can run again', async () => {
-  const page = await openPage(browser, `${site.url}index.html?clock=${kClock}`);
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
   await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
   await page.keyboard.press('Enter');  // the gesture that starts it is not passed on
   await page.waitForSelector('html[data-state="running"]');
@@ -80,7 +67,7 @@ test('a key ends the show, the DOS screen stays and the show can run again', asy
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [640, 400]);
   assert.equal(await page.$eval('#again', (b) => b.hidden), false);
   // The screenshot button saves the canvas as a PNG at the screen's own size.
-  const downloads = join(scratch, 'downloads');
+  const downloads = join(session.scratch, 'downloads');
   const client = await page.createCDPSession();
   await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
   await page.click('#screenshot');
