@@ -6,6 +6,7 @@
 
 #include "player/module_block.h"
 #include "player/module_validation.h"
+#include "pc/program.h"
 #include "player/offline_render.h"
 #include "tests/player/module_builder.h"
 #include "tools/dsmplay/offline_song.h"
@@ -41,6 +42,26 @@ TEST(PlayerMachine, TheLargestModulePlaysWithinItsBlock) {
     ASSERT_TRUE(segment);
     EXPECT_EQ(*segment + module.size() / 16, 0xFFFFu);
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](uint8_t v) { return v != 0x80; }));
+}
+
+// A song whose run crashes the machine is not taken for one that played: the caller hears of it
+// with the machine's own message.
+TEST(PlayerMachine, ARunThatCrashesTheMachineIsAFailure) {
+    ModuleBuilder b;
+    b.add_sample({.data = ramp(1000)});
+    std::string fault;
+    const bool ran = run_offline_song(
+        b.build(), 22050,
+        [] {
+            pc::poke16(pc::ivt_entry(0x08), 0x1234);  // the timer's next tick goes nowhere
+            pc::poke16(pc::ivt_entry(0x08) + 2, 0x5678);
+            for (;;) {
+                pc::spin();
+            }
+        },
+        &fault);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(fault.find("5678:1234"), std::string::npos) << fault;
 }
 
 }  // namespace

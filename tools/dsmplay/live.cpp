@@ -63,13 +63,17 @@ int dsmplay_live(const LiveOptions& options) {
     if (terminal) {
         std::cout << options.file_name << " (" << live_key_help << ")\n";
     }
-    machine.run([&] { session.program(machine); });
+    const pc::RunResult run = machine.run([&] { session.program(machine); });
 
     if (terminal) {
         std::cout << '\n';
     }
     if (const auto failure = session.failure()) {
         std::cerr << *failure << '\n';
+        return 1;
+    }
+    if (!run.fault.empty()) {
+        std::cerr << "dsmplay: " << options.file_name << ": " << run.fault << '\n';
         return 1;
     }
     std::printf("%s: played %.1f s\n", options.file_name.c_str(),

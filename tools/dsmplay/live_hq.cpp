@@ -41,58 +41,62 @@ int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
     }
     const double rate = settings.rate_hz;
     double heard_seconds = 0;
-    const bool loaded = run_offline_song(options.module, options.mixing_rate_hz, [&] {
-        std::optional<uint64_t> end_frame;
-        if (options.repeat) {
-            end_frame = find_song_end(*options.repeat).samples *
-                        uint64_t(hq_frames_per_sample(settings.rate_hz));
-            restart_offline_song();
-        }
-        HqMixer hq(settings);
-        std::vector<int16_t> chunk(2 * size_t(settings.rate_hz / kChunksPerSecond));
-        const double started = live_host_seconds();
-        uint64_t made = 0;
-        double next_status = 0;
-        // What the device (or the clock) has yet to play of what was made.
-        auto queued = [&] {
-            return audio.queued_seconds().value_or(double(made) / rate -
-                                                   (live_host_seconds() - started));
-        };
-        bool quit = false;
-        while (!quit) {
-            for (const LiveKey key : keyboard.poll()) {
-                live_carry_out(key, quit);
+    std::string fault;
+    const bool ran = run_offline_song(
+        options.module, options.mixing_rate_hz,
+        [&] {
+            std::optional<uint64_t> end_frame;
+            if (options.repeat) {
+                end_frame = find_song_end(*options.repeat).samples *
+                            uint64_t(hq_frames_per_sample(settings.rate_hz));
+                restart_offline_song();
             }
-            quit = quit || host::interruption() != 0;
-            heard_seconds = std::max(0.0, double(made) / rate - queued());
-            if (terminal && heard_seconds >= next_status) {
-                std::cout << '\r'
-                          << live_status_line(live_status(heard_seconds, options.origin),
-                                              live_terminal_width() - 1)
-                          << "\x1b[K" << std::flush;
-                next_status = heard_seconds + kStatusSeconds;
-            }
-            if (end_frame && made >= *end_frame) {
-                if (queued() <= 0) {
-                    break;
+            HqMixer hq(settings);
+            std::vector<int16_t> chunk(2 * size_t(settings.rate_hz / kChunksPerSecond));
+            const double started = live_host_seconds();
+            uint64_t made = 0;
+            double next_status = 0;
+            // What the device (or the clock) has yet to play of what was made.
+            auto queued = [&] {
+                return audio.queued_seconds().value_or(double(made) / rate -
+                                                       (live_host_seconds() - started));
+            };
+            bool quit = false;
+            while (!quit) {
+                for (const LiveKey key : keyboard.poll()) {
+                    live_carry_out(key, quit);
                 }
-            } else if (queued() < kAheadSeconds) {
-                const uint64_t left = end_frame ? *end_frame - made : UINT64_MAX;
-                const size_t n = size_t(std::min<uint64_t>(chunk.size() / 2, left));
-                hq.render(std::span(chunk).first(2 * n));
-                audio.play(std::span<const int16_t>(chunk).first(2 * n));
-                made += n;
-                continue;
+                quit = quit || host::interruption() != 0;
+                heard_seconds = std::max(0.0, double(made) / rate - queued());
+                if (terminal && heard_seconds >= next_status) {
+                    std::cout << '\r'
+                              << live_status_line(live_status(heard_seconds, options.origin),
+                                                  live_terminal_width() - 1)
+                              << "\x1b[K" << std::flush;
+                    next_status = heard_seconds + kStatusSeconds;
+                }
+                if (end_frame && made >= *end_frame) {
+                    if (queued() <= 0) {
+                        break;
+                    }
+                } else if (queued() < kAheadSeconds) {
+                    const uint64_t left = end_frame ? *end_frame - made : UINT64_MAX;
+                    const size_t n = size_t(std::min<uint64_t>(chunk.size() / 2, left));
+                    hq.render(std::span(chunk).first(2 * n));
+                    audio.play(std::span<const int16_t>(chunk).first(2 * n));
+                    made += n;
+                    continue;
+                }
+                std::this_thread::sleep_for(kNap);
             }
-            std::this_thread::sleep_for(kNap);
-        }
-    });
+        },
+        &fault);
     if (terminal) {
         std::cout << '\n';
     }
-    if (!loaded) {
-        std::cerr << "dsmplay: " << options.file_name
-                  << ": too large for the virtual PC's memory\n";
+    if (!ran) {
+        std::cerr << "dsmplay: " << options.file_name << ": "
+                  << (fault.empty() ? "too large for the virtual PC's memory" : fault) << "\n";
         return 1;
     }
     std::printf("%s: played %.1f s\n", options.file_name.c_str(), heard_seconds);

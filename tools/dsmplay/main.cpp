@@ -32,21 +32,29 @@ int finish_text(host::OutputStream& out, int status) {
 // The offline modes, in the machine that holds the song.
 int offline_command(const Options& options, const ImportedSong& song) {
     int status = 1;
-    run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
-        if (options.mode == Mode::kRender) {
-            status = render_command(options, std::cerr);
-            return;
-        }
-        host::OutputStream out("-");
-        if (options.mode == Mode::kInfo) {
-            status = info_command(options, song, out);
-        } else if (options.mode == Mode::kPatterns) {
-            status = patterns_command(song, out);
-        } else {
-            status = trace_command(options, song, out);
-        }
-        status = finish_text(out, status);
-    });
+    std::string fault;
+    const bool ran = run_offline_song(
+        song.dsm, mixing_rate_hz(options),
+        [&] {
+            if (options.mode == Mode::kRender) {
+                status = render_command(options, std::cerr);
+                return;
+            }
+            host::OutputStream out("-");
+            if (options.mode == Mode::kInfo) {
+                status = info_command(options, song, out);
+            } else if (options.mode == Mode::kPatterns) {
+                status = patterns_command(song, out);
+            } else {
+                status = trace_command(options, song, out);
+            }
+            status = finish_text(out, status);
+        },
+        &fault);
+    if (!ran) {
+        std::cerr << "dsmplay: " << input_name(options) << ": " << fault << "\n";
+        return 1;
+    }
     return status;
 }
 

@@ -24,10 +24,10 @@ uint32_t largest_module_bytes() {
 }
 
 bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
-                      const std::function<void()>& body) {
+                      const std::function<void()>& body, std::string* fault) {
     pc::Machine machine(player_machine_config(false));
     bool loaded = false;
-    machine.run([&] {
+    const pc::RunResult run = machine.run([&] {
         const auto segment = load_module_block(module);
         if (!segment || !offline_song_start(*segment, mixing_rate_hz)) {
             return;
@@ -35,5 +35,8 @@ bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
         loaded = true;
         body();
     });
-    return loaded;
+    if (!run.fault.empty() && fault) {
+        *fault = run.fault;
+    }
+    return loaded && run.fault.empty();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "pc/machine.h"
 
@@ -19,6 +20,7 @@ pc::MachineConfig player_machine_config(bool sound_card);
 uint32_t largest_module_bytes();
 
 // Runs `body` with the module loaded and its song set up (player/offline_render.h); false when
-// the module could not be loaded into the machine's memory (it was not run then).
+// the module could not be loaded into the machine's memory (it was not run then), or when the
+// run crashed the machine, whose message then goes to `fault` if one is given.
 bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
-                      const std::function<void()>& body);
+                      const std::function<void()>& body, std::string* fault = nullptr);
