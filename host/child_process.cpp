@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "host/output_file.h"
+
 extern char** environ;
 
 namespace host {
@@ -61,17 +63,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::write(std::span<const uint8_t> bytes) {
-    while (!bytes.empty() && input_ >= 0) {
-        ssize_t n = ::write(input_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes = bytes.subspan(size_t(n));
-    }
-    return input_ >= 0;
+    return input_ >= 0 && write_all(input_, bytes);
 }
 
 int ChildProcess::wait() {

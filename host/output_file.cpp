@@ -43,6 +43,8 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+}  // namespace
+
 bool write_all(int fd, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -56,8 +58,6 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 HiddenFile::HiddenFile(const std::string& folder, const std::string& stem,
                        const std::string& extension) {

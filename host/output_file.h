@@ -101,6 +101,10 @@ std::string temporary_folder();
 // True for "-" and for any path that is the same file as standard output.
 bool names_standard_output(const std::string& path);
 
+// Writes every byte to `fd`, again after an interruption; false when a write fails (errno says
+// why).
+bool write_all(int fd, std::span<const uint8_t> bytes);
+
 // Writes `bytes` as the whole of `path` and puts it in place; returns "" or what went wrong.
 std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
 
