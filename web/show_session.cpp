@@ -17,8 +17,6 @@ namespace {
 constexpr double kAudioTargetSeconds = 0.030;
 // After the program returns, DOS idles this long so that a retrace shows the screen it left.
 constexpr pc::Time kDosScreenTime = pc::kSecond / 20;
-// Frames kept for showing in step with the sound: more than the sound's way to the speaker.
-constexpr size_t kKeptFrames = 8;
 
 }  // namespace
 
@@ -38,13 +36,7 @@ void ShowSession::start(pc::Machine& machine) {
 }
 
 void ShowSession::keep(const pc::Frame& frame) {
-    if (kept_.size() == kKeptFrames) {
-        kept_.push_back(std::move(kept_.front()));
-        kept_.pop_front();
-    } else {
-        kept_.emplace_back();
-    }
-    kept_.back().assign(frame);
+    kept_.keep(frame);
     ++retraces_;
     virtual_seconds_ = pc::to_seconds(frame.time);
 }
@@ -106,14 +98,8 @@ bool ShowSession::present(double heard_seconds) {
         return false;
     }
     const pc::Time heard = running_ != nullptr ? pc::from_seconds(heard_seconds) : pc::kNever;
-    const host::FrameSnapshot* chosen = &kept_.front();
-    for (const host::FrameSnapshot& kept : kept_) {
-        pc::Frame view = kept.view();
-        if (view.time <= heard || (presented_any_ && view.number <= presented_number_)) {
-            chosen = &kept;
-        }
-    }
-    const pc::Frame frame = chosen->view();
+    const pc::Frame frame =
+        kept_.choose(heard, presented_any_ ? std::optional(presented_number_) : std::nullopt);
     if (presented_any_ && frame.number == presented_number_) {
         return false;
     }

@@ -9,7 +9,6 @@
 //     show.report_json();
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,8 +52,8 @@ class ShowSession {
     void finish(const pc::Machine& machine, const pc::RunResult& run);
 
     host::Options options_;
-    pc::Machine* running_ = nullptr;        // the machine of the live run, for the page's keys
-    std::deque<host::FrameSnapshot> kept_;  // the last retraces' frames, oldest first
+    pc::Machine* running_ = nullptr;  // the machine of the live run, for the page's keys
+    host::RecentFrames kept_;
     uint64_t presented_number_ = 0;
     bool presented_any_ = false;
     Picture picture_;

@@ -22,8 +22,6 @@ constexpr double kAudioTargetSeconds = 0.030;
 constexpr pc::Time kShutdownGrace = 5 * pc::kSecond;
 // A present is made this much before the refresh is due; with vsync the display waits for it.
 constexpr double kRefreshLeadSeconds = 0.002;
-// Frames kept for showing in step with the sound: more than the sound's way to the speaker.
-constexpr size_t kKeptFrames = 8;
 // The share of each new measurement of the sound's way taken into its running average.
 constexpr double kSoundAheadSmoothing = 0.05;
 
@@ -116,13 +114,7 @@ void WindowFrontEnd::retrace(pc::Machine& machine, const pc::Frame& frame) {
 }
 
 void WindowFrontEnd::keep(const pc::Frame& frame) {
-    if (recent_frames_.size() == kKeptFrames) {
-        recent_frames_.push_back(std::move(recent_frames_.front()));
-        recent_frames_.pop_front();
-    } else {
-        recent_frames_.emplace_back();
-    }
-    recent_frames_.back().assign(frame);
+    recent_frames_.keep(frame);
 }
 
 double WindowFrontEnd::sound_ahead_seconds() const {
@@ -141,14 +133,7 @@ void WindowFrontEnd::present(const pc::Machine& machine) {
     double sound_ahead = sound_ahead_seconds();
     smoothed_sound_ahead_ += (sound_ahead - smoothed_sound_ahead_) * kSoundAheadSmoothing;
     pc::Time heard = machine.now() - pc::from_seconds(smoothed_sound_ahead_);
-    const FrameSnapshot* chosen = &recent_frames_.front();
-    for (const FrameSnapshot& kept : recent_frames_) {
-        pc::Frame view = kept.view();
-        if (view.time <= heard || view.number <= last_shown_frame_) {
-            chosen = &kept;
-        }
-    }
-    pc::Frame frame = chosen->view();
+    pc::Frame frame = recent_frames_.choose(heard, last_shown_frame_);
     last_shown_frame_ = frame.number;
     window_.show(frame);
     double shown = host_seconds();

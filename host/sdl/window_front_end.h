@@ -12,7 +12,6 @@
 #pragma once
 #include <SDL.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,7 +63,7 @@ class WindowFrontEnd {
     std::optional<pc::Time> closed_at_;
     std::function<void(pc::Machine&, const pc::Frame&)> observer_;
     std::unique_ptr<std::ostream> present_log_;
-    std::deque<FrameSnapshot> recent_frames_;  // the last retraces' frames, oldest first
+    RecentFrames recent_frames_;
     double smoothed_sound_ahead_ = 0;
     uint64_t last_shown_frame_ = 0;
 };
