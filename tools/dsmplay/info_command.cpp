@@ -97,6 +97,12 @@ std::string minutes_and_seconds(double seconds) {
     return out.str();
 }
 
+// The song's length and the point it loops back to.
+std::string duration_text(const ModuleInfo& info) {
+    return minutes_and_seconds(info.duration_seconds) + " (then from order " +
+           std::to_string(info.end.loop_order) + ", row " + std::to_string(info.end.loop_row) + ")";
+}
+
 void print_text(const ModuleInfo& info, std::ostream& out) {
     out << "title          " << printable(info.title) << "\n"
         << "channels       " << info.channels << "\n"
@@ -114,8 +120,7 @@ void print_text(const ModuleInfo& info, std::ostream& out) {
     }
     out << "\n"
         << "patterns       " << info.patterns << "\n"
-        << "duration       " << minutes_and_seconds(info.duration_seconds) << " (then from order "
-        << unsigned(info.end.loop_order) << ", row " << unsigned(info.end.loop_row) << ")\n"
+        << "duration       " << duration_text(info) << "\n"
         << "samples        " << info.samples.size() << "\n";
     out << "   #  name                                  length    loop          rate  volume\n";
     for (size_t i = 0; i < info.samples.size(); ++i) {
@@ -171,8 +176,7 @@ void print_mod_text(const ModSong& mod, const ModuleInfo& info, const std::strin
     }
     out << "\n"
         << "patterns       " << mod.pattern_count << "\n"
-        << "duration       " << minutes_and_seconds(info.duration_seconds) << " (then from order "
-        << unsigned(info.end.loop_order) << ", row " << unsigned(info.end.loop_row) << ")\n"
+        << "duration       " << duration_text(info) << "\n"
         << "samples        " << mod.samples.size() << "\n";
     out << "   #  name                      length    loop              finetune  volume\n";
     for (size_t i = 0; i < mod.samples.size(); ++i) {
