@@ -18,6 +18,21 @@ struct ProgramRun {
     std::string output;  // standard output and standard error together
 };
 
+// Runs `command` in the shell: its wait status and what it wrote to its standard output.
+struct ShellRun {
+    int wait_status;
+    std::string output;
+};
+inline ShellRun run_shell(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
+    return {::pclose(pipe), output};
+}
+
 class DsmplayCli : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -39,14 +54,8 @@ class DsmplayCli : public ::testing::Test {
     static ProgramRun dsmplay(const std::string& args, bool whole = false) {
         const std::string command =
             (whole ? args : std::string(DSMPLAY_EXECUTABLE) + " " + args) + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-            output.append(buffer, n);
-        }
-        const int status = ::pclose(pipe);
-        return {WEXITSTATUS(status), output};
+        const ShellRun run = run_shell(command);
+        return {WEXITSTATUS(run.wait_status), run.output};
     }
 
     fs::path dir_;

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/player/module_builder.h"
+#include "tests/tools/dsmplay_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One pattern of 64 rows at speed 1 and tempo 255: 216 samples a tick at 22,050 Hz, so a pass
 // is 64 x 216 = 13,824 samples.
@@ -45,15 +43,9 @@ LiveRun run_live(const std::string& args, const std::string& audio_driver = "dum
     const std::string command = "SDL_AUDIODRIVER=" + audio_driver +
                                 " timeout 30 " DSMPLAY_EXECUTABLE " " + args + " " + file.string() +
                                 " </dev/null " + streams;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[256];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
+    const ShellRun run = run_shell(command);
     fs::remove(file);
-    return {status, output, file.string()};
+    return {run.wait_status, run.output, file.string()};
 }
 
 TEST(LiveCommand, PlaysTheRepeatsAndEndsWithOneLine) {
