@@ -59,14 +59,18 @@ struct DsmLayout {
     bool unused_data_at_zero = false;      // a sample without data: offset 0, not a paragraph
 };
 
-struct DsmSong {
-    DsmLayout layout;
+// The header's fields, with the values a song has unless it sets them.
+struct DsmHeader {
     std::string title;
     uint8_t channels = 4;
     uint8_t speed = 6;
     uint8_t tempo = 125;
     uint8_t global_volume = 64;
     uint8_t amplification = 64;
+};
+
+struct DsmSong : DsmHeader {
+    DsmLayout layout;
     std::vector<uint8_t> orders;
     std::vector<DsmSample> samples;
     std::vector<DsmPattern> patterns;

@@ -52,12 +52,7 @@ std::vector<uint8_t> write_module(const Song& song,
                                   const std::array<SampleData, kSampleSlots>& samples) {
     DsmSong dsm;
     dsm.layout = kIntroLayout;
-    dsm.title = song.title;
-    dsm.channels = song.channels;
-    dsm.speed = song.speed;
-    dsm.tempo = song.tempo;
-    dsm.global_volume = song.global_volume;
-    dsm.amplification = song.amplification;
+    static_cast<DsmHeader&>(dsm) = song;
     dsm.orders = song.order;
     for (size_t s = 0; s < kSampleSlots; ++s) {
         dsm.samples.push_back(to_sample(song.instruments[s], samples[s]));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import/dsm_song.h"
 #include "tools/song/instrument.h"
 
 // Limits of the module format that the song must keep to.
@@ -36,13 +37,8 @@ struct Pattern {
     std::vector<std::vector<Cell>> rows;
 };
 
-struct Song {
-    std::string title;
-    uint8_t channels = 4;
-    uint8_t speed = 6;
-    uint8_t tempo = 125;
-    uint8_t global_volume = 64;
-    uint8_t amplification = 64;
+// The header's fields are the module's own.
+struct Song : DsmHeader {
     // Instrument n lives in slot n - 1; a slot without a definition is an unused sample.
     std::array<Instrument, kSampleSlots> instruments{};
     std::vector<Pattern> patterns;
