@@ -23,9 +23,15 @@ function parse(line) {
 }
 const status = (page) => page.evaluate(() => window.player.status);
 
-test('the built-in song plays with its status advancing and the keys working', async () => {
+// The player page, once its code has loaded.
+async function openPlayer() {
   const page = await openPage(session.browser, `${session.site.url}player.html`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  return page;
+}
+
+test('the built-in song plays with its status advancing and the keys working', async () => {
+  const page = await openPlayer();
   await page.click('#builtin');
   await page.waitForFunction(() => window.player.status, {timeout: 10000});
   await sleep(1000);
@@ -54,8 +60,7 @@ test('the built-in song plays with its status advancing and the keys working', a
 });
 
 test('the high-quality mixer plays the song with the same status and keys', async () => {
-  const page = await openPage(session.browser, `${session.site.url}player.html`);
-  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  const page = await openPlayer();
   await page.click('#hq');
   await page.click('#builtin');
   await page.waitForFunction(() => window.player.status, {timeout: 10000});
@@ -110,8 +115,7 @@ test('a MOD file plays through its conversion, its status in its own orders and 
   const file = join(session.scratch, 'small.mod');
   writeFileSync(file, smallMod());
   execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'});  // dsmplay takes it too
-  const page = await openPage(session.browser, `${session.site.url}player.html`);
-  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  const page = await openPlayer();
   await (await page.$('#file')).uploadFile(file);
   await page.waitForFunction(() => window.player.status, {timeout: 10000});
   await sleep(1000);
@@ -147,8 +151,7 @@ test('a file that is not a playable module gets dsmplay\'s message', async () =>
     'empty.dsm': Buffer.alloc(0),
     'cut.mod': smallMod().subarray(0, 1500),
   };
-  const page = await openPage(session.browser, `${session.site.url}player.html`);
-  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  const page = await openPlayer();
   for (const [name, bytes] of Object.entries(files)) {
     writeFileSync(join(session.scratch, name), bytes);
     const input = await page.$('#file');
