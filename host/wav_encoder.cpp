@@ -46,12 +46,4 @@ std::array<uint8_t, kWavHeaderBytes> wav_header(uint64_t data_bytes, WavFormat f
     return header;
 }
 
-std::vector<uint8_t> encode_wav(std::span<const uint8_t> samples, uint32_t rate_hz) {
-    const auto header = wav_header(samples.size(), {.rate_hz = rate_hz});
-    std::vector<uint8_t> out(kWavHeaderBytes + samples.size() + (samples.size() & 1));
-    std::copy(header.begin(), header.end(), out.begin());
-    std::copy(samples.begin(), samples.end(), out.begin() + kWavHeaderBytes);
-    return out;
-}
-
 }  // namespace host

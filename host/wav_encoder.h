@@ -2,13 +2,12 @@
 // sample layout a tool writes.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
 
 namespace host {
 
-inline constexpr size_t kWavHeaderBytes = 44;
+inline constexpr std::size_t kWavHeaderBytes = 44;
 // The data length of a stream whose end is not known when its header is written: the largest
 // sizes the header holds, which readers take as "until the end of the stream".
 inline constexpr uint64_t kWavLengthUnknown = UINT64_MAX;
@@ -22,8 +21,5 @@ struct WavFormat {
 // The header of a file whose data chunk holds `data_bytes` bytes; sizes beyond what the header
 // can hold are written as its largest.
 std::array<uint8_t, kWavHeaderBytes> wav_header(uint64_t data_bytes, WavFormat format);
-
-// A whole file of 8-bit unsigned mono samples.
-std::vector<uint8_t> encode_wav(std::span<const uint8_t> samples, uint32_t rate_hz);
 
 }  // namespace host

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "host/wav_encoder.h"
@@ -20,6 +22,15 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
+}
+// A whole file of 8-bit unsigned mono samples, as the recorder lays it out: the header, the
+// data, and a pad byte after data of odd length.
+std::vector<uint8_t> encode_wav(std::span<const uint8_t> samples, uint32_t rate_hz) {
+    const auto header = wav_header(samples.size(), {.rate_hz = rate_hz});
+    std::vector<uint8_t> out(kWavHeaderBytes + samples.size() + (samples.size() & 1));
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(samples.begin(), samples.end(), out.begin() + kWavHeaderBytes);
+    return out;
 }
 std::vector<uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
