@@ -17,8 +17,8 @@
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
-#include "tools/dsmplay/offline_song.h"
-#include "tools/dsmplay/song_end.h"
+#include "playback/offline_song.h"
+#include "playback/song_end.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "host/headless_runner.h"
+#include "host/capture/headless_runner.h"
 #include "intro/intro.h"
 #include "tests/e2e/tone_program.h"
 

@@ -1,7 +1,15 @@
-# project_library(NAME DEPS ...): a static library from the *.cpp files of the calling folder.
+# project_library(NAME [FOLDERS ...] [EXCLUDE ...] DEPS ...): a static library from the *.cpp
+# files of the calling folder, or of the FOLDERS named relative to it; EXCLUDE takes paths
+# relative to the calling folder.
 function(project_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;FOLDERS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_FOLDERS)
+    list(TRANSFORM ARG_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE globs)
+    list(TRANSFORM globs REPLACE "/\\.$" "")
+    list(TRANSFORM globs APPEND /*.cpp)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${globs})
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()

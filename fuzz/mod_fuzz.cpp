@@ -10,7 +10,7 @@
 #include "import/import.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto imported = import_song(std::span<const uint8_t>(data, size));

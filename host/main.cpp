@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless_runner.h"
-#include "host/interruption.h"
-#include "host/options.h"
-#include "host/output_file.h"
-#include "host/output_stream.h"
-#include "host/version.h"
+#include "host/capture/headless_runner.h"
+#include "host/output/interruption.h"
+#include "host/intro_cli/options.h"
+#include "host/output/output_file.h"
+#include "host/output/output_stream.h"
+#include "host/cli/version.h"
 #include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"

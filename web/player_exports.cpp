@@ -5,7 +5,7 @@
 #include <string>
 
 #include "intro/intro.h"
-#include "tools/dsmplay/live_keys.h"
+#include "playback/live_keys.h"
 #include "web/player_session.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "host/portable/pacer.h"
 #include "hq/hq_mixer.h"
 #include "import/import.h"
-#include "tools/dsmplay/live_control.h"
-#include "tools/dsmplay/live_status.h"
-#include "tools/dsmplay/offline_song.h"
-#include "tools/dsmplay/song_check.h"
+#include "playback/live_control.h"
+#include "playback/live_status.h"
+#include "playback/offline_song.h"
+#include "playback/song_check.h"
 #include "web/browser.h"
 
 namespace web {

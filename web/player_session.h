@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "import/mod_convert.h"
-#include "tools/dsmplay/live_session.h"
+#include "playback/live_session.h"
 
 namespace web {
 

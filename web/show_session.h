@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/options.h"
+#include "host/intro_cli/options.h"
 #include "host/portable/frame_snapshot.h"
 #include "pc/machine.h"
 

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "host/letterbox.h"
+#include "host/portable/letterbox.h"
 #include "host/portable/rgb_image.h"
-#include "host/window_picture.h"
+#include "host/sdl/window_picture.h"
 #include "pc/machine.h"
 
 namespace host {

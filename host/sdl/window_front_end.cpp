@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iomanip>
 
-#include "host/capture.h"
-#include "host/interruption.h"
-#include "host/output_file.h"
+#include "host/capture/capture.h"
+#include "host/output/interruption.h"
+#include "host/output/output_file.h"
 #include "host/portable/key_map.h"
-#include "host/screenshot_schedule.h"
-#include "host/text_echo.h"
-#include "host/timestamped_name.h"
+#include "host/capture/screenshot_schedule.h"
+#include "host/capture/text_echo.h"
+#include "host/output/timestamped_name.h"
 
 namespace host {
 namespace {

@@ -18,13 +18,13 @@
 #include <ostream>
 #include <string>
 
-#include "host/options.h"
+#include "host/intro_cli/options.h"
 #include "host/portable/frame_snapshot.h"
 #include "host/portable/pacer.h"
-#include "host/run_outcome.h"
+#include "host/capture/run_outcome.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/video_window.h"
-#include "host/wav_recorder.h"
+#include "host/output/wav_recorder.h"
 
 namespace host {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless_runner.h"
-#include "host/options.h"
+#include "host/capture/headless_runner.h"
+#include "host/intro_cli/options.h"
 #include "tests/host/scratch_folder.h"
 
 namespace e2e {

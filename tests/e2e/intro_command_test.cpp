@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/version.h"
+#include "host/cli/version.h"
 #include "intro/intro.h"
 #include "tests/e2e/intro_command.h"
 #include "tests/host/output_targets.h"

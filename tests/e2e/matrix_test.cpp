@@ -14,7 +14,7 @@
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sb_driver.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/image_scaling.h"
+#include "host/capture/image_scaling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/option_values.h"
+#include "host/cli/option_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/intro_cli/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Output files on every kind of target: what was there is never lost, links stay links,
 // devices and pipes are written in place, and a failure names the file and the reason.
-#include "host/output_file.h"
+#include "host/output/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

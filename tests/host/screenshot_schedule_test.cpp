@@ -1,4 +1,4 @@
-#include "host/screenshot_schedule.h"
+#include "host/capture/screenshot_schedule.h"
 
 #include <gtest/gtest.h>
 

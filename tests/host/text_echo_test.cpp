@@ -1,4 +1,4 @@
-#include "host/text_echo.h"
+#include "host/capture/text_echo.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "host/wav_encoder.h"
-#include "host/wav_recorder.h"
+#include "host/output/wav_encoder.h"
+#include "host/output/wav_recorder.h"
 #include "tests/host/scratch_folder.h"
 
 namespace host {

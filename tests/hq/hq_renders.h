@@ -16,7 +16,7 @@
 #include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 
 namespace hq_test {
 

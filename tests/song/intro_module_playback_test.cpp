@@ -10,7 +10,7 @@
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "player/module_validation.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 
 namespace {
 

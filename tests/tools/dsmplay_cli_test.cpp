@@ -12,14 +12,14 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/version.h"
+#include "host/cli/version.h"
 #include "hq/hq_mixer.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 
 using namespace test_module;
 namespace fs = std::filesystem;

@@ -3,15 +3,15 @@
 #include <iostream>
 #include <vector>
 
-#include "host/interruption.h"
-#include "host/output_stream.h"
-#include "host/version.h"
-#include "tools/dsmplay/commands.h"
-#include "tools/dsmplay/live.h"
+#include "host/output/interruption.h"
+#include "host/output/output_stream.h"
+#include "host/cli/version.h"
+#include "tools/dsmplay/commands/commands.h"
+#include "tools/dsmplay/live/play.h"
 #include "tools/dsmplay/module_input.h"
-#include "tools/dsmplay/offline_song.h"
+#include "playback/offline_song.h"
 #include "tools/dsmplay/options.h"
-#include "tools/dsmplay/song_check.h"
+#include "playback/song_check.h"
 
 namespace {
 

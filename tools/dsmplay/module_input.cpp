@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/interruption.h"
+#include "host/output/interruption.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "host/headless_runner.h"
+#include "host/capture/headless_runner.h"
 #include "host/portable/frame_renderer.h"
 #include "tests/e2e/tone_program.h"
 #include "tests/host/scratch_folder.h"

@@ -1,0 +1,42 @@
+// Screenshots at given virtual times: each is the latest complete frame at or before its time.
+// A shot is written when the first frame after its time arrives, or when the run ends, and put
+// in place by commit() once the whole run has succeeded.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/intro_cli/options.h"
+#include "host/output/output_file.h"
+#include "host/portable/frame_snapshot.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class ScreenshotSchedule {
+  public:
+    ScreenshotSchedule(std::vector<ScreenshotRequest> requests, Aspect aspect);
+
+    void frame(const pc::Frame& frame);
+    void finish();                      // writes the shots still due with the last frame of the run
+    std::vector<std::string> commit();  // one message per shot that could not be put in place
+
+    // What went wrong, one message per shot that could not be written.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+  private:
+    void write(const ScreenshotRequest& request);
+
+    std::deque<ScreenshotRequest> pending_;  // by time
+    Aspect aspect_;
+    FrameSnapshot latest_;
+    bool have_frame_ = false;
+    std::vector<std::unique_ptr<OutputFile>> written_;
+    std::vector<std::string> errors_;
+};
+
+// Writes `frame` as a PNG of the given shape; returns "" or what went wrong.
+std::string write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file);
+
+}  // namespace host

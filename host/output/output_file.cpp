@@ -1,0 +1,321 @@
+#include "host/output/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kBufferBytes = size_t{64} * 1024;
+constexpr int kMostLinksFollowed = 40;  // as the kernel's own limit for a path
+
+std::string reason(int error_number) {
+    return std::strerror(error_number);
+}
+
+// The path that a chain of symlinks ends at; a link may point to a file not made yet.
+std::string follow_links(std::string path) {
+    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+        struct stat link {};
+        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return path;
+        }
+        std::error_code error;
+        fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            return path;
+        }
+        path = (target.is_absolute() ? target : fs::path(path).parent_path() / target).string();
+    }
+    return path;  // a loop: creating the file beside it fails with the system's reason
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool write_all(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes = bytes.subspan(size_t(n));
+    }
+    return true;
+}
+
+HiddenFile::HiddenFile(const std::string& folder, const std::string& stem,
+                       const std::string& extension) {
+    static std::atomic<unsigned> made{0};
+    // O_EXCL never opens what is there: a name that is taken is passed over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + stem;
+        name += ".partial-" + std::to_string(getpid()) + "-" + std::to_string(made++);
+        name += extension;
+        path_ = (fs::path(folder) / name).string();
+        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0 || errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd_ < 0) {
+        errno_ = errno;
+        path_.clear();
+    }
+}
+
+HiddenFile::~HiddenFile() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    if (!kept_ && !path_.empty()) {
+        unlink(path_.c_str());
+    }
+}
+
+int HiddenFile::release_fd() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+bool names_standard_output(const std::string& path) {
+    struct stat target {
+    }, standard_output{};
+    return path == "-" ||
+           (stat(path.c_str(), &target) == 0 && fstat(STDOUT_FILENO, &standard_output) == 0 &&
+            same_file(target, standard_output));
+}
+
+OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
+    // "-", /dev/stdout, or the file standard output goes to: written through it, after what is
+    // already there.
+    if (names_standard_output(name_)) {
+        if (name_ == "-") {
+            name_ = "standard output";
+        }
+        fd_ = kStandardOutput;
+        // A regular file behind it (`> out.wav`) can have its start written again.
+        struct stat file {};
+        const int flags = fcntl(fd_, F_GETFL);
+        if (fstat(fd_, &file) == 0 && S_ISREG(file.st_mode) && flags >= 0 &&
+            (flags & O_APPEND) == 0) {
+            std::fflush(stdout);
+            start_offset_ = lseek(fd_, 0, SEEK_CUR);
+        }
+        return;
+    }
+    struct stat target {};
+    if (stat(name_.c_str(), &target) == 0) {
+        if (S_ISDIR(target.st_mode)) {
+            error_ = name_ + ": " + reason(EISDIR);
+            return;
+        }
+        if (!S_ISREG(target.st_mode)) {
+            fd_ = open(name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd_ < 0) {
+                fail_with_errno("cannot open");
+            }
+            return;
+        }
+    }
+    final_path_ = follow_links(name_);
+    fs::path final_path(final_path_);
+    std::string folder = final_path.parent_path().empty() ? "." : final_path.parent_path().string();
+    hidden_ = std::make_unique<HiddenFile>(folder, final_path.stem().string(),
+                                           final_path.extension().string());
+    if (hidden_->fd() < 0) {
+        error_ = name_ + ": cannot create: " + reason(hidden_->error());
+        return;
+    }
+    fd_ = hidden_->fd();
+    // A file that is replaced keeps its permissions.
+    if (stat(final_path_.c_str(), &target) == 0) {
+        fchmod(fd_, target.st_mode & 07777);
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0 && fd_ != kStandardOutput && !hidden_) {
+        close(fd_);
+    }
+}
+
+bool OutputFile::fail_with_errno(const char* what) {
+    if (error_.empty()) {
+        error_ = name_ + ": " + what + ": " + reason(errno);
+    }
+    return false;
+}
+
+void OutputFile::fail(const std::string& why) {
+    if (error_.empty()) {
+        error_ = name_ + ": " + why;
+    }
+}
+
+bool OutputFile::write(std::span<const uint8_t> bytes) {
+    if (!ok() || finished_) {
+        return false;
+    }
+    if (buffer_.size() + bytes.size() > kBufferBytes && !flush()) {
+        return false;
+    }
+    if (bytes.size() >= kBufferBytes) {
+        return write_all(fd_, bytes) || fail_with_errno("cannot write");
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool OutputFile::write(std::string_view text) {
+    return write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool OutputFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
+    if (!ok() || finished_ || !rewritable() || !flush()) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const uint64_t start = hidden_ ? 0 : uint64_t(start_offset_);
+        ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), off_t(start + offset));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return fail_with_errno("cannot write");
+        }
+        bytes = bytes.subspan(size_t(n));
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+bool OutputFile::flush() {
+    if (buffer_.empty()) {
+        return ok();
+    }
+    // What the program printed through the C library comes first.
+    if (fd_ == kStandardOutput) {
+        std::fflush(stdout);
+    }
+    if (!write_all(fd_, buffer_)) {
+        return fail_with_errno("cannot write");
+    }
+    buffer_.clear();
+    return true;
+}
+
+std::string OutputFile::tool_path() {
+    if (hidden_) {
+        return hidden_->path();
+    }
+    if (!tool_file_) {
+        fs::path name(name_);
+        tool_file_ = std::make_unique<HiddenFile>(scratch_folder(), name.stem().string(),
+                                                  name.extension().string());
+        if (tool_file_->fd() < 0) {
+            errno = tool_file_->error();
+            fail_with_errno("cannot create a temporary file");
+        }
+    }
+    return tool_file_->path();
+}
+
+std::string OutputFile::scratch_folder() const {
+    if (hidden_) {
+        return fs::path(hidden_->path()).parent_path().string();
+    }
+    return temporary_folder();
+}
+
+std::string temporary_folder() {
+    std::error_code error;
+    fs::path folder = fs::temp_directory_path(error);
+    return error ? "/tmp" : folder.string();
+}
+
+bool OutputFile::copy_tool_file() {
+    int in = open(tool_file_->path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return fail_with_errno("cannot read the temporary file");
+    }
+    std::vector<uint8_t> chunk(kBufferBytes);
+    bool copied = true;
+    for (;;) {
+        ssize_t n = read(in, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            copied = fail_with_errno("cannot read the temporary file");
+        }
+        if (n <= 0) {
+            break;
+        }
+        if (!write_all(fd_, std::span(chunk).first(size_t(n)))) {
+            copied = fail_with_errno("cannot write");
+            break;
+        }
+    }
+    close(in);
+    return copied;
+}
+
+std::string OutputFile::finish() {
+    if (finished_) {
+        return error_;
+    }
+    finished_ = true;
+    flush();
+    if (ok() && tool_file_) {
+        copy_tool_file();
+    }
+    tool_file_.reset();
+    if (fd_ >= 0 && fd_ != kStandardOutput) {
+        int fd = hidden_ ? hidden_->release_fd() : fd_;
+        if (close(fd) != 0) {
+            fail_with_errno("cannot write");
+        }
+        fd_ = -1;
+    }
+    return error_;
+}
+
+std::string OutputFile::commit() {
+    if (!finished_) {
+        finish();
+    }
+    if (!ok() || !hidden_) {
+        return error_;
+    }
+    if (rename(hidden_->path().c_str(), final_path_.c_str()) != 0) {
+        fail_with_errno("cannot put the file in place");
+        return error_;
+    }
+    hidden_->keep();
+    return "";
+}
+
+std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {
+    OutputFile file(path);
+    file.write(bytes);
+    return file.commit();
+}
+
+}  // namespace host

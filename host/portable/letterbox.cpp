@@ -1,0 +1,16 @@
+#include "host/portable/letterbox.h"
+
+namespace host {
+
+Rectangle letterbox(int window_width, int window_height) {
+    // Compare width * 3 with height * 4 so that no rounding decides which side gets bars.
+    int width = window_width, height = window_height;
+    if (int64_t(width) * 3 > int64_t(height) * 4) {
+        width = int(int64_t(height) * 4 / 3);
+    } else {
+        height = int(int64_t(width) * 3 / 4);
+    }
+    return {(window_width - width) / 2, (window_height - height) / 2, width, height};
+}
+
+}  // namespace host

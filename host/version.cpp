@@ -1,9 +1,0 @@
-#include "host/version.h"
-
-namespace host {
-
-std::string_view project_version() {
-    return PROJECT_VERSION;
-}
-
-}  // namespace host

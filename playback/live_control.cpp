@@ -1,0 +1,96 @@
+// The live modes' shared pieces: the listener's keys through the player's control operations,
+// and the song's status.
+#include "playback/live_control.h"
+
+#include <algorithm>
+
+#include "player/control.h"
+#include "player/sequencer.h"
+
+namespace {
+
+constexpr uint8_t kTempoStep = 5;
+constexpr uint8_t kVolumeStep = 16;
+constexpr uint16_t kKeepSpeed = 0xFF;  // a speed of 32 or more leaves the speed alone
+constexpr uint8_t kFullVolume = 0xFF;
+constexpr uint8_t kFastestTempo = 0xFF;
+constexpr uint8_t kSlowestTempo = 32;
+constexpr uint8_t kJumpPending = 0x40;
+
+bool sounding(const Channel& channel) {
+    return channel.sample_end != 0 &&
+           (channel.loop_end != 0 || channel.position < channel.sample_end);
+}
+
+// The order entry playing now, or the one the next row tick goes to when a jump is pending, so
+// that seeks made within one row add up.
+uint8_t target_order() {
+    return seq.row & kJumpPending ? uint8_t(seq.order + 1) : seq.order;
+}
+
+// The nearest earlier order entry that plays, or the first entry.
+uint8_t previous_order(uint8_t order) {
+    for (int entry = int(order) - 1; entry >= 0; --entry) {
+        if (!(seq.order_list[size_t(entry)] & 0x80)) {
+            return uint8_t(entry);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+LiveStatus live_status(double seconds, const SongOrigin* origin) {
+    LiveStatus status;
+    const uint32_t position = player_get_position();
+    SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8), uint8_t(position & 0x3F)};
+    status.song_length = uint8_t(position >> 24);
+    if (origin) {
+        place = origin->mod_place(place);
+        status.song_length = uint8_t(origin->mod_order.back() + 1);
+    }
+    status.order = place.order;
+    status.pattern = place.pattern;
+    status.row = place.row;
+    const uint16_t tempo = player_get_tempo();
+    status.speed = uint8_t(tempo);
+    status.tempo = uint8_t(tempo >> 8);
+    status.volume = uint8_t(player_get_volume());
+    status.seconds = seconds;
+    for (uint16_t c = 0; c < seq.channel_count; ++c) {
+        const Channel& channel = seq.channels[c];
+        status.levels.push_back(sounding(channel) ? channel.output_volume : 0);
+    }
+    return status;
+}
+
+void live_carry_out(LiveKey key, bool& quit) {
+    const uint16_t tempo = player_get_tempo() >> 8;
+    const uint16_t volume = player_get_volume();
+    switch (key) {
+        case LiveKey::NextOrder:
+            player_set_position(uint16_t(target_order() + 1), 0);
+            break;
+        case LiveKey::PreviousOrder:
+            player_set_position(previous_order(target_order()), 0);
+            break;
+        case LiveKey::TempoUp:
+            player_set_tempo(kKeepSpeed,
+                             uint16_t(std::min(tempo + kTempoStep, int(kFastestTempo))));
+            break;
+        case LiveKey::TempoDown:
+            player_set_tempo(kKeepSpeed,
+                             uint16_t(std::max(tempo - kTempoStep, int(kSlowestTempo))));
+            break;
+        case LiveKey::VolumeUp:
+            player_set_volume(uint16_t(std::min((volume & 0xFF) + kVolumeStep, int(kFullVolume))),
+                              volume >> 8);
+            break;
+        case LiveKey::VolumeDown:
+            player_set_volume(uint16_t(std::max((volume & 0xFF) - kVolumeStep, 0)), volume >> 8);
+            break;
+        case LiveKey::Quit:
+            quit = true;
+            break;
+    }
+}

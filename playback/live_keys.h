@@ -1,0 +1,12 @@
+// The keys of live playback, as a terminal sends them (the web page sends the same bytes).
+#pragma once
+#include <string_view>
+#include <vector>
+
+enum class LiveKey { NextOrder, PreviousOrder, TempoUp, TempoDown, VolumeUp, VolumeDown, Quit };
+
+// The keys in what the terminal sent, in order; bytes of keys that do nothing are skipped.
+std::vector<LiveKey> live_keys_from_bytes(std::string_view bytes);
+
+inline constexpr std::string_view live_key_help =
+    "keys: n/right next order, p/left previous, +/- tempo, up/down volume, q quit";

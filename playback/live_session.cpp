@@ -1,0 +1,86 @@
+#include "playback/live_session.h"
+
+#include <algorithm>
+
+#include "pc/program.h"
+#include "player/lifecycle.h"
+#include "player/module_block.h"
+#include "player/sequencer.h"
+#include "playback/live_control.h"
+#include "playback/song_end.h"
+
+namespace {
+
+constexpr int kSpinsPerLook = 1000;     // the foreground takes the keys every 0.2 ms
+constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring before the song
+
+// The song's output samples for `passes` passes, found by a run of the sequencer alone; the
+// player's start sets the song up afresh afterwards.
+std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
+    if (!seq_check_module(block, mixing_rate_hz)) {
+        return std::nullopt;
+    }
+    seq_setup_song(mixing_rate_hz);
+    return find_song_end(passes).samples;
+}
+
+}  // namespace
+
+void LiveSession::program(const pc::Machine& machine) {
+    const std::optional<uint16_t> block = load_module_block(options_.module);
+    if (!block) {
+        outcome_ = Outcome::NoMemory;
+        return;
+    }
+    if (options_.repeat) {
+        song_samples_ = samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat);
+    }
+    if (player_init() != 0) {
+        outcome_ = Outcome::NoCard;
+    }
+    started_at_ = machine.now();  // the card's test sounds lie before, the song after
+    playing_ = true;
+    if (outcome_ == Outcome::Played && player_start(*block, options_.mixing_rate_hz) != 0) {
+        outcome_ = Outcome::Refused;
+    }
+    if (outcome_ != Outcome::Played) {
+        pc::dos_release(*block);
+        return;
+    }
+    bool quit = false;
+    while (!quit && !(song_samples_ && heard_bytes_ >= kSilentRing + *song_samples_)) {
+        for (int spin = 0; spin < kSpinsPerLook; ++spin) {
+            pc::spin();
+        }
+        for (; !keys_.empty(); keys_.pop_front()) {
+            live_carry_out(keys_.front(), quit);
+        }
+    }
+    playing_ = false;
+    player_stop();
+    pc::dos_release(*block);
+}
+
+void LiveSession::heard(const pc::AudioChunk& chunk) {
+    if (playing_ && chunk.first >= started_at_) {
+        heard_bytes_ += chunk.bytes.size();
+    }
+}
+
+LiveStatus LiveSession::status(pc::Time now) const {
+    return live_status(song_seconds(now), options_.origin);
+}
+
+std::optional<std::string> LiveSession::failure() const {
+    switch (outcome_) {
+        case Outcome::NoMemory:
+            return "dsmplay: " + options_.file_name + ": too large for the virtual PC's memory";
+        case Outcome::NoCard:
+            return std::string("dsmplay: no sound card answered on the virtual PC");
+        case Outcome::Refused:
+            return "dsmplay: " + options_.file_name + ": the player refused the module";
+        case Outcome::Played:
+            break;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,46 @@
+// The machine side of live playback, shared by dsmplay's terminal and the web player page: the
+// DOS program that loads the module, starts the player, carries out the listener's keys
+// through the player's control operations between timer interrupts and stops the song, and
+// the song's status while it plays. It knows no terminal and no audio device.
+//
+//     LiveSession session(options);
+//     machine.on_audio([&](const pc::AudioChunk& chunk) { session.heard(chunk); });
+//     machine.on_frame([&](const pc::Frame&) { session.press(key); show(session.status(now)); });
+//     machine.run([&] { session.program(machine); });
+//     if (auto message = session.failure()) std::cerr << *message << '\n';
+#pragma once
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "pc/machine.h"
+#include "playback/live_options.h"
+#include "playback/live_keys.h"
+#include "playback/live_status.h"
+
+class LiveSession {
+  public:
+    explicit LiveSession(const LiveOptions& options) : options_(options) {}
+
+    void program(const pc::Machine& machine);          // the DOS program, run on `machine`
+    void heard(const pc::AudioChunk& chunk);           // every chunk the card played
+    void press(LiveKey key) { keys_.push_back(key); }  // carried out at the program's next look
+
+    bool playing() const { return playing_; }
+    double song_seconds(pc::Time now) const { return pc::to_seconds(now - started_at_); }
+    LiveStatus status(pc::Time now) const;  // while playing
+
+    // After the run: nothing when the song played, else dsmplay's message (no line end).
+    std::optional<std::string> failure() const;
+
+  private:
+    enum class Outcome { Played, NoMemory, NoCard, Refused };
+
+    LiveOptions options_;
+    std::deque<LiveKey> keys_;
+    pc::Time started_at_ = 0;
+    bool playing_ = false;
+    uint64_t heard_bytes_ = 0;  // what the card played since the start, the silent ring first
+    std::optional<uint64_t> song_samples_;  // with a repeat count: how long the passes last
+    Outcome outcome_ = Outcome::Played;
+};

@@ -1,0 +1,32 @@
+// Song-end detection by the positions that row ticks reach.
+#include "playback/song_end.h"
+
+#include <bitset>
+
+#include "player/sequencer.h"
+
+SongEnd find_song_end(int times) {
+    std::bitset<size_t{256} * 64> played;  // by order entry and row
+    uint64_t samples = 0;
+    int ends = 0;
+    int last = -1;
+    for (;;) {
+        const bool row_tick = seq_next_tick_is_row_tick();
+        const bool delay_repeat = row_tick && seq.pattern_delay >= 2;
+        seq_tick();
+        if (row_tick) {
+            const int position = seq.order_played * 64 + (seq.row & 63);
+            if (!(delay_repeat && position == last)) {
+                if (played[position]) {
+                    if (++ends == times) {
+                        return {samples, seq.order_played, uint8_t(seq.row & 63)};
+                    }
+                    played.reset();
+                }
+                played[position] = true;
+            }
+            last = position;
+        }
+        samples += seq.samples_per_tick;
+    }
+}

@@ -1,0 +1,39 @@
+#include "tools/dsmplay/commands/wav_file.h"
+
+#include <bit>
+#include <vector>
+
+WavFile::WavFile(const std::string& path, host::WavFormat format, uint32_t frames)
+    : file_(path), format_(format) {
+    file_.write(host::wav_header(uint64_t(frames) * format.channels * (format.bits_per_sample / 8),
+                                 format));
+}
+
+void WavFile::write(std::span<const uint8_t> bytes) {
+    file_.write(bytes);
+    data_bytes_ += bytes.size();
+}
+
+void WavFile::write(std::span<const int16_t> samples) {
+    if constexpr (std::endian::native == std::endian::little) {
+        write(std::span(reinterpret_cast<const uint8_t*>(samples.data()), samples.size_bytes()));
+        return;
+    }
+    std::vector<uint8_t> bytes(2 * samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        bytes[2 * i] = uint8_t(samples[i]);
+        bytes[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+    }
+    write(bytes);
+}
+
+std::string WavFile::finish() {
+    constexpr uint8_t kPad = 0;  // after a data chunk of odd length
+    if (data_bytes_ & 1) {
+        file_.write(std::span(&kPad, 1));
+    }
+    if (file_.rewritable()) {
+        file_.write_at(0, host::wav_header(data_bytes_, format_));
+    }
+    return file_.commit();
+}

@@ -1,0 +1,18 @@
+// Live audio in a build without a window and sound front end.
+#include "tools/dsmplay/live/audio.h"
+
+struct LiveAudio::Device {};
+
+LiveAudio::LiveAudio(bool) : error_("this build has no sound output") {}
+
+LiveAudio::LiveAudio(uint32_t, bool) : error_("this build has no sound output") {}
+
+LiveAudio::~LiveAudio() = default;
+
+void LiveAudio::play(const pc::AudioChunk&, bool) {}
+
+void LiveAudio::play(std::span<const int16_t>) {}
+
+std::optional<double> LiveAudio::queued_seconds() const {
+    return std::nullopt;
+}

@@ -1,0 +1,64 @@
+// Live audio through the front end's SDL output, in a module loaded when live playback starts:
+// the offline modes never map SDL and the libraries behind it.
+#include <dlfcn.h>
+
+#include "tools/dsmplay/live/audio.h"
+#include "tools/dsmplay/live/audio_device.h"
+
+namespace {
+
+// The module's entry point `name`, or null with the reason in `error`. The module stays loaded
+// to the end of the process: SDL may leave handlers behind.
+void* entry_point(const char* name, std::string& error) {
+    void* module = dlopen(kLiveAudioModule, RTLD_NOW | RTLD_LOCAL);
+    void* entry = module != nullptr ? dlsym(module, name) : nullptr;
+    if (entry == nullptr) {
+        error = std::string("no audio: ") + dlerror();
+    }
+    return entry;
+}
+
+}  // namespace
+
+struct LiveAudio::Device {
+    std::unique_ptr<LiveAudioDevice> output;
+};
+
+LiveAudio::LiveAudio(bool system_messages) {
+    if (auto open = reinterpret_cast<OpenLiveAudio>(entry_point(kOpenLiveAudio, error_))) {
+        if (std::unique_ptr<LiveAudioDevice> output{open(system_messages, error_)}) {
+            device_ = std::make_unique<Device>(Device{std::move(output)});
+        }
+    }
+}
+
+LiveAudio::LiveAudio(uint32_t stereo_rate_hz, bool system_messages) {
+    if (auto open =
+            reinterpret_cast<OpenLiveStereoAudio>(entry_point(kOpenLiveStereoAudio, error_))) {
+        if (std::unique_ptr<LiveAudioDevice> output{
+                open(stereo_rate_hz, system_messages, error_)}) {
+            device_ = std::make_unique<Device>(Device{std::move(output)});
+        }
+    }
+}
+
+LiveAudio::~LiveAudio() = default;
+
+void LiveAudio::play(const pc::AudioChunk& chunk, bool speaker_on) {
+    if (device_) {
+        device_->output->play(chunk, speaker_on);
+    }
+}
+
+void LiveAudio::play(std::span<const int16_t> frames) {
+    if (device_) {
+        device_->output->play(frames);
+    }
+}
+
+std::optional<double> LiveAudio::queued_seconds() const {
+    if (!device_) {
+        return std::nullopt;
+    }
+    return device_->output->queued_seconds();
+}

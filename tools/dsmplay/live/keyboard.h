@@ -1,0 +1,24 @@
+// The terminal as live playback's keyboard: raw input while it lives, without echo.
+//
+//     LiveKeyboard keyboard;                 // raw input while it lives, if stdin is a terminal
+//     for (LiveKey key : keyboard.poll()) act(key);
+#pragma once
+#include <termios.h>
+
+#include <vector>
+
+#include "playback/live_keys.h"
+
+class LiveKeyboard {
+  public:
+    LiveKeyboard();  // puts a terminal on stdin into raw mode; does nothing otherwise
+    ~LiveKeyboard();
+    LiveKeyboard(const LiveKeyboard&) = delete;
+    LiveKeyboard& operator=(const LiveKeyboard&) = delete;
+
+    std::vector<LiveKey> poll();  // what was pressed since the last poll
+
+  private:
+    bool raw_ = false;
+    termios saved_{};
+};
