@@ -22,7 +22,8 @@ struct HqSampleKey {
     uint16_t end = 0;
     uint16_t loop_start = 0;
     uint16_t loop_end = 0;  // 0: no loop
-    auto operator<=>(const HqSampleKey&) const = default;
+    // clang-tidy 14 takes the defaulted comparison's 0 for a null pointer.
+    auto operator<=>(const HqSampleKey&) const = default;  // NOLINT(modernize-use-nullptr)
 
     static HqSampleKey of(const Channel& channel) {
         return {channel.sample_segment, channel.sample_end, channel.loop_start, channel.loop_end};

@@ -54,6 +54,7 @@ inline std::vector<double> side(const std::vector<int16_t>& frames, int which) {
 
 inline std::vector<double> unsigned_bytes(const std::vector<uint8_t>& bytes) {
     std::vector<double> out;
+    out.reserve(bytes.size());
     for (uint8_t b : bytes) {
         out.push_back((b - 128) / 128.0);
     }
