@@ -53,7 +53,6 @@ class OutputFile {
     const std::string& name() const { return name_; }    // for messages
     const std::string& error() const { return error_; }  // "NAME: what went wrong", or ""
     bool ok() const { return error_.empty(); }
-    bool to_standard_output() const { return fd_ == kStandardOutput; }
     // Bytes already written may be written again (a header completed at the end): true for
     // the hidden file of a regular file and for standard output sent to a regular file (not
     // for appending), false for a device, a pipe or a FIFO.

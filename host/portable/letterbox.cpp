@@ -1,5 +1,7 @@
 #include "host/portable/letterbox.h"
 
+#include <cstdint>
+
 namespace host {
 
 Rectangle letterbox(int window_width, int window_height) {

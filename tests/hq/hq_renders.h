@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "playback/offline_song.h"
 
