@@ -238,9 +238,9 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
                    std::string(mode_name(options.mode));
         }
     }
-    const uint32_t lowest = options.hq ? kHqLowestRateHz : kLowestRateHz;
-    const uint32_t highest = options.hq ? kHqHighestRateHz : kHighestRateHz;
-    options.rate_hz = options.hq ? kHqDefaultRateHz : kDefaultRateHz;
+    const uint32_t lowest = options.hq ? hq::kLowestRateHz : kLowestRateHz;
+    const uint32_t highest = options.hq ? hq::kHighestRateHz : kHighestRateHz;
+    options.rate_hz = options.hq ? hq::kDefaultRateHz : kDefaultRateHz;
     if (rate_text) {
         const auto rate = parse_number<uint32_t>(*rate_text);
         if (!rate || *rate < lowest || *rate > highest) {
@@ -265,5 +265,5 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
 }
 
 uint16_t mixing_rate_hz(const Options& options) {
-    return options.hq ? hq_sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
+    return options.hq ? hq::sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
 }
