@@ -33,7 +33,7 @@ int finish_text(host::OutputStream& out, int status) {
 }
 
 // The offline modes, in the machine that holds the song.
-int offline_command(const Options& options, const ImportedSong& song) {
+int offline_command(const Options& options, const import::ImportedSong& song) {
     int status = 1;
     std::string fault;
     const bool ran = run_offline_song(
@@ -89,7 +89,7 @@ int run(int argc, char** argv) {
         std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
-    const ImportedSong& song = std::get<ImportedSong>(checked);
+    const import::ImportedSong& song = std::get<import::ImportedSong>(checked);
     if (options.mode == Mode::kConvert) {
         return host::exit_status_after(convert_command(options, song, std::cerr));
     }
