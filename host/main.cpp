@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/capture/headless_runner.h"
-#include "host/output/interruption.h"
-#include "host/intro_cli/options.h"
-#include "host/output/output_file.h"
-#include "host/output/output_stream.h"
 #include "host/cli/parser.h"
 #include "host/cli/version.h"
+#include "host/intro_cli/options.h"
+#include "host/output/interruption.h"
+#include "host/output/output_file.h"
+#include "host/output/output_stream.h"
 #include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"

@@ -100,7 +100,8 @@ base::Result<Parsed> parse(std::span<const Option> table, std::span<const std::s
         }
         std::string_view name = arg;
         std::optional<std::string_view> value;
-        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+        if (const size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string_view::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         } else if (!arg.starts_with("--") && arg.size() > 2) {

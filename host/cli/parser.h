@@ -37,7 +37,7 @@ struct Option {
     std::string_view short_name;  // "-o", or empty
     bool takes_value = false;
     bool repeatable = false;  // each occurrence counts (`--key-at 4 --key-at 6`)
-    Setter set;  // once per occurrence; once for the same value given twice
+    Setter set;               // once per occurrence; once for the same value given twice
 };
 
 struct Parsed {

@@ -70,7 +70,8 @@ std::vector<cli::Option> option_table(Options& o) {
                                        "TIME:FILE.png with TIME in seconds from 0 to " + kLatest);
              }
              ScreenshotRequest shot{*s, ""};
-             if (auto named = cli::set_file_name(shot.path, "--screenshot")(v.substr(colon + 1)); !named) {
+             if (auto named = cli::set_file_name(shot.path, "--screenshot")(v.substr(colon + 1));
+                 !named) {
                  return named;
              }
              if (!is_png_name(shot.path)) {
@@ -89,8 +90,12 @@ std::vector<cli::Option> option_table(Options& o) {
              return {};
          }},
         {.name = "--wav", .takes_value = true, .set = cli::set_file_name(o.wav_path, "--wav")},
-        {.name = "--video", .takes_value = true, .set = cli::set_file_name(o.video_path, "--video")},
-        {.name = "--report", .takes_value = true, .set = cli::set_file_name(o.report_path, "--report")},
+        {.name = "--video",
+         .takes_value = true,
+         .set = cli::set_file_name(o.video_path, "--video")},
+        {.name = "--report",
+         .takes_value = true,
+         .set = cli::set_file_name(o.report_path, "--report")},
         {.name = "--present-log",
          .takes_value = true,
          .set = cli::set_file_name(o.present_log_path, "--present-log")},
@@ -182,7 +187,7 @@ base::Result<void> check_combination(const Options& o, const cli::Parsed& parsed
 }
 
 // The options a page's query may give: the machine's, the keys and the run's end.
-constexpr std::string_view kPageOptions[] = {"--clock",  "--sb",     "--no-sound-card", "--memory",
+constexpr std::string_view kPageOptions[] = {"--clock", "--sb",     "--no-sound-card", "--memory",
                                              "--speed", "--key-at", "--seconds"};
 
 // Options that only a window uses.

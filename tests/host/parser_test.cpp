@@ -17,7 +17,7 @@ struct Stored {
 };
 
 std::vector<Option> table(Stored& stored) {
-    auto keep = [&stored](std::string name) {
+    auto keep = [&stored](const std::string& name) {
         return [&stored, name](std::string_view value) -> base::Result<void> {
             if (value == "bad") {
                 return bad_value(name, value, "a good value");

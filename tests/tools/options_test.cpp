@@ -52,8 +52,7 @@ TEST(DsmplayOptions, HighQualityMix) {
     EXPECT_EQ(render.stereo_percent, 50);
     EXPECT_EQ(mixing_rate_hz(render), 48000);
     // Above the player's 16-bit rates the player runs at half the rate.
-    const Options fast =
-        (parse({"--hq", "--rate", "96000", "--stereo", "0", "--render", "a.dsm"}));
+    const Options fast = (parse({"--hq", "--rate", "96000", "--stereo", "0", "--render", "a.dsm"}));
     EXPECT_EQ(fast.rate_hz, 96000u);
     EXPECT_EQ(fast.stereo_percent, 0);
     EXPECT_EQ(mixing_rate_hz(fast), 48000);
@@ -131,8 +130,7 @@ TEST(DsmplayOptions, ConventionsOfTheCommandLine) {
     EXPECT_EQ((parse({"--version"})).mode, Mode::kVersion);
     EXPECT_EQ((parse({"-h"})).mode, Mode::kHelp);
     // After --, a name that starts with a dash is a file.
-    EXPECT_EQ((parse({"--info", "--", "--odd.dsm"})).inputs,
-              std::vector<std::string>{"--odd.dsm"});
+    EXPECT_EQ((parse({"--info", "--", "--odd.dsm"})).inputs, std::vector<std::string>{"--odd.dsm"});
     const Options piped = (parse({"--render", "-o", "-", "-"}));
     EXPECT_EQ(piped.inputs, std::vector<std::string>{"-"});
     EXPECT_EQ(piped.output, "-");

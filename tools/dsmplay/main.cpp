@@ -3,16 +3,16 @@
 #include <iostream>
 #include <vector>
 
-#include "host/output/interruption.h"
-#include "host/output/output_stream.h"
 #include "host/cli/parser.h"
 #include "host/cli/version.h"
+#include "host/output/interruption.h"
+#include "host/output/output_stream.h"
+#include "playback/offline_song.h"
+#include "playback/song_check.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/live/play.h"
 #include "tools/dsmplay/module_input.h"
-#include "playback/offline_song.h"
 #include "tools/dsmplay/options.h"
-#include "playback/song_check.h"
 
 namespace dsmplay {
 namespace {
