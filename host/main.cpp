@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "host/capture/headless_runner.h"
-#include "host/output/interruption.h"
+#include "host/cli/parser.h"
+#include "host/cli/version.h"
 #include "host/intro_cli/options.h"
+#include "host/output/interruption.h"
 #include "host/output/output_file.h"
 #include "host/output/output_stream.h"
-#include "host/cli/version.h"
 #include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"
@@ -83,22 +84,22 @@ int finish_text(host::OutputStream& out, int status) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    host::ParsedOptions parsed = host::parse_options(args);
-    if (!parsed.error.empty()) {
-        std::cerr << "intro: " << parsed.error << "\nTry 'intro --help'.\n";
-        return 2;
+    const base::Result<host::ParsedOptions> parsed = host::parse_options(args);
+    if (!parsed) {
+        std::cerr << cli::usage_error("intro", parsed.error()) << '\n';
+        return cli::kUsageExitStatus;
     }
-    const host::Options& options = parsed.options;
+    const host::Options& options = parsed->options;
     if (options.help || options.version) {
         host::OutputStream out("-");
         if (options.help) {
             out << host::usage_text();
         } else {
-            out << "intro " << host::project_version() << '\n';
+            out << "intro " << cli::project_version() << '\n';
         }
         return finish_text(out, 0);
     }
-    for (const std::string& warning : parsed.warnings) {
+    for (const std::string& warning : parsed->warnings) {
         std::cerr << "intro: " << warning << '\n';
     }
     if (!options.dump_module_path.empty()) {

@@ -7,20 +7,6 @@ import {createScreen} from './screen.js';
 import {openSound} from './sound.js';
 import {loadStarfield} from './starfield_module.js';
 
-// The query parameters that mirror the command line, and whether each takes a value.
-const kOptions = {'clock': true, 'sb': true, 'no-sound-card': false, 'memory': true,
-                  'speed': true, 'key-at': true, 'seconds': true};
-
-function commandLine(params) {
-  const args = [];
-  for (const [name, value] of params) {
-    if (!(name in kOptions)) continue;
-    args.push(`--${name}`);
-    if (kOptions[name]) args.push(value);
-  }
-  return args;
-}
-
 const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const mute = muteButton($('mute'));
@@ -37,9 +23,10 @@ async function main() {
   const {show} = await loadStarfield({headless: params.has('seconds')});
   const screen = createScreen($('screen'), $('canvas'), show.letterbox);
   $('screenshot').onclick = () => saveScreenshot(screen);
-  const error = show.configure(commandLine(params));
+  // The query's parameters are the command line's options; a bad one gets intro's message.
+  const error = show.configure(location.search);
   if (error) {
-    say(`intro: ${error}`);
+    say(error);
     page.dataset.state = 'error';
     return;
   }

@@ -3,7 +3,7 @@
 // out (browser.cpp) reach the page only during a run, through the hooks the run is given here.
 //
 //     const {show, player} = await loadStarfield({headless: false});
-//     show.configure(args);              // '' or the command line's message
+//     show.configure(location.search);   // '' or the command line's message
 //     await show.runLive(sound);         // sound.js's sound, or null for none
 //     await player.run({sound, hq, showStatus});
 //
@@ -60,8 +60,8 @@ export async function loadStarfield({headless = false} = {}) {
   }
 
   const show = {
-    // `args` as the command line would give them.
-    configure: (args) => withString(args.join('\n'), (pointer) => text(module._show_configure(pointer))),
+    // The page's query (location.search): '' when it is good, else intro's message for it.
+    configure: (query) => withString(query, (pointer) => text(module._show_configure(pointer))),
     runHeadless: () => module._show_run_headless(),
     // Until the program has returned to DOS.
     runLive: (sound) => run({sound}, 'show_run_live'),

@@ -38,9 +38,12 @@ class WindowFrontEndTest : public ::testing::Test {
 
     Options options(std::vector<std::string> args) {
         std::vector<std::string_view> views(args.begin(), args.end());
-        ParsedOptions parsed = parse_options(views);
-        EXPECT_EQ(parsed.error, "");
-        return parsed.options;
+        base::Result<ParsedOptions> parsed = parse_options(views);
+        if (!parsed) {
+            ADD_FAILURE() << parsed.error().message;
+            return {};
+        }
+        return parsed->options;
     }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
     std::vector<uint8_t> bytes(const std::string& name) const {
