@@ -54,10 +54,10 @@ int run(const host::Options& options, std::ostream& text_out) {
                                   "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     host::WindowFrontEnd front_end(options, std::cerr);
-    if (front_end.error().empty()) {
+    if (front_end.status()) {
         return front_end.run(kProgram, text_out).exit_status;
     }
-    return run_without_window(options, text_out, front_end.error());
+    return run_without_window(options, text_out, front_end.status().error().message);
 #else
     return run_without_window(options, text_out, "this build has no window");
 #endif
@@ -73,8 +73,8 @@ bool writes_to_standard_output(const host::Options& options) {
 
 // Text for standard output: a write that fails (a full disk, a closed pipe) fails the command.
 int finish_text(host::OutputStream& out, int status) {
-    if (std::string error = out.commit(); !error.empty()) {
-        std::cerr << "intro: " << error << '\n';
+    if (auto committed = out.commit(); !committed) {
+        std::cerr << "intro: " << committed.error().message << '\n';
         return status == 0 ? 1 : status;
     }
     return status;
@@ -103,11 +103,11 @@ int main(int argc, char** argv) {
         std::cerr << "intro: " << warning << '\n';
     }
     if (!options.dump_module_path.empty()) {
-        std::string error = host::write_whole_file(options.dump_module_path, intro_module_bytes());
-        if (error.empty()) {
+        const auto written = host::write_whole_file(options.dump_module_path, intro_module_bytes());
+        if (written) {
             return 0;
         }
-        std::cerr << "intro: " << error << '\n';
+        std::cerr << "intro: " << written.error().message << '\n';
         return 1;
     }
     host::catch_interruptions();

@@ -25,8 +25,8 @@ std::string input_name(const Options& options) {
 
 // Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
 int finish_text(host::OutputStream& out, int status) {
-    if (const std::string error = out.commit(); !error.empty()) {
-        std::cerr << "dsmplay: " << error << "\n";
+    if (const auto committed = out.commit(); !committed) {
+        std::cerr << "dsmplay: " << committed.error().message << "\n";
         return 1;
     }
     return status;

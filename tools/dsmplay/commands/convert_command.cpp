@@ -24,8 +24,8 @@ int convert_command(const dsmplay::Options& options, const import::ImportedSong&
         errors << "dsmplay: " << output << ": the output would overwrite the module\n";
         return 1;
     }
-    if (const std::string error = host::write_whole_file(output, song.dsm); !error.empty()) {
-        errors << "dsmplay: " << error << "\n";
+    if (const auto written = host::write_whole_file(output, song.dsm); !written) {
+        errors << "dsmplay: " << written.error().message << "\n";
         return 1;
     }
     return 0;

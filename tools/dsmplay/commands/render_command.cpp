@@ -67,8 +67,8 @@ int render_command(const dsmplay::Options& options, std::ostream& errors) {
         progress.show(double(done) / double(frames));
     }
     progress.done();
-    if (const std::string error = wav.finish(); !error.empty()) {
-        errors << "dsmplay: " << error << "\n";
+    if (const auto finished = wav.finish(); !finished) {
+        errors << "dsmplay: " << finished.error().message << "\n";
         return host::exit_status_after(1);
     }
     if (host::interruption() != 0) {
