@@ -7,6 +7,8 @@
 
 #include "import/mod_convert.h"
 
+namespace playback {
+
 struct LiveOptions {
     std::string file_name;               // for messages and the status line
     std::span<const uint8_t> module;     // the file's module (or a MOD's conversion), validated
@@ -16,3 +18,5 @@ struct LiveOptions {
     bool quiet = false;         // no status line
     bool verbose = false;       // the sound system's own messages on stderr too
 };
+
+}  // namespace playback

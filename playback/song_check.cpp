@@ -4,25 +4,29 @@
 #include "player/module_validation.h"
 #include "playback/offline_song.h"
 
-std::variant<ImportedSong, std::string> checked_song(std::span<const uint8_t> bytes,
-                                                     uint16_t mixing_rate_hz) {
+namespace playback {
+
+base::Result<ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz) {
     auto imported = import_song(bytes);
     if (auto* fault = std::get_if<std::string>(&imported)) {
-        return std::move(*fault);
+        return base::Error{std::move(*fault)};
     }
     ImportedSong& song = std::get<ImportedSong>(imported);
     if (const auto fault = validate_module(song.dsm, mixing_rate_hz)) {
-        return (song.from_mod ? "its conversion: " : "") + *fault;
+        return base::Error{(song.from_mod ? "its conversion: " : "") + *fault};
     }
     return std::move(song);
 }
 
-std::optional<std::string> memory_fault(const ImportedSong& song) {
+base::Result<void> fits_in_memory(const ImportedSong& song) {
     if (song.dsm.size() <= largest_module_bytes()) {
-        return std::nullopt;
+        return {};
     }
-    return std::string("too large for the player's memory: ") +
-           (song.from_mod ? "its conversion has " : "") + with_thousands(song.dsm.size()) +
-           " bytes, and the player's 16-bit paragraph addresses reach " +
-           with_thousands(largest_module_bytes());
+    return base::Error{std::string("too large for the player's memory: ") +
+                       (song.from_mod ? "its conversion has " : "") +
+                       with_thousands(song.dsm.size()) +
+                       " bytes, and the player's 16-bit paragraph addresses reach " +
+                       with_thousands(largest_module_bytes())};
 }
+
+}  // namespace playback

@@ -8,6 +8,7 @@
 
 using namespace test_module;
 
+namespace playback {
 namespace {
 
 constexpr uint64_t kTick = 441;  // samples per tick at tempo 125 and 22,050 Hz
@@ -60,3 +61,4 @@ TEST(SongEnd, RowThatJumpsToItselfEndsAtOnce) {
 }
 
 }  // namespace
+}  // namespace playback

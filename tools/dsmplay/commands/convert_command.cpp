@@ -1,9 +1,11 @@
-// --convert: the module that plays, written as a DSM file; and the names that the modes which
-// write files or show positions share.
+// --convert: the module that plays, written as a DSM file; and the names and the refusal that
+// the modes which write files or show positions share.
 #include <filesystem>
 
 #include "host/output/output_file.h"
 #include "tools/dsmplay/commands/commands.h"
+
+namespace dsmplay {
 
 std::string output_path(const Options& options, const char* extension) {
     if (!options.output.empty()) {
@@ -16,16 +18,23 @@ SongPlace file_place(const ImportedSong& song, SongPlace dsm) {
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
 }
 
-int convert_command(const Options& options, const ImportedSong& song, std::ostream& errors) {
-    const std::string output = output_path(options, ".dsm");
+base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output) {
     std::error_code ignored;
     if (std::filesystem::equivalent(options.input, output, ignored)) {
-        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
-        return 1;
+        return base::Error{output + ": the output would overwrite the module"};
+    }
+    return {};
+}
+
+base::Result<void> convert_command(const Options& options, const ImportedSong& song) {
+    const std::string output = output_path(options, ".dsm");
+    if (auto refused = refuse_overwriting_input(options, output); !refused) {
+        return refused;
     }
     if (const std::string error = host::write_whole_file(output, song.dsm); !error.empty()) {
-        errors << "dsmplay: " << error << "\n";
-        return 1;
+        return base::Error{error};
     }
-    return 0;
+    return {};
 }
+
+}  // namespace dsmplay

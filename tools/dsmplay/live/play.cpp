@@ -1,82 +1,99 @@
-// Live playback in a terminal: the module plays on a virtual PC through its sound card, exactly
-// as the intro plays its song (live_session.h), paced by the host's audio device. This side
-// reads the keys, paces the machine and draws the status line at each frame.
+// The terminal's side of live playback (playback/live_play.h runs the song): the sound goes to
+// the host's audio device, the keys come from the terminal, Ctrl-C and SIGTERM quit as the
+// quit key does, and a status line is redrawn in place when standard output is a terminal.
 #include "tools/dsmplay/live/play.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "host/output/interruption.h"
-#include "host/portable/pacer.h"
-#include "pc/machine.h"
+#include "playback/live_play.h"
+#include "playback/messages.h"
 #include "tools/dsmplay/live/audio.h"
 #include "tools/dsmplay/live/keyboard.h"
-#include "playback/live_session.h"
-#include "playback/live_status.h"
-#include "tools/dsmplay/live/terminal.h"
-#include "playback/offline_song.h"
 
+namespace dsmplay {
 namespace {
 
-constexpr double kAudioAheadSeconds = 0.030;
-constexpr uint64_t kFramesPerStatus = 7;  // about ten redraws a second
+constexpr size_t kAssumedWidth = 80;  // when the terminal does not say
+
+size_t terminal_width() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        return kAssumedWidth;
+    }
+    return size.ws_col;
+}
+
+class TerminalFrontEnd final : public playback::LiveFrontEnd {
+  public:
+    TerminalFrontEnd(LiveAudio& audio, bool status_line)
+        : audio_(audio), status_line_(status_line) {}
+
+    double host_seconds() override {
+        return std::chrono::duration<double>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::optional<double> queued_seconds() override { return audio_.queued_seconds(); }
+    void play(const pc::AudioChunk& chunk, bool speaker_on) override {
+        audio_.play(chunk, speaker_on);
+    }
+    void play(std::span<const int16_t> frames) override { audio_.play(frames); }
+    std::vector<playback::LiveKey> keys() override {
+        std::vector<playback::LiveKey> keys = keyboard_.poll();
+        if (host::interruption() != 0) {
+            keys.push_back(playback::LiveKey::Quit);
+        }
+        return keys;
+    }
+    void show(const playback::LiveStatus& status) override {
+        if (status_line_) {
+            std::cout << '\r' << playback::live_status_line(status, terminal_width() - 1)
+                      << "\x1b[K" << std::flush;
+        }
+    }
+    void wait(double seconds) override {
+        if (seconds > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        }
+    }
+
+  private:
+    LiveAudio& audio_;
+    LiveKeyboard keyboard_;
+    bool status_line_;
+};
 
 }  // namespace
 
-int dsmplay_live(const LiveOptions& options) {
+base::Result<void> play_live(const playback::LiveOptions& options,
+                             const std::optional<HqSettings>& hq) {
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
-    pc::Machine machine(player_machine_config(true));
-    LiveAudio audio(options.verbose);
-    if (!audio.error().empty()) {
-        std::cerr << "dsmplay: " << audio.error() << "; playing silently\n";
+    const auto audio = hq ? std::make_unique<LiveAudio>(hq->rate_hz, options.verbose)
+                          : std::make_unique<LiveAudio>(options.verbose);
+    if (!audio->error().empty()) {
+        std::cerr << "dsmplay: " << audio->error() << "; playing silently\n";
     }
-    host::Pacer pacer(kAudioAheadSeconds);
-    LiveKeyboard keyboard;
-    LiveSession session(options);
-    machine.on_audio([&](const pc::AudioChunk& chunk) {
-        audio.play(chunk, machine.report().speaker_on);
-        session.heard(chunk);
-    });
-    machine.on_frame([&](const pc::Frame& frame) {
-        const double wait =
-            pacer.wait_seconds(machine.now(), live_host_seconds(), audio.queued_seconds());
-        if (wait > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        }
-        for (LiveKey key : keyboard.poll()) {
-            session.press(key);
-        }
-        if (host::interruption() != 0) {
-            session.press(LiveKey::Quit);
-        }
-        if (terminal && session.playing() && frame.number % kFramesPerStatus == 0) {
-            std::cout << '\r'
-                      << live_status_line(session.status(machine.now()), live_terminal_width() - 1)
-                      << "\x1b[K" << std::flush;
-        }
-    });
-
+    TerminalFrontEnd front_end(*audio, terminal);
     if (terminal) {
-        std::cout << options.file_name << " (" << live_key_help << ")\n";
+        std::cout << options.file_name << " (" << playback::live_key_help << ")\n";
     }
-    const pc::RunResult run = machine.run([&] { session.program(machine); });
-
+    const auto played = hq ? playback::play_hq(options, *hq, front_end)
+                                           : playback::play_on_card(options, front_end);
     if (terminal) {
         std::cout << '\n';
     }
-    if (const auto failure = session.failure()) {
-        std::cerr << *failure << '\n';
-        return 1;
+    if (!played) {
+        return played.error();
     }
-    if (!run.fault.empty()) {
-        std::cerr << "dsmplay: " << options.file_name << ": " << run.fault << '\n';
-        return 1;
-    }
-    std::printf("%s: played %.1f s\n", options.file_name.c_str(),
-                session.song_seconds(machine.now()));
-    return host::exit_status_after(0);
+    std::cout << playback::played_message(options.file_name, *played) << '\n';
+    return {};
 }
+
+}  // namespace dsmplay
