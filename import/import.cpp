@@ -5,6 +5,8 @@
 
 #include "player/module_format.h"
 
+namespace import {
+
 std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> bytes) {
     if (bytes.size() >= kDsmSignature.size() &&
         std::equal(kDsmSignature.begin(), kDsmSignature.end(), bytes.begin())) {
@@ -27,3 +29,5 @@ std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> byt
         .from_mod = ImportedSong::FromMod{std::move(mod), std::move(conversion.report),
                                           std::move(conversion.origin)}};
 }
+
+}  // namespace import

@@ -19,6 +19,8 @@
 #include "import/mod_convert.h"
 #include "import/mod_song.h"
 
+namespace import {
+
 struct ImportedSong {
     std::vector<uint8_t> dsm;  // the module to play; a DSM input is passed on unchecked
     struct FromMod {
@@ -31,3 +33,5 @@ struct ImportedSong {
 
 // The song, or why the bytes are not one, as a message without the file name.
 std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> bytes);
+
+}  // namespace import

@@ -7,6 +7,8 @@
 
 #include "import/mod_song.h"
 
+namespace import {
+
 namespace {
 
 template <class... Parts>
@@ -255,3 +257,5 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     }
     return song;
 }
+
+}  // namespace import

@@ -13,6 +13,8 @@
 
 #include "import/mod_format.h"
 
+namespace import {
+
 struct ModSample {
     std::string name;
     std::vector<int8_t> data;
@@ -46,3 +48,5 @@ std::optional<std::string> not_a_mod(std::span<const uint8_t> bytes);
 
 // The module, or the first fault as a message without the file name.
 std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes);
+
+}  // namespace import

@@ -53,7 +53,7 @@ base::Result<double> play_on_card(const LiveOptions& options, LiveFrontEnd& fron
     return session.song_seconds(machine.now());
 }
 
-base::Result<double> play_hq(const LiveOptions& options, const HqSettings& settings,
+base::Result<double> play_hq(const LiveOptions& options, const hq::Settings& settings,
                              LiveFrontEnd& front_end) {
     const double rate = settings.rate_hz;
     double heard_seconds = 0;
@@ -61,10 +61,10 @@ base::Result<double> play_hq(const LiveOptions& options, const HqSettings& setti
         std::optional<uint64_t> end_frame;
         if (options.repeat) {
             end_frame = find_song_end(*options.repeat).samples *
-                        uint64_t(hq_frames_per_sample(settings.rate_hz));
+                        uint64_t(hq::frames_per_sample(settings.rate_hz));
             restart_offline_song();
         }
-        HqMixer hq(settings);
+        hq::Mixer hq(settings);
         std::vector<int16_t> chunk(2 * size_t(settings.rate_hz / kHqChunksPerSecond));
         const double started = front_end.host_seconds();
         uint64_t made = 0;

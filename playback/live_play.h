@@ -45,8 +45,8 @@ class LiveFrontEnd {
 // Each plays until the listener quits or the options' repeats are over, and gives the seconds
 // of the song that were heard, or what went wrong (with the file's name where it matters).
 base::Result<double> play_on_card(const LiveOptions& options, LiveFrontEnd& front_end);
-// `options.mixing_rate_hz` is the rate the player follows the mix at (hq_sequencer_rate_hz).
-base::Result<double> play_hq(const LiveOptions& options, const HqSettings& settings,
+// `options.mixing_rate_hz` is the rate the player follows the mix at (hq::sequencer_rate_hz).
+base::Result<double> play_hq(const LiveOptions& options, const hq::Settings& settings,
                              LiveFrontEnd& front_end);
 
 }  // namespace playback

@@ -6,27 +6,27 @@
 
 namespace playback {
 
-base::Result<ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz) {
-    auto imported = import_song(bytes);
+base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz) {
+    auto imported = import::import_song(bytes);
     if (auto* fault = std::get_if<std::string>(&imported)) {
         return base::Error{std::move(*fault)};
     }
-    ImportedSong& song = std::get<ImportedSong>(imported);
+    import::ImportedSong& song = std::get<import::ImportedSong>(imported);
     if (const auto fault = validate_module(song.dsm, mixing_rate_hz)) {
         return base::Error{(song.from_mod ? "its conversion: " : "") + *fault};
     }
     return std::move(song);
 }
 
-base::Result<void> fits_in_memory(const ImportedSong& song) {
+base::Result<void> fits_in_memory(const import::ImportedSong& song) {
     if (song.dsm.size() <= largest_module_bytes()) {
         return {};
     }
     return base::Error{std::string("too large for the player's memory: ") +
                        (song.from_mod ? "its conversion has " : "") +
-                       with_thousands(song.dsm.size()) +
+                       import::with_thousands(song.dsm.size()) +
                        " bytes, and the player's 16-bit paragraph addresses reach " +
-                       with_thousands(largest_module_bytes())};
+                       import::with_thousands(largest_module_bytes())};
 }
 
 }  // namespace playback

@@ -13,9 +13,9 @@
 
 namespace playback {
 
-base::Result<ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz);
+base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz);
 
 // Whether the song fits the player's memory on the virtual PC, or by how much it does not.
-base::Result<void> fits_in_memory(const ImportedSong& song);
+base::Result<void> fits_in_memory(const import::ImportedSong& song);
 
 }  // namespace playback

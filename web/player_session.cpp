@@ -84,7 +84,7 @@ void PlayerSession::run_live_hq(uint32_t rate_hz) {
     playing_ = true;
     Page page(keys_, rate_hz);
     playback::LiveOptions options = live_options();
-    options.mixing_rate_hz = hq_sequencer_rate_hz(rate_hz);
+    options.mixing_rate_hz = hq::sequencer_rate_hz(rate_hz);
     const auto played = playback::play_hq(options, {.rate_hz = rate_hz}, page);
     playing_ = false;
     outcome_ = played ? playback::played_message(name_, *played) : played.error().message;

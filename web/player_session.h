@@ -39,7 +39,7 @@ class PlayerSession {
 
     std::string name_;
     std::vector<uint8_t> module_;
-    std::optional<SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
+    std::optional<import::SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
     bool playing_ = false;
     std::deque<playback::LiveKey> keys_;  // pressed while a song plays, not yet taken
     std::string outcome_;

@@ -337,12 +337,21 @@ Other:
   --version               show the version and exit
   --                      ends the options
 
-Window keys: Alt+Enter fullscreen, F12 screenshot, F11 start or stop a WAV
-recording (both into the current folder); every other key goes to the
-program, and any key ends the show. Without a display, give the run an end:
-intro --headless --seconds S.
-Exit status: 0 success, 1 failure (a crash, a file that cannot be written),
-2 bad usage, 130 or 143 after SIGINT or SIGTERM.
+Window keys:
+  Alt+Enter               fullscreen on and off
+  F12                     save a screenshot (intro-DATE-TIME.png) in the
+                          current folder
+  F11                     start or stop a WAV recording of the sound card
+                          (intro-DATE-TIME.wav) in the current folder
+  any other key           goes to the program: the show ends, as closing the
+                          window does
+Without a display, give the run an end: intro --headless --seconds S.
+
+Exit status:
+  0                       success
+  1                       failure (a crash, a file that cannot be written)
+  2                       bad usage
+  130 or 143              after SIGINT or SIGTERM
 )";
 }
 

@@ -34,10 +34,10 @@ inline std::vector<uint8_t> render_authentic(const std::vector<uint8_t>& module,
 }
 
 inline std::vector<int16_t> render_hq(const std::vector<uint8_t>& module,
-                                      const HqSettings& settings, size_t frames) {
+                                      const hq::Settings& settings, size_t frames) {
     std::vector<int16_t> out(2 * frames);
-    EXPECT_TRUE(playback::run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
-        HqMixer hq(settings);
+    EXPECT_TRUE(playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
+        hq::Mixer hq(settings);
         hq.render(out);
     }));
     return out;

@@ -75,7 +75,7 @@ class FakeFrontEnd final : public LiveFrontEnd {
 LiveOptions options_for(const std::vector<uint8_t>& module, std::optional<int> repeat) {
     return {.file_name = "short.dsm",
             .module = module,
-            .mixing_rate_hz = hq_sequencer_rate_hz(kHqRateHz),
+            .mixing_rate_hz = hq::sequencer_rate_hz(kHqRateHz),
             .repeat = repeat};
 }
 

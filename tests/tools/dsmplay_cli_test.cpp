@@ -82,7 +82,7 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     EXPECT_EQ(wav[34], 16);                  // bits
     std::vector<int16_t> expected(2 * frames);
     ASSERT_TRUE(playback::run_offline_song(module, 48000, [&] {
-        HqMixer hq({});
+        hq::Mixer hq({});
         hq.render(expected);
     }));
     EXPECT_EQ(pcm16(wav), expected);

@@ -30,7 +30,7 @@ base::Result<void> finish_text(host::OutputStream& out) {
 }
 
 // The offline modes, in the machine that holds the song.
-base::Result<void> offline_command(const Options& options, const ImportedSong& song) {
+base::Result<void> offline_command(const Options& options, const import::ImportedSong& song) {
     base::Result<void> done;
     auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
         if (options.mode == Mode::kRender) {
@@ -78,9 +78,9 @@ base::Result<void> song_command(const Options& options) {
             .repeat = options.repeat,
             .quiet = options.quiet,
             .verbose = options.verbose};
-        std::optional<HqSettings> hq;
+        std::optional<hq::Settings> hq;
         if (options.hq) {
-            hq = HqSettings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+            hq = hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
         }
         return play_live(live, hq);
     }

@@ -6,14 +6,15 @@
 #include <set>
 
 const char* const kUsage =
-    "Usage: dsmplay [--repeat N] [--hq] FILE.dsm\n"
-    "  or:  dsmplay --render [-o OUT.wav] [--seconds S | --repeat N] [--hq] FILE.dsm\n"
-    "  or:  dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
-    "  or:  dsmplay --patterns FILE.dsm\n"
-    "  or:  dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
-    "  or:  dsmplay --convert [-o OUT.dsm] FILE.mod\n"
+    "Usage: dsmplay [--repeat N] [--hq] MODULE\n"
+    "  or:  dsmplay --render [-o OUT.wav] [--seconds S | --repeat N] [--hq] MODULE\n"
+    "  or:  dsmplay --info [--json] [--rate HZ] MODULE\n"
+    "  or:  dsmplay --patterns MODULE\n"
+    "  or:  dsmplay --trace [--seconds S] [--rate HZ] MODULE\n"
+    "  or:  dsmplay --convert [-o OUT.dsm] MODULE\n"
     "  or:  dsmplay --help | --version\n"
-    "Plays a DSM or MOD module live, renders it to a WAV file, or shows what it has.\n"
+    "Plays a DSM or MOD module (MODULE) live, renders it to a WAV file, or shows\n"
+    "what it has.\n"
     "Every mode takes -q, --verbose, --rate and --stereo where they apply.\n"
     "\n"
     "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
@@ -34,15 +35,23 @@ const char* const kUsage =
     "  -q, --quiet    no progress bar and no status line\n"
     "  --verbose      the sound system's own messages too\n"
     "  --             ends the options\n"
-    "A file name - is standard input for FILE.dsm and standard output for -o.\n"
+    "A file name - is standard input for MODULE and standard output for -o.\n"
     "A MOD module (4-channel tags, nCHN and nnCH up to 16 channels, OCTA, OKTA,\n"
     "CD81, or the 15-sample layout) is converted to DSM on the way in: every mode\n"
     "plays the conversion; --info shows what it changed, --trace the MOD's rows.\n"
     "\n"
-    "Keys while playing: n or right next order, p or left previous order,\n"
-    "+ and - tempo, up and down volume, q or Esc quit.\n"
-    "Exit status: 0 success, 1 bad input or output file, 2 bad usage,\n"
-    "130 or 143 after SIGINT or SIGTERM.\n";
+    "Keys while playing:\n"
+    "  n, Right       next order entry\n"
+    "  p, Left        previous order entry\n"
+    "  + and -        tempo up and down\n"
+    "  Up and Down    volume up and down\n"
+    "  q, Esc         quit\n"
+    "\n"
+    "Exit status:\n"
+    "  0              success\n"
+    "  1              bad input or output file\n"
+    "  2              bad usage\n"
+    "  130 or 143     after SIGINT or SIGTERM\n";
 
 namespace {
 
@@ -229,9 +238,9 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
                    std::string(mode_name(options.mode));
         }
     }
-    const uint32_t lowest = options.hq ? kHqLowestRateHz : kLowestRateHz;
-    const uint32_t highest = options.hq ? kHqHighestRateHz : kHighestRateHz;
-    options.rate_hz = options.hq ? kHqDefaultRateHz : kDefaultRateHz;
+    const uint32_t lowest = options.hq ? hq::kLowestRateHz : kLowestRateHz;
+    const uint32_t highest = options.hq ? hq::kHighestRateHz : kHighestRateHz;
+    options.rate_hz = options.hq ? hq::kDefaultRateHz : kDefaultRateHz;
     if (rate_text) {
         const auto rate = parse_number<uint32_t>(*rate_text);
         if (!rate || *rate < lowest || *rate > highest) {
@@ -256,5 +265,5 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
 }
 
 uint16_t mixing_rate_hz(const Options& options) {
-    return options.hq ? hq_sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
+    return options.hq ? hq::sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
 }

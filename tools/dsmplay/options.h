@@ -18,7 +18,7 @@ struct Options {
                                // "-" standard output
     uint32_t rate_hz = 22050;  // the output's rate
     bool hq = false;           // the high-quality mix instead of the authentic one
-    int stereo_percent = kHqDefaultStereoPercent;  // with --hq
+    int stereo_percent = hq::kDefaultStereoPercent;  // with --hq
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;

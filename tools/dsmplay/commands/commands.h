@@ -17,10 +17,10 @@ namespace dsmplay {
 
 // `progress`: the progress bar, and the note that an interruption stopped the render.
 base::Result<void> render_command(const Options& options, std::ostream& progress);
-void info_command(const Options& options, const ImportedSong& song, std::ostream& out);
-void patterns_command(const ImportedSong& song, std::ostream& out);
-void trace_command(const Options& options, const ImportedSong& song, std::ostream& out);
-base::Result<void> convert_command(const Options& options, const ImportedSong& song);
+void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
+void patterns_command(const import::ImportedSong& song, std::ostream& out);
+void trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
+base::Result<void> convert_command(const Options& options, const import::ImportedSong& song);
 
 // How many output samples --render and --trace make: --seconds at the rate, rounded, or the
 // song's --repeat passes (one by default). Leaves the song at its start.
@@ -33,6 +33,6 @@ std::string output_path(const Options& options, const char* extension);
 base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output);
 
 // Where a song stands in the numbers of its file: the DSM's own, or for a MOD the MOD's.
-SongPlace file_place(const ImportedSong& song, SongPlace dsm);
+import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm);
 
 }  // namespace dsmplay

@@ -14,7 +14,7 @@ std::string output_path(const Options& options, const char* extension) {
     return std::filesystem::path(options.input).replace_extension(extension).string();
 }
 
-SongPlace file_place(const ImportedSong& song, SongPlace dsm) {
+import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
 }
 
@@ -26,7 +26,7 @@ base::Result<void> refuse_overwriting_input(const Options& options, const std::s
     return {};
 }
 
-base::Result<void> convert_command(const Options& options, const ImportedSong& song) {
+base::Result<void> convert_command(const Options& options, const import::ImportedSong& song) {
     const std::string output = output_path(options, ".dsm");
     if (auto refused = refuse_overwriting_input(options, output); !refused) {
         return refused;

@@ -13,7 +13,7 @@ uint64_t output_samples(const Options& options) {
         return uint64_t(std::llround(*options.seconds * options.rate_hz));
     }
     const uint64_t samples = playback::find_song_end(options.repeat.value_or(1)).samples *
-                             uint64_t(options.hq ? hq_frames_per_sample(options.rate_hz) : 1);
+                             uint64_t(options.hq ? hq::frames_per_sample(options.rate_hz) : 1);
     restart_offline_song();
     return samples;
 }

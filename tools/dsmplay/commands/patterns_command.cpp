@@ -51,7 +51,7 @@ std::string cell(const Channel& event) {
 
 }  // namespace
 
-void patterns_command(const ImportedSong& song, std::ostream& out) {
+void patterns_command(const import::ImportedSong& song, std::ostream& out) {
     const int patterns = song.dsm[kDsmPatternCount];
     for (int p = 0; p < patterns; ++p) {
         out << "pattern " << p;

@@ -41,10 +41,10 @@ base::Result<void> render_command(const Options& options, std::ostream& progress
     }
 
     WavFile wav(output, format, uint32_t(frames));
-    std::optional<HqMixer> hq;
+    std::optional<hq::Mixer> hq;
     if (options.hq) {
         hq.emplace(
-            HqSettings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+            hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
     }
     std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);

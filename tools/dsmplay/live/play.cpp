@@ -73,7 +73,7 @@ class TerminalFrontEnd final : public playback::LiveFrontEnd {
 }  // namespace
 
 base::Result<void> play_live(const playback::LiveOptions& options,
-                             const std::optional<HqSettings>& hq) {
+                             const std::optional<hq::Settings>& hq) {
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     const auto audio = hq ? std::make_unique<LiveAudio>(hq->rate_hz, options.verbose)
                           : std::make_unique<LiveAudio>(options.verbose);

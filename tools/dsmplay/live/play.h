@@ -13,8 +13,8 @@ namespace dsmplay {
 // Plays until the song's repeats are over, the listener quits, or SIGINT or SIGTERM comes, and
 // then says how much was played; fails when playback could not start or the machine crashed.
 // With `hq`, `options.mixing_rate_hz` is the rate the player follows the mix at
-// (hq_sequencer_rate_hz).
+// (hq::sequencer_rate_hz).
 base::Result<void> play_live(const playback::LiveOptions& options,
-                             const std::optional<HqSettings>& hq);
+                             const std::optional<hq::Settings>& hq);
 
 }  // namespace dsmplay
