@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
+#include "playback/offline_song.h"
+#include "playback/song_end.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
-#include "playback/offline_song.h"
-#include "playback/song_end.h"
 
 extern char** environ;
 
@@ -134,14 +134,15 @@ void BM_HqRenderInProcess(benchmark::State& state) {
     const double seconds = song_seconds(module);
     const hq::Settings settings{.kernel = hq::Kernel(state.range(0))};
     std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
-    const auto ran = playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
-        for (auto _ : state) {
-            restart_offline_song();
-            hq::Mixer hq(settings);
-            hq.render(frames);
-            benchmark::DoNotOptimize(frames.data());
-        }
-    });
+    const auto ran =
+        playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
+            for (auto _ : state) {
+                restart_offline_song();
+                hq::Mixer hq(settings);
+                hq.render(frames);
+                benchmark::DoNotOptimize(frames.data());
+            }
+        });
     if (!ran) {
         state.SkipWithError(ran.error().message.c_str());
         return;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "import/import.h"
+#include "playback/offline_song.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
-#include "playback/offline_song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto imported = import::import_song(std::span<const uint8_t>(data, size));

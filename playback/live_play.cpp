@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "host/portable/pacer.h"
-#include "player/offline_render.h"
 #include "playback/live_control.h"
 #include "playback/live_session.h"
 #include "playback/messages.h"
 #include "playback/offline_song.h"
 #include "playback/song_end.h"
+#include "player/offline_render.h"
 
 namespace playback {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "pc/program.h"
-#include "player/lifecycle.h"
-#include "player/module_block.h"
-#include "player/sequencer.h"
 #include "playback/live_control.h"
 #include "playback/messages.h"
 #include "playback/song_end.h"
+#include "player/lifecycle.h"
+#include "player/module_block.h"
+#include "player/sequencer.h"
 
 namespace playback {
 namespace {

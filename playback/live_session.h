@@ -15,8 +15,8 @@
 
 #include "base/result.h"
 #include "pc/machine.h"
-#include "playback/live_options.h"
 #include "playback/live_keys.h"
+#include "playback/live_options.h"
 #include "playback/live_status.h"
 
 namespace playback {

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "playback/messages.h"
 #include "player/module_block.h"
 #include "player/offline_render.h"
-#include "playback/messages.h"
 
 namespace playback {
 namespace {

@@ -1,12 +1,13 @@
 #include "playback/song_check.h"
 
 #include "import/conversion_report.h"
-#include "player/module_validation.h"
 #include "playback/offline_song.h"
+#include "player/module_validation.h"
 
 namespace playback {
 
-base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz) {
+base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes,
+                                                uint16_t mixing_rate_hz) {
     auto imported = import::import_song(bytes);
     if (auto* fault = std::get_if<std::string>(&imported)) {
         return base::Error{std::move(*fault)};

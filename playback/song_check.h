@@ -13,7 +13,8 @@
 
 namespace playback {
 
-base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes, uint16_t mixing_rate_hz);
+base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes,
+                                                uint16_t mixing_rate_hz);
 
 // Whether the song fits the player's memory on the virtual PC, or by how much it does not.
 base::Result<void> fits_in_memory(const import::ImportedSong& song);

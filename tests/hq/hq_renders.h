@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
+#include "playback/offline_song.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
-#include "playback/offline_song.h"
 
 namespace hq_test {
 

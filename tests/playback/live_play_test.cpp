@@ -64,7 +64,9 @@ class FakeFrontEnd final : public LiveFrontEnd {
         played.push_back({clock, queued_seconds().value_or(ahead), frames.size() / 2});
         made_frames += frames.size() / 2;
     }
-    std::vector<LiveKey> keys() override { return keys_at ? keys_at(clock) : std::vector<LiveKey>{}; }
+    std::vector<LiveKey> keys() override {
+        return keys_at ? keys_at(clock) : std::vector<LiveKey>{};
+    }
     void show(const LiveStatus& status) override { shown.push_back(status); }
     void wait(double seconds) override {
         clock += seconds;
@@ -138,7 +140,8 @@ TEST(HqLivePlay, KeysActBetweenChunksAndQuitEndsThePlay) {
         }
         return {};
     };
-    const auto heard = play_hq(options_for(module, std::nullopt), {.rate_hz = kHqRateHz}, front_end);
+    const auto heard =
+        play_hq(options_for(module, std::nullopt), {.rate_hz = kHqRateHz}, front_end);
     ASSERT_TRUE(heard) << heard.error().message;
     EXPECT_GE(*heard, 0.3);
     EXPECT_LT(*heard, 0.31);
@@ -200,21 +203,20 @@ TEST_P(LivePlayRefusal, SaysWhyWithTheFilesName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LivePlayRefusal,
-    testing::Values(
-        RefusalCase{"TooLarge",
-                    [] {
-                        std::vector<uint8_t> module = short_song();
-                        module.resize(largest_module_bytes() + 16);
-                        return module;
-                    },
-                    "song.dsm: too large for the virtual PC's memory"},
-        RefusalCase{"NoSignature",
-                    [] {
-                        std::vector<uint8_t> module = short_song();
-                        module[0] = 'X';
-                        return module;
-                    },
-                    "song.dsm: the player refused the module"}),
+    testing::Values(RefusalCase{"TooLarge",
+                                [] {
+                                    std::vector<uint8_t> module = short_song();
+                                    module.resize(largest_module_bytes() + 16);
+                                    return module;
+                                },
+                                "song.dsm: too large for the virtual PC's memory"},
+                    RefusalCase{"NoSignature",
+                                [] {
+                                    std::vector<uint8_t> module = short_song();
+                                    module[0] = 'X';
+                                    return module;
+                                },
+                                "song.dsm: the player refused the module"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
 TEST(LiveSessionOutcome, NoCardIsSaidWithoutAFileName) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "pc/program.h"
+#include "playback/offline_song.h"
 #include "player/module_block.h"
 #include "player/module_validation.h"
-#include "pc/program.h"
 #include "player/offline_render.h"
 #include "tests/player/module_builder.h"
-#include "playback/offline_song.h"
 
 namespace playback {
 namespace {

@@ -2,9 +2,9 @@
 // already played, with pattern delays not counted as coming back.
 #include <gtest/gtest.h>
 
+#include "playback/song_end.h"
 #include "tests/player/module_builder.h"
 #include "tests/player/song_fixture.h"
-#include "playback/song_end.h"
 
 using namespace test_module;
 

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <vector>
 
+#include "playback/offline_song.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
-#include "playback/offline_song.h"
 
 namespace {
 

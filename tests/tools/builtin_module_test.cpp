@@ -7,11 +7,11 @@
 #include <iterator>
 #include <vector>
 
+#include "playback/offline_song.h"
 #include "player/mixer.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
-#include "playback/offline_song.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include "host/cli/version.h"
 #include "hq/hq_mixer.h"
+#include "playback/offline_song.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
-#include "playback/offline_song.h"
 
 using namespace test_module;
 namespace fs = std::filesystem;
@@ -144,7 +144,8 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
 // module's block: a module of that size plays, one paragraph more is refused.
 TEST_F(DsmplayCli, ModulesUpToTheLargestLoadAndOneParagraphMoreIsRefused) {
     auto module = small_song();
-    module.resize(playback::largest_module_bytes());  // valid, with trailing bytes that nothing reads
+    module.resize(
+        playback::largest_module_bytes());  // valid, with trailing bytes that nothing reads
     const std::string largest = write("largest.dsm", module);
     const ProgramRun played = dsmplay("--render --seconds 0.2 " + largest);
     EXPECT_EQ(played.status, 0) << played.output;

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <vector>
 
+#include "host/cli/version.h"
 #include "host/output/interruption.h"
 #include "host/output/output_stream.h"
-#include "host/cli/version.h"
 #include "playback/offline_song.h"
 #include "playback/song_check.h"
 #include "tools/dsmplay/commands/commands.h"

@@ -16,7 +16,7 @@ std::string output_path(const Options& options, const char* extension) {
 
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
-}
+}  // namespace dsmplay
 
 base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output) {
     std::error_code ignored;

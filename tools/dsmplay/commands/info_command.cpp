@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "playback/song_end.h"
 #include "player/module_format.h"
 #include "tools/dsmplay/commands/commands.h"
-#include "playback/song_end.h"
 
 namespace dsmplay {
 namespace {

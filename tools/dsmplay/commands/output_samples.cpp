@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "hq/hq_mixer.h"
+#include "playback/song_end.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
-#include "playback/song_end.h"
 
 namespace dsmplay {
 

@@ -68,7 +68,7 @@ base::Result<void> render_command(const Options& options, std::ostream& progress
     }
     if (host::interruption() != 0) {
         progress << "dsmplay: stopped by " << host::interruption_name() << " after "
-               << double(done) / options.rate_hz << " s of the song; " << wav.name()
+                 << double(done) / options.rate_hz << " s of the song; " << wav.name()
                  << " holds what was rendered\n";
     }
     return {};

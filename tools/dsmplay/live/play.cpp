@@ -36,8 +36,7 @@ class TerminalFrontEnd final : public playback::LiveFrontEnd {
         : audio_(audio), status_line_(status_line) {}
 
     double host_seconds() override {
-        return std::chrono::duration<double>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     std::optional<double> queued_seconds() override { return audio_.queued_seconds(); }
@@ -85,7 +84,7 @@ base::Result<void> play_live(const playback::LiveOptions& options,
         std::cout << options.file_name << " (" << playback::live_key_help << ")\n";
     }
     const auto played = hq ? playback::play_hq(options, *hq, front_end)
-                                           : playback::play_on_card(options, front_end);
+                           : playback::play_on_card(options, front_end);
     if (terminal) {
         std::cout << '\n';
     }

@@ -81,5 +81,6 @@ extern "C" [[gnu::visibility("default")]] dsmplay::LiveAudioDevice* dsmplay_open
 
 extern "C" [[gnu::visibility("default")]] dsmplay::LiveAudioDevice* dsmplay_open_live_stereo_audio(
     uint32_t rate_hz, bool system_messages, std::string& error) {
-    return dsmplay::opened(std::make_unique<dsmplay::SdlStereoDevice>(rate_hz, system_messages), error);
+    return dsmplay::opened(std::make_unique<dsmplay::SdlStereoDevice>(rate_hz, system_messages),
+                           error);
 }
