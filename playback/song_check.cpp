@@ -9,10 +9,10 @@ namespace playback {
 base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes,
                                                 uint16_t mixing_rate_hz) {
     auto imported = import::import_song(bytes);
-    if (auto* fault = std::get_if<std::string>(&imported)) {
-        return base::Error{std::move(*fault)};
+    if (!imported) {
+        return imported.error();
     }
-    import::ImportedSong& song = std::get<import::ImportedSong>(imported);
+    import::ImportedSong& song = *imported;
     if (const auto fault = validate_module(song.dsm, mixing_rate_hz)) {
         return base::Error{(song.from_mod ? "its conversion: " : "") + *fault};
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "host/cli/parser.h"
 #include "host/cli/version.h"
 #include "host/output/interruption.h"
 #include "host/output/output_stream.h"
@@ -18,15 +19,8 @@ namespace {
 
 // The name of the input in messages.
 std::string input_name(const Options& options) {
-    return options.input == "-" ? "standard input" : options.input;
-}
-
-// Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
-base::Result<void> finish_text(host::OutputStream& out) {
-    if (std::string error = out.commit(); !error.empty()) {
-        return base::Error{std::move(error)};
-    }
-    return {};
+    const std::string& input = options.inputs.front();
+    return input == "-" ? "standard input" : input;
 }
 
 // The offline modes, in the machine that holds the song.
@@ -45,7 +39,7 @@ base::Result<void> offline_command(const Options& options, const import::Importe
         } else {
             trace_command(options, song, out);
         }
-        done = finish_text(out);
+        done = out.commit();
     });
     if (!ran) {
         return base::Error{input_name(options) + ": " + ran.error().message};
@@ -55,7 +49,7 @@ base::Result<void> offline_command(const Options& options, const import::Importe
 
 // The modes that play or describe the song, after the command line is read.
 base::Result<void> song_command(const Options& options) {
-    auto read = read_module_file(options.input);
+    auto read = read_module_file(options.inputs.front());
     if (!read) {
         return read.error();
     }
@@ -89,20 +83,20 @@ base::Result<void> song_command(const Options& options) {
 
 int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = parse_options(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "dsmplay: " << *error << "\nTry 'dsmplay --help'.\n";
-        return 2;
+    const base::Result<Options> parsed = parse_options(args);
+    if (!parsed) {
+        std::cerr << cli::usage_error("dsmplay", parsed.error()) << '\n';
+        return cli::kUsageExitStatus;
     }
-    const Options& options = std::get<Options>(parsed);
+    const Options& options = *parsed;
     if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
         host::OutputStream out("-");
         if (options.mode == Mode::kHelp) {
             out << kUsage;
         } else {
-            out << "dsmplay " << host::project_version() << "\n";
+            out << "dsmplay " << cli::project_version() << "\n";
         }
-        if (auto written = finish_text(out); !written) {
+        if (auto written = out.commit(); !written) {
             std::cerr << "dsmplay: " << written.error().message << "\n";
             return 1;
         }

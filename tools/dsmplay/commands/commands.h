@@ -24,7 +24,7 @@ base::Result<void> convert_command(const Options& options, const import::Importe
 
 // How many output samples --render and --trace make: --seconds at the rate, rounded, or the
 // song's --repeat passes (one by default). Leaves the song at its start.
-uint64_t output_samples(const Options& options);
+uint64_t output_samples(const dsmplay::Options& options);
 
 // The output file of --render or --convert: -o, or the input's name with its extension
 // replaced by `extension` (".wav", ".dsm").

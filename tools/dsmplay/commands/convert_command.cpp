@@ -11,7 +11,7 @@ std::string output_path(const Options& options, const char* extension) {
     if (!options.output.empty()) {
         return options.output;
     }
-    return std::filesystem::path(options.input).replace_extension(extension).string();
+    return std::filesystem::path(options.inputs.front()).replace_extension(extension).string();
 }
 
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
@@ -20,7 +20,7 @@ import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace
 
 base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output) {
     std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, output, ignored)) {
+    if (std::filesystem::equivalent(options.inputs.front(), output, ignored)) {
         return base::Error{output + ": the output would overwrite the module"};
     }
     return {};
@@ -31,10 +31,7 @@ base::Result<void> convert_command(const Options& options, const import::Importe
     if (auto refused = refuse_overwriting_input(options, output); !refused) {
         return refused;
     }
-    if (const std::string error = host::write_whole_file(output, song.dsm); !error.empty()) {
-        return base::Error{error};
-    }
-    return {};
+    return host::write_whole_file(output, song.dsm);
 }
 
 }  // namespace dsmplay

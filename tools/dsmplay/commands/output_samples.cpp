@@ -8,7 +8,7 @@
 
 namespace dsmplay {
 
-uint64_t output_samples(const Options& options) {
+uint64_t output_samples(const dsmplay::Options& options) {
     if (options.seconds) {
         return uint64_t(std::llround(*options.seconds * options.rate_hz));
     }

@@ -32,7 +32,8 @@ base::Result<void> render_command(const Options& options, std::ostream& progress
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
-        return base::Error{options.input + ": " + std::to_string(options.repeat.value_or(1)) +
+        return base::Error{options.inputs.front() + ": " +
+                           std::to_string(options.repeat.value_or(1)) +
                            " pass(es) of the song last longer than 24 hours; give --seconds"};
     }
     if (frames * frame_bytes > kLargestWavData) {

@@ -37,10 +37,7 @@ base::Result<void> WavFile::finish() {
     if (file_.rewritable()) {
         file_.write_at(0, host::wav_header(data_bytes_, format_));
     }
-    if (std::string error = file_.commit(); !error.empty()) {
-        return base::Error{std::move(error)};
-    }
-    return {};
+    return file_.commit();
 }
 
 }  // namespace dsmplay
