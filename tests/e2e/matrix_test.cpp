@@ -12,7 +12,6 @@
 #include "intro/intro.h"
 #include "pc/machine.h"
 #include "playback/offline_song.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sb_driver.h"
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "playback/offline_song.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
 

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "playback/offline_song.h"
-#include "player/mixer.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
-#include "player/sequencer.h"
 
 namespace {
 

@@ -5,17 +5,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "host/cli/version.h"
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
