@@ -18,6 +18,13 @@ let sound = null, playing = null;
 window.starfieldTest = {sound: null};
 
 $('keys').textContent = player.keyHelp();
+// A query parameter the page does not know gets dsmplay's message; the page plays on.
+showError(player.configure(location.search));
+
+function showError(message) {
+  $('error').textContent = message;
+  $('error').hidden = message === '';
+}
 
 function showStatus(line, levels) {
   $('status').textContent = line;
@@ -35,12 +42,11 @@ async function stop() {
 
 async function play(name, bytes) {
   await stop();
-  $('error').hidden = true;
+  showError('');
   $('outcome').textContent = '';
   const fault = player.load(name, bytes);
   if (fault) {
-    $('error').textContent = fault;
-    $('error').hidden = false;
+    showError(fault);
     page.dataset.state = 'refused';
     return;
   }

@@ -194,3 +194,23 @@ test('a file that is not a playable module gets dsmplay\'s message', async () =>
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a query parameter the page does not know gets dsmplay\'s message, visibly', async () => {
+  const page = await openPage(session.browser, `${session.site.url}player.html?bogus=1`);
+  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  const shown = await page.$eval('#error', (element) => ({
+    text: element.innerText,
+    visible: element.checkVisibility() && element.getBoundingClientRect().height > 0,
+  }));
+  let expected = '';
+  try {
+    execFileSync(dsmplay, ['--bogus=1'], {stdio: 'pipe'});
+  } catch (error) {
+    assert.equal(error.status, 2);
+    expected = error.stderr.toString().trimEnd();
+  }
+  assert.equal(shown.text, expected);
+  assert.ok(shown.visible, 'the message is on the page');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
