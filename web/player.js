@@ -15,7 +15,7 @@ const {player} = await loadStarfield();
 const mute = muteButton($('mute'));
 let sound = null, playing = null;
 // What the web tests read (web/README.md, "Test hooks").
-window.starfieldTest = {sound: null, status: ''};
+window.starfieldTest = {sound: null};
 
 $('keys').textContent = player.keyHelp();
 // A query parameter the page does not know gets dsmplay's message; the page plays on.
@@ -32,7 +32,6 @@ function showStatus(line, levels) {
   while (bars.children.length < levels.length) bars.append(document.createElement('span'));
   while (bars.children.length > levels.length) bars.lastChild.remove();
   levels.forEach((level, channel) => { bars.children[channel].style.height = `${level / 64 * 100}%`; });
-  window.starfieldTest.status = line;
 }
 
 async function stop() {
