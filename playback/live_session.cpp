@@ -29,21 +29,21 @@ std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_h
 void LiveSession::program(const pc::Machine& machine) {
     const std::optional<uint16_t> block = load_module_block(options_.module);
     if (!block) {
-        outcome_ = Outcome::NoMemory;
+        outcome_ = Outcome::kNoMemory;
         return;
     }
     if (options_.repeat) {
         song_samples_ = samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat);
     }
     if (player_init() != 0) {
-        outcome_ = Outcome::NoCard;
+        outcome_ = Outcome::kNoCard;
     }
     started_at_ = machine.now();  // the card's test sounds lie before, the song after
     playing_ = true;
-    if (outcome_ == Outcome::Played && player_start(*block, options_.mixing_rate_hz) != 0) {
-        outcome_ = Outcome::Refused;
+    if (outcome_ == Outcome::kPlayed && player_start(*block, options_.mixing_rate_hz) != 0) {
+        outcome_ = Outcome::kRefused;
     }
-    if (outcome_ != Outcome::Played) {
+    if (outcome_ != Outcome::kPlayed) {
         pc::dos_release(*block);
         return;
     }
@@ -73,13 +73,13 @@ LiveStatus LiveSession::status(pc::Time now) const {
 
 std::optional<std::string> LiveSession::failure() const {
     switch (outcome_) {
-        case Outcome::NoMemory:
+        case Outcome::kNoMemory:
             return "dsmplay: " + options_.file_name + ": too large for the virtual PC's memory";
-        case Outcome::NoCard:
+        case Outcome::kNoCard:
             return std::string("dsmplay: no sound card answered on the virtual PC");
-        case Outcome::Refused:
+        case Outcome::kRefused:
             return "dsmplay: " + options_.file_name + ": the player refused the module";
-        case Outcome::Played:
+        case Outcome::kPlayed:
             break;
     }
     return std::nullopt;

@@ -34,7 +34,7 @@ class LiveSession {
     std::optional<std::string> failure() const;
 
   private:
-    enum class Outcome { Played, NoMemory, NoCard, Refused };
+    enum class Outcome { kPlayed, kNoMemory, kNoCard, kRefused };
 
     LiveOptions options_;
     std::deque<LiveKey> keys_;
@@ -42,5 +42,5 @@ class LiveSession {
     bool playing_ = false;
     uint64_t heard_bytes_ = 0;  // what the card played since the start, the silent ring first
     std::optional<uint64_t> song_samples_;  // with a repeat count: how long the passes last
-    Outcome outcome_ = Outcome::Played;
+    Outcome outcome_ = Outcome::kPlayed;
 };

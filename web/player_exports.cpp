@@ -58,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
-    return live_key_help.data();
+    return kLiveKeyHelp.data();
 }
 
 }  // extern "C"

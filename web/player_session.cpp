@@ -70,7 +70,7 @@ void PlayerSession::run_live() {
         }
         yield_to_page(pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds()));
         if (stop_asked()) {
-            session.press(LiveKey::Quit);
+            session.press(LiveKey::kQuit);
         }
     });
     session_ = &session;

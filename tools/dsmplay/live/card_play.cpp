@@ -51,7 +51,7 @@ int dsmplay_live(const LiveOptions& options) {
             session.press(key);
         }
         if (host::interruption() != 0) {
-            session.press(LiveKey::Quit);
+            session.press(LiveKey::kQuit);
         }
         if (terminal && session.playing() && frame.number % kFramesPerStatus == 0) {
             std::cout << '\r'
@@ -61,7 +61,7 @@ int dsmplay_live(const LiveOptions& options) {
     });
 
     if (terminal) {
-        std::cout << options.file_name << " (" << live_key_help << ")\n";
+        std::cout << options.file_name << " (" << kLiveKeyHelp << ")\n";
     }
     const pc::RunResult run = machine.run([&] { session.program(machine); });
 

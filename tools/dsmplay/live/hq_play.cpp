@@ -38,7 +38,7 @@ int dsmplay_live_hq(const LiveOptions& options, const hq::Settings& settings) {
     }
     LiveKeyboard keyboard;
     if (terminal) {
-        std::cout << options.file_name << " (" << live_key_help << ")\n";
+        std::cout << options.file_name << " (" << kLiveKeyHelp << ")\n";
     }
     const double rate = settings.rate_hz;
     double heard_seconds = 0;
