@@ -1,5 +1,7 @@
 #include "host/portable/letterbox.h"
 
+#include <cstdint>
+
 namespace host {
 namespace {
 

@@ -1,7 +1,6 @@
 // Where the picture goes in a window of any size: the largest 4:3 rectangle that fits, centred,
 // with black bars on the other sides.
 #pragma once
-#include <cstdint>
 
 namespace host {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "player/mixer.h"
 #include "player/sequencer.h"
 #include "tests/hq/hq_renders.h"
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "playback/offline_song.h"
 
@@ -54,6 +53,7 @@ inline std::vector<double> side(const std::vector<int16_t>& frames, int which) {
 
 inline std::vector<double> unsigned_bytes(const std::vector<uint8_t>& bytes) {
     std::vector<double> out;
+    out.reserve(bytes.size());
     for (uint8_t b : bytes) {
         out.push_back((b - 128) / 128.0);
     }
