@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace playback {
+
 enum class LiveKey {
     kNextOrder,
     kPreviousOrder,
@@ -18,3 +20,5 @@ std::vector<LiveKey> live_keys_from_bytes(std::string_view bytes);
 
 inline constexpr std::string_view kLiveKeyHelp =
     "keys: n/right next order, p/left previous, +/- tempo, up/down volume, q quit";
+
+}  // namespace playback

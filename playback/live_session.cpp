@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "pc/program.h"
+#include "playback/live_control.h"
+#include "playback/messages.h"
+#include "playback/song_end.h"
 #include "player/lifecycle.h"
 #include "player/module_block.h"
 #include "player/sequencer.h"
-#include "playback/live_control.h"
-#include "playback/song_end.h"
 
+namespace playback {
 namespace {
 
 constexpr int kSpinsPerLook = 1000;     // the foreground takes the keys every 0.2 ms
@@ -71,16 +73,18 @@ LiveStatus LiveSession::status(pc::Time now) const {
     return live_status(song_seconds(now), options_.origin);
 }
 
-std::optional<std::string> LiveSession::failure() const {
+base::Result<void> LiveSession::outcome() const {
     switch (outcome_) {
         case Outcome::kNoMemory:
-            return "dsmplay: " + options_.file_name + ": too large for the virtual PC's memory";
+            return base::Error{options_.file_name + ": " + std::string(kNoRoomMessage)};
         case Outcome::kNoCard:
-            return std::string("dsmplay: no sound card answered on the virtual PC");
+            return base::Error{std::string(kNoCardMessage)};
         case Outcome::kRefused:
-            return "dsmplay: " + options_.file_name + ": the player refused the module";
+            return base::Error{options_.file_name + ": " + std::string(kRefusedMessage)};
         case Outcome::kPlayed:
             break;
     }
-    return std::nullopt;
+    return {};
 }
+
+}  // namespace playback
