@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kHqRateHz = 48000;
 // One pattern of 64 rows at speed 1 and tempo 255: 64 ticks of 470 frames at 48,000 Hz.
-constexpr uint64_t kPassFrames = 64 * 470;
+constexpr uint64_t kPassFrames = uint64_t{64} * 470;
 constexpr double kPassSeconds = double(kPassFrames) / kHqRateHz;
 constexpr size_t kChunkFrames = kHqRateHz / 200;
 
