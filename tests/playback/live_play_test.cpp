@@ -132,11 +132,11 @@ TEST(HqLivePlay, KeysActBetweenChunksAndQuitEndsThePlay) {
     bool slowed = false;
     front_end.keys_at = [&](double now) -> std::vector<LiveKey> {
         if (now >= 0.3) {
-            return {LiveKey::Quit};
+            return {LiveKey::kQuit};
         }
         if (now >= 0.2 && !slowed) {
             slowed = true;
-            return {LiveKey::TempoDown};
+            return {LiveKey::kTempoDown};
         }
         return {};
     };
@@ -172,7 +172,7 @@ TEST(CardLivePlay, QuitEndsThePlay) {
     const std::vector<uint8_t> module = short_song();
     FakeFrontEnd front_end;
     front_end.keys_at = [](double now) {
-        return now >= 0.25 ? std::vector<LiveKey>{LiveKey::Quit} : std::vector<LiveKey>{};
+        return now >= 0.25 ? std::vector<LiveKey>{LiveKey::kQuit} : std::vector<LiveKey>{};
     };
     const auto heard = play_on_card({.file_name = "short.dsm", .module = module}, front_end);
     ASSERT_TRUE(heard) << heard.error().message;

@@ -47,7 +47,7 @@ class TerminalFrontEnd final : public playback::LiveFrontEnd {
     std::vector<playback::LiveKey> keys() override {
         std::vector<playback::LiveKey> keys = keyboard_.poll();
         if (host::interruption() != 0) {
-            keys.push_back(playback::LiveKey::Quit);
+            keys.push_back(playback::LiveKey::kQuit);
         }
         return keys;
     }
@@ -87,7 +87,7 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
     }
     TerminalFrontEnd front_end(*audio, terminal);
     if (terminal) {
-        std::cout << file_name << " (" << playback::live_key_help << ")\n";
+        std::cout << file_name << " (" << playback::kLiveKeyHelp << ")\n";
     }
     const auto played = options.hq ? playback::play_hq(live, hq, front_end)
                                    : playback::play_on_card(live, front_end);
