@@ -81,7 +81,7 @@ int finish_text(host::OutputStream& out, int status) {
     return status;
 }
 
-int intro_command(int argc, char** argv) {
+int run_command(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const base::Result<host::ParsedOptions> parsed = host::parse_options(args);
     if (!parsed) {
@@ -124,7 +124,7 @@ int intro_command(int argc, char** argv) {
 // Running out of memory ends the program with a message, not an abort.
 int main(int argc, char** argv) {
     try {
-        return intro_command(argc, argv);
+        return run_command(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "intro: " << e.what() << '\n';
         return 1;
