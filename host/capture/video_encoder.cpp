@@ -19,6 +19,7 @@ namespace {
 
 // The VGA's frame rate as an exact fraction: the dot clock over 800 dots times 449 lines.
 constexpr const char* kFrameRate = "25175000/359200";
+constexpr size_t kCopyChunkBytes = size_t{1} << 20;
 
 // The full path of `program` found on PATH, or "".
 std::string find_on_path(const std::string& program) {
@@ -56,7 +57,8 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
     : ffmpeg_(find_on_path("ffmpeg")),
       aspect_(aspect),
       file_(path),
-      picture_(file_.scratch_folder(), "picture", container_extension(path)),
+      picture_(file_.scratch_folder(), "picture", container_extension(path),
+               HiddenFile::Name::kWithTheExtension),
       sound_file_(file_.scratch_folder(), "sound", ".u8") {
     if (!file_.ok()) {
         error_ = file_.error();
@@ -153,10 +155,8 @@ std::string VideoEncoder::finish() {
         return error_ = ffmpeg_failed("make the video");
     }
     if (sound_.empty() || !first_frame_) {
-        std::error_code failed;
-        std::filesystem::rename(picture_.path(), file_.tool_path(), failed);
-        if (failed) {
-            return file_.name() + ": " + failed.message();
+        if (std::string failed = copy_picture(); !failed.empty()) {
+            return failed;
         }
     } else if (std::string failed = join_sound(); !failed.empty()) {
         return failed;
@@ -164,13 +164,26 @@ std::string VideoEncoder::finish() {
     return file_.finish();
 }
 
-std::string VideoEncoder::join_sound() {
-    {
-        OutputFile track_file(sound_file_.path());
-        track_file.write(sound_.samples_from(*first_frame_));
-        if (std::string failed = track_file.commit(); !failed.empty()) {
-            return failed;
+std::string VideoEncoder::copy_picture() {
+    std::vector<uint8_t> chunk(kCopyChunkBytes);
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(picture_.fd(), chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
+        if (n < 0) {
+            return file_.name() + ": cannot read the temporary file: " + std::strerror(errno);
+        }
+        if (n == 0 || !file_.write(std::span(chunk).first(size_t(n)))) {
+            return file_.error();
+        }
+        at += n;
+    }
+}
+
+std::string VideoEncoder::join_sound() {
+    if (!write_all(sound_file_.fd(), sound_.samples_from(*first_frame_))) {
+        return file_.name() + ": cannot write the temporary file: " + std::strerror(errno);
     }
     std::vector<std::string> arguments{ffmpeg_,
                                        "-nostdin",

@@ -34,6 +34,7 @@ class VideoEncoder {
     std::string commit() { return file_.commit(); }
 
   private:
+    std::string copy_picture();  // into the video: a run without sound
     std::string join_sound();
     std::string ffmpeg_failed(const char* doing);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/output/interruption.h"
+#include "host/output/run_inputs.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::stri
     if (fd < 0) {
         return name + ": cannot read: " + std::strerror(errno);
     }
+    host::note_input(fd, name);
     std::variant<std::vector<uint8_t>, std::string> result;
     struct stat file {};
     if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {

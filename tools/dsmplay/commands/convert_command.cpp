@@ -19,11 +19,6 @@ import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace
 int convert_command(const Options& options, const import::ImportedSong& song,
                     std::ostream& errors) {
     const std::string output = output_path(options, ".dsm");
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, output, ignored)) {
-        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
-        return 1;
-    }
     if (const std::string error = host::write_whole_file(output, song.dsm); !error.empty()) {
         errors << "dsmplay: " << error << "\n";
         return 1;

@@ -2,7 +2,6 @@
 // the authentic 8-bit mono stream, or with --hq the high-quality 16-bit stereo mix.
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -23,11 +22,6 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 int render_command(const Options& options, std::ostream& errors) {
     const std::string output = output_path(options, ".wav");
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, output, ignored)) {
-        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
-        return 1;
-    }
     const uint64_t frames = output_samples(options);
     const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
                                               : host::WavFormat{.rate_hz = options.rate_hz};
