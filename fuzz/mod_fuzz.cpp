@@ -14,11 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto imported = import::import_song(std::span<const uint8_t>(data, size));
-    const auto* song = std::get_if<import::ImportedSong>(&imported);
-    if (song == nullptr) {
-        if (std::get<std::string>(imported).empty()) std::abort();
+    if (!imported) {
+        if (imported.error().message.empty()) std::abort();
         return 0;
     }
+    const import::ImportedSong* song = &*imported;
     if (!song->from_mod) return 0;  // DSM input is the other target's
     if (validate_module(song->dsm, 22050)) std::abort();
     std::vector<uint8_t> samples(4096);

@@ -7,10 +7,10 @@
 std::variant<import::ImportedSong, std::string> checked_song(std::span<const uint8_t> bytes,
                                                              uint16_t mixing_rate_hz) {
     auto imported = import::import_song(bytes);
-    if (auto* fault = std::get_if<std::string>(&imported)) {
-        return std::move(*fault);
+    if (!imported) {
+        return imported.error().message;
     }
-    import::ImportedSong& song = std::get<import::ImportedSong>(imported);
+    import::ImportedSong& song = *imported;
     if (const auto fault = validate_module(song.dsm, mixing_rate_hz)) {
         return (song.from_mod ? "its conversion: " : "") + *fault;
     }

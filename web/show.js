@@ -6,20 +6,6 @@ import {runLive, withString} from './module_calls.js';
 import {openSound} from './sound.js';
 import {createScreen} from './screen.js';
 
-// The query parameters that mirror the command line, and whether each takes a value.
-const kOptions = {'clock': true, 'sb': true, 'no-sound-card': false, 'memory': true,
-                  'speed': true, 'key-at': true, 'seconds': true};
-
-function commandLine(params) {
-  const args = [];
-  for (const [name, value] of params) {
-    if (!(name in kOptions)) continue;
-    args.push(`--${name}`);
-    if (kOptions[name]) args.push(value);
-  }
-  return args;
-}
-
 const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const screen = createScreen($('screen'), $('canvas'));
@@ -45,9 +31,10 @@ function loadModule(headless) {
 async function main() {
   const params = new URLSearchParams(location.search);
   const module = await loadModule(params.has('seconds'));
-  const error = module.ccall('show_configure', 'string', ['string'], [commandLine(params).join('\n')]);
+  // The query's parameters are the command line's options; a bad one gets intro's message.
+  const error = module.ccall('show_configure', 'string', ['string'], [location.search]);
   if (error) {
-    say(`intro: ${error}`);
+    say(error);
     page.dataset.state = 'error';
     return;
   }

@@ -3,9 +3,8 @@
 #include <emscripten.h>
 
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "host/cli/parser.h"
 #include "web/show_session.h"
 
 namespace {
@@ -20,24 +19,15 @@ std::string& message() {
     return text;
 }
 
-// The command line, one argument per line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return lines;
-}
-
 }  // namespace
 
 extern "C" {
 
-// "" when the arguments are good, else the command line's message.
-EMSCRIPTEN_KEEPALIVE const char* show_configure(const char* args) {
-    message() = session().configure(split_lines(args));
+// "" when the page's query (location.search) is good, else the command line's message for it,
+// as `intro` writes it.
+EMSCRIPTEN_KEEPALIVE const char* show_configure(const char* query) {
+    const base::Result<void> configured = session().configure(query);
+    message() = configured ? "" : cli::usage_error("intro", configured.error());
     return message().c_str();
 }
 

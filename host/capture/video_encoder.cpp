@@ -61,18 +61,19 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
                HiddenFile::Name::kWithTheExtension),
       sound_file_(file_.scratch_folder(), "sound", ".u8") {
     if (!file_.ok()) {
-        error_ = file_.error();
+        status_ = file_.status();
         return;
     }
     if (picture_.fd() < 0 || sound_file_.fd() < 0) {
-        error_ = path + ": cannot create a temporary file: " +
-                 std::strerror(picture_.fd() < 0 ? picture_.error() : sound_file_.error());
+        status_ =
+            base::Error{path + ": cannot create a temporary file: " +
+                        std::strerror(picture_.fd() < 0 ? picture_.error() : sound_file_.error())};
         return;
     }
     if (ffmpeg_.empty()) {
-        error_ = path +
-                 ": a video needs ffmpeg, which is not on PATH (on Debian: apt-get "
-                 "install ffmpeg)";
+        status_ = base::Error{path +
+                              ": a video needs ffmpeg, which is not on PATH (on Debian: apt-get "
+                              "install ffmpeg)"};
         return;
     }
     // The messages go to the system's temporary folder: the video's folder may be full.
@@ -105,12 +106,12 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
                                  picture_.path()},
         true, log_ ? log_->fd() : -1);
     if (!encoder_->started()) {
-        error_ = path + ": cannot start ffmpeg: " + std::strerror(errno);
+        status_ = base::Error{path + ": cannot start ffmpeg: " + std::strerror(errno)};
     }
 }
 
 void VideoEncoder::frame(const pc::Frame& frame) {
-    if (!encoder_ || !error_.empty()) {
+    if (!encoder_ || !status_) {
         return;
     }
     if (!first_frame_) {
@@ -123,11 +124,16 @@ void VideoEncoder::frame(const pc::Frame& frame) {
         image = scale_nearest(image, kTextWidth, kTextHeight);
     }
     if (!encoder_->write(image.rgb)) {
-        error_ = ffmpeg_failed("make the video");
+        status_ = ffmpeg_failed("make the video");
+    }
+    // Once ffmpeg has the picture file open, the file needs no name: a run killed from then on
+    // leaves nothing of it.
+    if (!picture_.unnamed() && encoder_->has_open(picture_.fd())) {
+        picture_.forget_name();
     }
 }
 
-std::string VideoEncoder::ffmpeg_failed(const char* doing) {
+base::Error VideoEncoder::ffmpeg_failed(const char* doing) {
     if (encoder_) {
         encoder_->wait();
     }
@@ -137,34 +143,34 @@ std::string VideoEncoder::ffmpeg_failed(const char* doing) {
         messages.assign(std::istreambuf_iterator<char>(log), {});
     }
     if (std::string reason = write_failure_in(messages); !reason.empty()) {
-        return file_.name() + ": cannot write: " + reason;
+        return {file_.name() + ": cannot write: " + reason};
     }
     if (messages.find("Unable to find a suitable output format") != std::string::npos) {
-        return file_.name() + ": ffmpeg knows no video format by the extension '" +
-               std::filesystem::path(file_.name()).extension().string() + "'";
+        return {file_.name() + ": ffmpeg knows no video format by the extension '" +
+                std::filesystem::path(file_.name()).extension().string() + "'"};
     }
-    return file_.name() + ": ffmpeg could not " + doing +
-           (log_ ? " (--verbose shows its messages)" : "");
+    return {file_.name() + ": ffmpeg could not " + doing +
+            (log_ ? " (--verbose shows its messages)" : "")};
 }
 
-std::string VideoEncoder::finish() {
-    if (!encoder_ || !error_.empty()) {
-        return error_;
+base::Result<void> VideoEncoder::finish() {
+    if (!encoder_ || !status_) {
+        return status_;
     }
     if (encoder_->wait() != 0) {
-        return error_ = ffmpeg_failed("make the video");
+        return status_ = ffmpeg_failed("make the video");
     }
     if (sound_.empty() || !first_frame_) {
-        if (std::string failed = copy_picture(); !failed.empty()) {
-            return failed;
+        if (auto copied = copy_picture(); !copied) {
+            return copied;
         }
-    } else if (std::string failed = join_sound(); !failed.empty()) {
-        return failed;
+    } else if (auto joined = join_sound(); !joined) {
+        return joined;
     }
     return file_.finish();
 }
 
-std::string VideoEncoder::copy_picture() {
+base::Result<void> VideoEncoder::copy_picture() {
     std::vector<uint8_t> chunk(kCopyChunkBytes);
     for (off_t at = 0;;) {
         const ssize_t n = pread(picture_.fd(), chunk.data(), chunk.size(), at);
@@ -172,18 +178,20 @@ std::string VideoEncoder::copy_picture() {
             continue;
         }
         if (n < 0) {
-            return file_.name() + ": cannot read the temporary file: " + std::strerror(errno);
+            return base::Error{file_.name() +
+                               ": cannot read the temporary file: " + std::strerror(errno)};
         }
         if (n == 0 || !file_.write(std::span(chunk).first(size_t(n)))) {
-            return file_.error();
+            return file_.status();
         }
         at += n;
     }
 }
 
-std::string VideoEncoder::join_sound() {
+base::Result<void> VideoEncoder::join_sound() {
     if (!write_all(sound_file_.fd(), sound_.samples_from(*first_frame_))) {
-        return file_.name() + ": cannot write the temporary file: " + std::strerror(errno);
+        return base::Error{file_.name() +
+                           ": cannot write the temporary file: " + std::strerror(errno)};
     }
     std::vector<std::string> arguments{ffmpeg_,
                                        "-nostdin",
@@ -212,7 +220,7 @@ std::string VideoEncoder::join_sound() {
     if (encoder_->wait() != 0) {
         return ffmpeg_failed("join the sound to the video");
     }
-    return "";
+    return {};
 }
 
 }  // namespace host

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <filesystem>
 
 namespace host {
@@ -55,8 +55,7 @@ void remove_dead_partials(const std::string& folder, const std::string& stem,
                           const std::string& extension) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(
-             folder.empty() ? "." : folder, fs::directory_options::skip_permission_denied,
-             error)) {
+             folder.empty() ? "." : folder, fs::directory_options::skip_permission_denied, error)) {
         const pid_t pid = maker_of(entry.path().filename().native(), stem, extension);
         if (pid != 0 && kill(pid, 0) != 0 && errno == ESRCH) {
             unlink(entry.path().c_str());
@@ -148,6 +147,15 @@ bool HiddenFile::put_in_place(const std::string& target) {
     in_place_ = true;
     close_fd();
     return true;
+}
+
+void HiddenFile::forget_name() {
+    if (unnamed_ || fd_ < 0) {
+        return;
+    }
+    unlink(path_.c_str());
+    unnamed_ = true;
+    path_ = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd_);
 }
 
 bool HiddenFile::link_as_new(const std::string& target) {

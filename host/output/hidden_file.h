@@ -37,6 +37,8 @@ class HiddenFile {
     bool put_in_place(const std::string& target);
     // Gives the file the name `target` only if nothing has that name yet (errno EEXIST then).
     bool link_as_new(const std::string& target);
+    // Removes the name of a named file that a tool has opened by it: from then on it is unnamed.
+    void forget_name();
 
   private:
     bool link_to(const std::string& target);

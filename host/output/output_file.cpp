@@ -46,13 +46,15 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// "NAME: the output would overwrite the input", naming the input where its name differs.
-std::string overwrites_input(const std::string& name, const struct stat& file) {
+// Fails with "NAME: the output would overwrite the input" when `file` is one of the run's
+// inputs, naming the input where its name differs.
+base::Result<void> not_an_input(const std::string& name, const struct stat& file) {
     const std::optional<std::string> input = input_that_is(file);
     if (!input) {
-        return "";
+        return {};
     }
-    return name + ": the output would overwrite the input" + (*input == name ? "" : ", " + *input);
+    return base::Error{name + ": the output would overwrite the input" +
+                       (*input == name ? "" : ", " + *input)};
 }
 
 // "FOLDER/STEM.interrupted.EXT", then "...interrupted-2.EXT" and on for the later attempts.
@@ -97,7 +99,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
         }
         struct stat standard_output {};
         if (fstat(kStandardOutput, &standard_output) == 0) {
-            error_ = overwrites_input(name_, standard_output);
+            status_ = not_an_input(name_, standard_output);
         }
         if (!ok()) {
             return;
@@ -115,12 +117,12 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
     }
     struct stat target {};
     if (stat(name_.c_str(), &target) == 0) {
-        error_ = overwrites_input(name_, target);
+        status_ = not_an_input(name_, target);
         if (!ok()) {
             return;
         }
         if (S_ISDIR(target.st_mode)) {
-            error_ = name_ + ": " + reason(EISDIR);
+            status_ = base::Error{name_ + ": " + reason(EISDIR)};
             return;
         }
         if (!S_ISREG(target.st_mode)) {
@@ -141,7 +143,7 @@ void OutputFile::make_hidden_file(HiddenFile::Name name) {
                                            final_path.extension().string(), name);
     fd_ = hidden_->fd();
     if (fd_ < 0) {
-        error_ = name_ + ": cannot create: " + reason(hidden_->error());
+        status_ = base::Error{name_ + ": cannot create: " + reason(hidden_->error())};
         return;
     }
     // A file that is replaced keeps its permissions.
@@ -158,15 +160,15 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::fail_with_errno(const char* what) {
-    if (error_.empty()) {
-        error_ = name_ + ": " + what + ": " + reason(errno);
+    if (ok()) {
+        status_ = base::Error{name_ + ": " + what + ": " + reason(errno)};
     }
     return false;
 }
 
 void OutputFile::fail(const std::string& why) {
-    if (error_.empty()) {
-        error_ = name_ + ": " + why;
+    if (ok()) {
+        status_ = base::Error{name_ + ": " + why};
     }
 }
 
@@ -284,9 +286,9 @@ bool OutputFile::copy_tool_file() {
     return copied;
 }
 
-std::string OutputFile::finish() {
+base::Result<void> OutputFile::finish() {
     if (finished_) {
-        return error_;
+        return status_;
     }
     finished_ = true;
     flush();
@@ -295,33 +297,31 @@ std::string OutputFile::finish() {
     }
     tool_file_.reset();
     // The hidden file stays open until it is put in place: an unnamed one is its descriptor.
-    if (fd_ >= 0 && fd_ != kStandardOutput && !hidden_) {
-        if (close(fd_) != 0) {
-            fail_with_errno("cannot write");
-        }
+    if (fd_ >= 0 && fd_ != kStandardOutput && !hidden_ && close(fd_) != 0) {
+        fail_with_errno("cannot write");
     }
     fd_ = -1;
-    return error_;
+    return status_;
 }
 
-std::string OutputFile::commit() {
+base::Result<void> OutputFile::commit() {
     if (!finished_) {
-        finish();
+        static_cast<void>(finish());
     }
     if (!ok() || !hidden_) {
-        return error_;
+        return status_;
     }
     struct stat existing {};
     if (interruption() != 0 && lstat(final_path_.c_str(), &existing) == 0) {
         keep_beside_the_file_left_as_it_was();
-        return error_;
+        return status_;
     }
     if (!hidden_->put_in_place(final_path_)) {
         fail_with_errno("cannot put the file in place");
-        return error_;
+        return status_;
     }
     hidden_.reset();
-    return "";
+    return {};
 }
 
 void OutputFile::keep_beside_the_file_left_as_it_was() {
@@ -330,17 +330,17 @@ void OutputFile::keep_beside_the_file_left_as_it_was() {
     for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
         const std::string kept = interrupted_name(final_path_, attempt);
         if (hidden_->link_as_new(kept)) {
-            error_ = left + "what was written is in " + kept;
+            status_ = base::Error{left + "what was written is in " + kept};
             return;
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    error_ = left + "what was written is dropped (" + reason(errno) + ")";
+    status_ = base::Error{left + "what was written is dropped (" + reason(errno) + ")"};
 }
 
-std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {
+base::Result<void> write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {
     OutputFile file(path);
     file.write(bytes);
     return file.commit();

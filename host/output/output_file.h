@@ -8,13 +8,13 @@
 // before commit() removes only what it created. An output that is one of the run's inputs
 // (run_inputs.h) is refused. After SIGINT or SIGTERM (interruption.h), commit() puts a new file
 // in place but leaves a file that was there as it was, and keeps what was written beside it
-// as NAME.interrupted.EXT, saying so in its message.
+// as NAME.interrupted.EXT, failing with a message that says so.
 //
 //     OutputFile out("shot.png");            // "-" is standard output
-//     out.write(bytes);                      // false on failure; error() says why
-//     std::string error = out.finish();      // "" when every byte is written
+//     out.write(bytes);                      // false on failure; status() says why
+//     base::Result<void> done = out.finish();  // succeeds when every byte is written
 //     ... once every output of the run is finished:
-//     error = out.commit();                  // puts it in place
+//     done = out.commit();                   // puts it in place
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "host/output/hidden_file.h"
 
 namespace host {
@@ -33,9 +34,10 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    const std::string& name() const { return name_; }    // for messages
-    const std::string& error() const { return error_; }  // "NAME: what went wrong", or ""
-    bool ok() const { return error_.empty(); }
+    const std::string& name() const { return name_; }  // for messages
+    // Fails with "NAME: what went wrong" once anything did.
+    const base::Result<void>& status() const { return status_; }
+    bool ok() const { return status_.ok(); }
     bool to_standard_output() const { return fd_ == kStandardOutput; }
     // Bytes already written may be written again (a header completed at the end): true for
     // the hidden file of a regular file and for standard output sent to a regular file (not
@@ -55,12 +57,11 @@ class OutputFile {
     // written in place the system's temporary folder.
     std::string scratch_folder() const;
 
-    bool flush();          // writes what is buffered
-    std::string finish();  // writes what is buffered and closes; returns error()
-    // After finish() succeeded: puts the file in place. "" when it is; after an interruption
-    // that left an existing file as it was, the message that says so and where the written
-    // bytes went.
-    std::string commit();
+    bool flush();                 // writes what is buffered
+    base::Result<void> finish();  // writes what is buffered and closes; returns status()
+    // After finish() succeeded: puts the file in place. After an interruption that left an
+    // existing file as it was, fails with the message that says so and where the bytes went.
+    base::Result<void> commit();
     // Records a failure found elsewhere (a tool that failed to fill tool_path()).
     void fail(const std::string& reason);
 
@@ -74,7 +75,7 @@ class OutputFile {
 
     std::string name_;
     std::string final_path_;  // where the hidden file goes, the name's symlinks followed; or ""
-    std::string error_;
+    base::Result<void> status_;
     int fd_ = -1;
     std::unique_ptr<HiddenFile> hidden_;     // set when the output is put into place
     std::unique_ptr<HiddenFile> tool_file_;  // a tool's scratch file for an in-place output
@@ -93,7 +94,7 @@ bool names_standard_output(const std::string& path);
 // why).
 bool write_all(int fd, std::span<const uint8_t> bytes);
 
-// Writes `bytes` as the whole of `path` and puts it in place; returns "" or what went wrong.
-std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+// Writes `bytes` as the whole of `path` and puts it in place.
+base::Result<void> write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace host

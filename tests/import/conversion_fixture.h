@@ -12,11 +12,11 @@
 
 inline import::ImportedSong convert(const test_mod::ModBuilder& b) {
     auto imported = import::import_song(b.build());
-    if (auto* fault = std::get_if<std::string>(&imported)) {
-        ADD_FAILURE() << *fault;
+    if (!imported) {
+        ADD_FAILURE() << imported.error().message;
         return {};
     }
-    import::ImportedSong song = std::get<import::ImportedSong>(std::move(imported));
+    import::ImportedSong song = *std::move(imported);
     if (auto fault = validate_module(song.dsm, 22050)) {
         ADD_FAILURE() << "conversion is not a valid module: " << *fault;
     }

@@ -28,8 +28,8 @@ class ModVariantTest : public ::testing::TestWithParam<Variant> {};
 TEST_P(ModVariantTest, IsReadWithItsChannelCount) {
     const auto& [tag, channels] = GetParam();
     const auto read = import::read_mod(one_note(tag, channels).build());
-    ASSERT_TRUE(std::holds_alternative<import::ModSong>(read)) << std::get<std::string>(read);
-    const import::ModSong& song = std::get<import::ModSong>(read);
+    ASSERT_TRUE(read) << read.error().message;
+    const import::ModSong& song = *read;
     EXPECT_EQ(song.channels, channels);
     EXPECT_EQ(song.samples.size(), tag.empty() ? 15u : 31u);
     EXPECT_EQ(song.cell(0, 0, channels - 1).period, 428);
@@ -51,7 +51,7 @@ TEST(ModReaderTest, FifteenSampleLayoutHasNoTagAndItsLoopStartInBytes) {
     ModBuilder b = one_note("", 4);
     b.samples[0].loop_start_words = 6;  // the builder writes the field as it stands
     b.samples[0].loop_length_words = 8;
-    const import::ModSong song = std::get<import::ModSong>(import::read_mod(b.build()));
+    const import::ModSong song = *import::read_mod(b.build());
     EXPECT_TRUE(song.tagless);
     EXPECT_EQ(song.samples[0].loop_start_bytes, 6u);
     EXPECT_EQ(song.samples[0].loop_length_bytes, 16u);
@@ -65,7 +65,7 @@ TEST(ModReaderTest, HeaderFieldsAreDecoded) {
     b.samples[0].volume = 40;
     b.samples[0].name = "kick";
     b.cell(1, 63, 3, {.period = 0x35C, .sample = 0x1F, .command = 0xE, .param = 0xC3});
-    const import::ModSong song = std::get<import::ModSong>(import::read_mod(b.build()));
+    const import::ModSong song = *import::read_mod(b.build());
     EXPECT_EQ(song.title, "a title");
     EXPECT_EQ(song.kind, "M.K.");
     EXPECT_EQ(song.song_length, 3);
@@ -98,8 +98,8 @@ class ModRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(ModRefusalTest, SaysWhatTheFileIs) {
     const auto imported = import::import_song(GetParam().bytes);
-    ASSERT_TRUE(std::holds_alternative<std::string>(imported));
-    EXPECT_EQ(std::get<std::string>(imported), GetParam().message);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, GetParam().message);
 }
 
 std::vector<Refusal> refusals() {
@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ModRefusalTest, ::testing::ValuesIn(refusals()),
 TEST(ModReaderTest, ADsmModulePassesUnchanged) {
     const std::vector<uint8_t> dsm{0x44, 0x53, 0x4D, 0x10, 1, 2, 3};
     const auto imported = import::import_song(dsm);
-    ASSERT_TRUE(std::holds_alternative<import::ImportedSong>(imported));
-    EXPECT_EQ(std::get<import::ImportedSong>(imported).dsm, dsm);
-    EXPECT_FALSE(std::get<import::ImportedSong>(imported).from_mod);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->dsm, dsm);
+    EXPECT_FALSE(imported->from_mod);
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
 
 }  // namespace
 
-int info_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
+int info_command(const dsmplay::Options& options, const import::ImportedSong& song, std::ostream& out) {
     ModuleInfo info = read_info(song.dsm);
     info.end = find_song_end(1);
     info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);

@@ -6,7 +6,7 @@
 #include "tools/dsmplay/commands/commands.h"
 #include "playback/song_end.h"
 
-uint64_t output_samples(const Options& options) {
+uint64_t output_samples(const dsmplay::Options& options) {
     if (options.seconds) {
         return uint64_t(std::llround(*options.seconds * options.rate_hz));
     }

@@ -38,7 +38,7 @@ void print_tick(std::ostream& out, const import::ImportedSong& song, uint64_t sa
 
 }  // namespace
 
-int trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
+int trace_command(const dsmplay::Options& options, const import::ImportedSong& song, std::ostream& out) {
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
