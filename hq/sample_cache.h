@@ -24,7 +24,8 @@ struct SampleKey {
     uint16_t end = 0;
     uint16_t loop_start = 0;
     uint16_t loop_end = 0;  // 0: no loop
-    auto operator<=>(const SampleKey&) const = default;
+    // clang-tidy 14 takes the defaulted comparison's 0 for a null pointer.
+    auto operator<=>(const SampleKey&) const = default;  // NOLINT(modernize-use-nullptr)
 
     static SampleKey of(const Channel& channel) {
         return {channel.sample_segment, channel.sample_end, channel.loop_start, channel.loop_end};

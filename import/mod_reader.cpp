@@ -139,9 +139,9 @@ int pattern_count(const Bytes& b, const mod::Layout& layout) {
 }
 
 // A 15-sample module has no tag, so every field must look like one: printable names, volumes
-// and finetunes in range, a song length and pattern numbers in range, and a file that holds
-// the patterns and samples its headers announce.
-bool plausible_tagless(const Bytes& b) {
+// and finetunes in range, a song length and pattern numbers in range, and a file of
+// `size_bytes` that holds the patterns and samples its headers announce.
+bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
     const mod::Layout& layout = mod::kLayout15;
     if (!b.holds(0, layout.patterns)) {
         return false;
@@ -171,7 +171,7 @@ bool plausible_tagless(const Bytes& b) {
         layout.patterns +
         uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes +
         sample_bytes(b, layout);
-    return b.size() >= needed;
+    return size_bytes >= needed;
 }
 
 }  // namespace
@@ -190,14 +190,20 @@ base::Result<void> recognise_mod(std::span<const uint8_t> bytes) {
     if (const auto* refusal = std::get_if<std::string>(&tag)) {
         return base::Error{*refusal};
     }
-    if (plausible_tagless(b)) {
+    if (plausible_tagless(b, b.size())) {
         return {};
     }
     if (bytes.empty()) {
         return base::Error{"an empty file, not a MOD or DSM module"};
     }
     return fault("not a MOD or DSM module (", bytes.size(),
-                   " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
+                 " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
+}
+
+bool looks_like_mod(std::span<const uint8_t> head, uint64_t size_bytes) {
+    const Bytes b(head);
+    return !std::holds_alternative<std::monostate>(tag_meaning(b)) ||
+           plausible_tagless(b, size_bytes);
 }
 
 base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {

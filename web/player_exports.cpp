@@ -1,9 +1,10 @@
-// The player page's entry points, called from player.js. Strings go out as pointers valid
-// until the next call.
+// The player page's entry points, called through web/starfield_module.js. Strings go out as
+// pointers valid until the next call.
 #include <emscripten.h>
 
 #include <string>
 
+#include "host/cli/parser.h"
 #include "intro/intro.h"
 #include "playback/live_keys.h"
 #include "web/player_session.h"
@@ -24,9 +25,18 @@ std::string& message() {
 
 extern "C" {
 
+// "" when the page's query (location.search) is good, else dsmplay's message for it, as the
+// command line gives it. The page takes no parameters yet, so each one is an unknown option.
+EMSCRIPTEN_KEEPALIVE const char* player_configure(const char* query) {
+    const base::Result<cli::Parsed> parsed = cli::parse_query({}, query);
+    message() = parsed ? "" : cli::usage_error("dsmplay", parsed.error());
+    return message().c_str();
+}
+
 // "" when the module can play, else dsmplay's message for it.
 EMSCRIPTEN_KEEPALIVE const char* player_load(const char* name, const uint8_t* bytes, size_t size) {
-    message() = session().load(name, {bytes, size});
+    const auto loaded = session().load(name, {bytes, size});
+    message() = loaded ? "" : loaded.error().message;
     return message().c_str();
 }
 
@@ -58,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
-    return live_key_help.data();
+    return playback::live_key_help.data();
 }
 
 }  // extern "C"

@@ -1,10 +1,12 @@
-// The show page's entry points, called from show.js. The page has one show, so one session
-// lives here; strings come in as UTF-8 and go out as pointers valid until the next call.
+// The show page's entry points, called through web/starfield_module.js. The page has one show,
+// so one session lives here; strings come in as UTF-8 and go out as pointers valid until the
+// next call.
 #include <emscripten.h>
 
 #include <string>
 
 #include "host/cli/parser.h"
+#include "host/portable/letterbox.h"
 #include "web/show_session.h"
 
 namespace {
@@ -72,6 +74,14 @@ EMSCRIPTEN_KEEPALIVE const char* show_report_json() {
 // "" after a clean run, else how the program crashed the machine.
 EMSCRIPTEN_KEEPALIVE const char* show_fault() {
     return session().fault().c_str();
+}
+
+// Where the canvas goes in a box of the page, for a picture `picture_width` wide.
+EMSCRIPTEN_KEEPALIVE const host::Rectangle* show_letterbox(int box_width, int box_height,
+                                                           int picture_width) {
+    static host::Rectangle canvas;
+    canvas = host::sharp_letterbox(box_width, box_height, picture_width);
+    return &canvas;
 }
 
 }  // extern "C"

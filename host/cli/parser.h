@@ -34,7 +34,7 @@ using Setter = std::function<base::Result<void>(std::string_view value)>;
 
 struct Option {
     std::string_view name;        // "--rate"
-    std::string_view short_name;  // "-o", or empty
+    std::string_view short_name = {};  // "-o", or empty
     bool takes_value = false;
     bool repeatable = false;  // each occurrence counts (`--key-at 4 --key-at 6`)
     Setter set;               // once per occurrence; once for the same value given twice

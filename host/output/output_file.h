@@ -38,7 +38,6 @@ class OutputFile {
     // Fails with "NAME: what went wrong" once anything did.
     const base::Result<void>& status() const { return status_; }
     bool ok() const { return status_.ok(); }
-    bool to_standard_output() const { return fd_ == kStandardOutput; }
     // Bytes already written may be written again (a header completed at the end): true for
     // the hidden file of a regular file and for standard output sent to a regular file (not
     // for appending), false for a device, a pipe or a FIFO.
