@@ -8,12 +8,18 @@
 
 namespace {
 
-constexpr uint16_t kUntunedRate = 8363;
+constexpr uint16_t kUntunedRate = 8363;  // the rate at which the table periods stand
 constexpr int kNotes = 72;
 
-// round(8363 * 2^(f / 96)) for f = -8 to 7: each step is an eighth of a semitone.
-constexpr std::array<uint16_t, 16> kFinetuneRates{7894, 7951, 8008, 8066, 8125, 8184, 8243, 8303,
-                                                  8363, 8424, 8485, 8546, 8608, 8670, 8733, 8797};
+// A PAL Amiga plays period P at 3,546,895 / P Hz, the player at 3,579,364 / P' Hz with
+// P' = floor(table period * 8363 / base rate), a whole number. For each finetune f (-8 to 7) the
+// rate below is the one whose worst error over the 36 notes of periods 856 to 113, against
+// 3,546,895 / (period * 2^(-f / 96)) Hz, lies within a cent of the least any rate reaches, and
+// of those the one with the smallest mean error. Whole periods step by 2 to 15 cents over that
+// range, so no rate keeps every note within a cent: the worst note is 3 to 8 cents off, the mean
+// 1 to 3.
+constexpr std::array<uint16_t, 16> kFinetuneRates{7808, 7867, 7919, 7964, 8027, 8093, 8145, 8206,
+                                                  8271, 8337, 8397, 8437, 8504, 8565, 8633, 8703};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/import.h"
+#include "import/mod_pitch.h"
 #include "player/module_validation.h"
 #include "tests/import/mod_builder.h"
 #include "tests/player/song_fixture.h"
@@ -34,6 +35,12 @@ std::vector<int> per_tick(const test_mod::ModBuilder& b, int channel, int ticks,
         }
     });
     return values;
+}
+
+// The period the player gives a MOD note of that finetune: the effect tests follow periods
+// in the player's own units.
+inline int player_period(uint16_t mod_period, int8_t finetune = 0) {
+    return seq_note_period(nearest_note(mod_period).note, finetune_base_rate(finetune));
 }
 
 inline std::vector<int> heard_periods(const test_mod::ModBuilder& b, int ticks, int channel = 0) {

@@ -9,29 +9,78 @@ namespace {
 using test_mod::ModBuilder;
 
 constexpr uint16_t kC2 = 428;  // note 25
+constexpr uint16_t kG2 = 285;  // note 32
 
 TEST(ModEffectsTest, ArpeggioWithNoFirstOffsetPlaysInTheTrackersOrder) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x0, .param = 0x07});
     // Ticks 0 to 5: the note, the note + 0, the note + 7, and round again.
-    EXPECT_EQ(heard_periods(b, 6), (std::vector<int>{428, 428, 285, 428, 428, 285}));
+    const int c = player_period(kC2), g = player_period(kG2);
+    EXPECT_EQ(heard_periods(b, 6), (std::vector<int>{c, c, g, c, c, g}));
 }
 
 TEST(ModEffectsTest, VibratoEndsWithTheNextRow) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x4, .param = 0x4F});
     const std::vector<int> heard = heard_periods(b, 7);
-    EXPECT_NE(heard[5], 428);  // bent by the vibrato
-    EXPECT_EQ(heard[6], 428);  // the next row, which has no effect, plays the note's period
+    EXPECT_NE(heard[5], player_period(kC2));  // bent by the vibrato
+    EXPECT_EQ(heard[6], player_period(kC2));  // the next row plays the note's period
 }
 
-TEST(ModEffectsTest, VibratoBendStaysWhileTheNextRowsHaveEffectsAndEndsAtTheFirstFreeRow) {
+struct AfterBendCase {
+    std::string name;
+    mod::Cell bend;  // row 0, with the note
+    mod::Cell next;  // row 1, without a note
+    std::function<void()> check;  // at row 1's row tick
+};
+
+class ModAfterBendTest : public ::testing::TestWithParam<AfterBendCase> {};
+
+// Whatever the next row's effect, it plays the channel's own period from its first tick, and
+// the effect still acts.
+TEST_P(ModAfterBendTest, TheNextRowPlaysTheChannelsPeriod) {
     ModBuilder b = one_sample_mod();
-    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x4, .param = 0x4F});
-    b.cell(0, 1, 0, {.command = 0xC, .param = 0x20});
-    const std::vector<int> heard = heard_periods(b, 13);
-    EXPECT_EQ(heard[11], heard[5]);  // the set-volume row cannot also reset the period
-    EXPECT_EQ(heard[12], 428);
+    b.cell(0, 0, 0, GetParam().bend);
+    b.cell(0, 1, 0, GetParam().next);
+    const ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(), "nothing changed");
+    with_song(song.dsm, [&] {
+        run_ticks(6);
+        EXPECT_NE(seq.channels[0].output_period, player_period(kC2));
+        run_ticks(1);
+        EXPECT_EQ(seq.channels[0].output_period, player_period(kC2));
+        GetParam().check();
+    });
+}
+
+mod::Cell note_with(uint8_t command, uint8_t param) {
+    return {.period = kC2, .sample = 1, .command = command, .param = param};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ModAfterBendTest,
+    ::testing::Values(
+        AfterBendCase{"NoEffectAfterVibrato", note_with(0x4, 0x4F), {}, [] {}},
+        AfterBendCase{"SetVolumeAfterArpeggio", note_with(0x0, 0x37), {.command = 0xC, .param = 0x30},
+                      [] { EXPECT_EQ(seq.channels[0].volume, 0x30); }},
+        AfterBendCase{"CutAfterVibrato", note_with(0x4, 0x4F), {.command = 0xE, .param = 0xC0},
+                      [] { EXPECT_EQ(seq.channels[0].output_volume, 0); }},
+        AfterBendCase{"SpeedAfterVibrato", note_with(0x4, 0x4F), {.command = 0xF, .param = 0x03},
+                      [] { EXPECT_EQ(seq.speed, 3); }},
+        AfterBendCase{"JumpAfterArpeggio", note_with(0x0, 0x37), {.command = 0xB, .param = 0x00},
+                      [] {
+                          run_ticks(6);
+                          EXPECT_EQ(seq.row, 0);  // the jump to entry 0 goes to its row 0
+                      }}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(ModEffectsTest, ARowWhoseEffectCannotMakeRoomStartsOnTheBentPeriodAndIsCounted) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, note_with(0x4, 0x4F));
+    b.cell(0, 1, 0, {.command = 0xA, .param = 0x02});
+    const ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(),
+              "1 row starts on the period a vibrato or arpeggio bent");
 }
 
 TEST(ModEffectsTest, VolumeSlideWithBothDigitsSlidesUpOnly) {
@@ -101,7 +150,7 @@ TEST(ModEffectsTest, RetriggerWithoutANoteRestartsTheLastNoteAtTickY) {
     b.cell(0, 0, 0, {.period = 404, .sample = 1});
     b.cell(0, 1, 0, {.command = 0xE, .param = 0x92});
     EXPECT_EQ(restarts(b, 12), (std::vector<int>{0, 8}));
-    EXPECT_EQ(heard_periods(b, 12)[11], 404);
+    EXPECT_EQ(heard_periods(b, 12)[11], player_period(404));
 }
 
 TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
@@ -111,7 +160,8 @@ TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
               (std::vector<int>{64, 64, 64, 0, 0}));
     ModBuilder delay = one_sample_mod();
     delay.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0xD2});
-    EXPECT_EQ(heard_periods(delay, 4), (std::vector<int>{0, 0, 428, 428}));
+    const int c = player_period(kC2);
+    EXPECT_EQ(heard_periods(delay, 4), (std::vector<int>{0, 0, c, c}));
 }
 
 // The row each row tick reads, as the MOD numbers it.
@@ -150,7 +200,9 @@ TEST(ModEffectsTest, PatternDelayWithoutRoomForTheSpeedIsARepeat) {
     EXPECT_EQ(rows_played(b, 6 * 4), (std::vector<int>{0, 1, 1, 2}));
 }
 
-TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
+// A break sets the row the next entry starts at, and a jump clears it: a jump in a later channel
+// than the break goes to row 0 of its entry.
+TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheRowTheLaterLeaves) {
     for (bool break_first : {false, true}) {
         ModBuilder b = one_sample_mod();
         b.orders = {0, 1, 2};
@@ -160,11 +212,9 @@ TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
         b.cell(1, 0, 0, {.command = 0xE, .param = 0x61});
         const ImportedSong song = convert(b);
         with_song(song.dsm, [&] {
-            for (int t = 0; t < 7; ++t) {
-                seq_tick();
-            }
+            run_ticks(7);
             EXPECT_EQ(song.from_mod->origin.mod_order[seq.order_played], 2);
-            EXPECT_EQ(song.from_mod->origin.mod_row[seq.pattern][seq.row], 15);
+            EXPECT_EQ(song.from_mod->origin.mod_row[seq.pattern][seq.row], break_first ? 0 : 15);
         });
     }
 }

@@ -1,6 +1,7 @@
 // Samples in bytes, loops of one word as none, and samples longer than DSM holds.
 #include <gtest/gtest.h>
 
+#include "import/mod_pitch.h"
 #include "import/mod_samples.h"
 #include "tests/import/conversion_fixture.h"
 
@@ -29,7 +30,8 @@ class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(SampleTest, KeepsWhatIsHeard) {
     const SampleCase& c = GetParam();
     ConversionReport report;
-    const DsmSample s = convert_sample(mod_sample(c.bytes, c.loop_start, c.loop_length), 3, report);
+    const DsmSample s = convert_sample(mod_sample(c.bytes, c.loop_start, c.loop_length), 3,
+                                         LoopPlay::kFromStart, report);
     EXPECT_EQ(s.data.size(), c.kept);
     EXPECT_EQ(s.loop_start, c.dsm_loop_start);
     EXPECT_EQ(s.loop_end, c.dsm_loop_end);
@@ -79,8 +81,8 @@ TEST(SampleTest, FinetuneAndVolume) {
     m.finetune = -1;
     m.volume = 70;
     ConversionReport report;
-    const DsmSample s = convert_sample(m, 2, report);
-    EXPECT_EQ(s.base_rate, 8303);
+    const DsmSample s = convert_sample(m, 2, LoopPlay::kFromStart, report);
+    EXPECT_EQ(s.base_rate, finetune_base_rate(-1));
     EXPECT_EQ(s.volume, 64);
     EXPECT_EQ(report.summary(), "sample 2 volume 70 taken as 64");
 }
