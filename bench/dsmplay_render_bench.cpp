@@ -127,12 +127,12 @@ void BM_RenderInProcess(benchmark::State& state) {
 void BM_HqRenderInProcess(benchmark::State& state) {
     const auto module = long_module();
     const double seconds = song_seconds(module);
-    const HqSettings settings{.kernel = HqKernel(state.range(0))};
+    const hq::Settings settings{.kernel = hq::Kernel(state.range(0))};
     std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
-    run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
+    run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
         for (auto _ : state) {
             restart_offline_song();
-            HqMixer hq(settings);
+            hq::Mixer hq(settings);
             hq.render(frames);
             benchmark::DoNotOptimize(frames.data());
         }
@@ -146,10 +146,10 @@ BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HqRenderInProcess)
-    ->Arg(int(HqKernel::kLinear))
-    ->Arg(int(HqKernel::kCubic))
-    ->Arg(int(HqKernel::kSinc8))
-    ->Arg(int(HqKernel::kSinc16))
+    ->Arg(int(hq::Kernel::kLinear))
+    ->Arg(int(hq::Kernel::kCubic))
+    ->Arg(int(hq::Kernel::kSinc8))
+    ->Arg(int(hq::Kernel::kSinc16))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

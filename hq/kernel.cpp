@@ -10,6 +10,8 @@
 #include <mutex>
 #include <numbers>
 
+namespace hq {
+
 namespace {
 
 constexpr double kSincCutoff = 0.92;  // of the source's Nyquist frequency
@@ -26,18 +28,18 @@ double bessel_i0(double x) {
 
 // The weight of the source sample at `distance` from the point interpolated, for a kernel of
 // `taps` taps (a sinc's widened ones included) and a sinc's cut-off.
-double weight(HqKernel kernel, int taps, double cutoff, double distance) {
+double weight(Kernel kernel, int taps, double cutoff, double distance) {
     const double x = std::abs(distance);
     switch (kernel) {
-        case HqKernel::kLinear:
+        case Kernel::kLinear:
             return x < 1 ? 1 - x : 0;
-        case HqKernel::kCubic:
+        case Kernel::kCubic:
             if (x < 1) {
                 return 1.5 * x * x * x - 2.5 * x * x + 1;
             }
             return x < 2 ? -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2 : 0;
-        case HqKernel::kSinc8:
-        case HqKernel::kSinc16: {
+        case Kernel::kSinc8:
+        case Kernel::kSinc16: {
             const double half = taps / 2.0;
             if (x >= half) {
                 return 0;
@@ -45,28 +47,28 @@ double weight(HqKernel kernel, int taps, double cutoff, double distance) {
             const double t = std::numbers::pi * cutoff * distance;
             const double sinc = t == 0 ? 1 : std::sin(t) / t;
             const double r = distance / half;
-            const double beta = kernel == HqKernel::kSinc8 ? 6.0 : 8.5;
+            const double beta = kernel == Kernel::kSinc8 ? 6.0 : 8.5;
             return sinc * bessel_i0(beta * std::sqrt(1 - r * r)) / bessel_i0(beta);
         }
     }
     return 0;
 }
 
-bool widens(HqKernel kernel) {
-    return kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16;
+bool widens(Kernel kernel) {
+    return kernel == Kernel::kSinc8 || kernel == Kernel::kSinc16;
 }
 
 }  // namespace
 
-int hq_kernel_taps(HqKernel kernel) {
+int kernel_taps(Kernel kernel) {
     switch (kernel) {
-        case HqKernel::kLinear:
+        case Kernel::kLinear:
             return 2;
-        case HqKernel::kCubic:
+        case Kernel::kCubic:
             return 4;
-        case HqKernel::kSinc8:
+        case Kernel::kSinc8:
             return 8;
-        case HqKernel::kSinc16:
+        case Kernel::kSinc16:
             return 16;
     }
     return 2;
@@ -80,30 +82,30 @@ double width_of(int widening) {
 
 // A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
 // a multiple of 8.
-int taps_of(HqKernel kernel, int widening) {
+int taps_of(Kernel kernel, int widening) {
     if (!widens(kernel)) {
-        return hq_kernel_taps(kernel);
+        return kernel_taps(kernel);
     }
-    return int(std::ceil(hq_kernel_taps(kernel) * width_of(widening) / 8)) * 8;
+    return int(std::ceil(kernel_taps(kernel) * width_of(widening) / 8)) * 8;
 }
 
 }  // namespace
 
-int hq_kernel_widening(HqKernel kernel, uint64_t step) {
+int kernel_widening(Kernel kernel, uint64_t step) {
     const double source_per_frame = double(step) / 4294967296.0;
     int widening = 0;
-    while (widens(kernel) && widening + 1 < kHqWidenings && source_per_frame > width_of(widening) &&
-           taps_of(kernel, widening + 1) <= kHqMaxTaps) {
+    while (widens(kernel) && widening + 1 < kWidenings && source_per_frame > width_of(widening) &&
+           taps_of(kernel, widening + 1) <= kMaxTaps) {
         ++widening;
     }
     return widening;
 }
 
-HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
-    : taps_(taps_of(kernel, widening)), weights_(size_t(kHqPhases) * size_t(taps_)) {
+KernelTable::KernelTable(Kernel kernel, int widening)
+    : taps_(taps_of(kernel, widening)), weights_(size_t(kPhases) * size_t(taps_)) {
     const double cutoff = kSincCutoff / width_of(widening);
-    for (uint32_t phase = 0; phase < kHqPhases; ++phase) {
-        const double fraction = double(phase) / kHqPhases;
+    for (uint32_t phase = 0; phase < kPhases; ++phase) {
+        const double fraction = double(phase) / kPhases;
         // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
         const int first_tap = 1 - taps_ / 2;
         auto distance = [&](int j) { return double(j + first_tap) - fraction; };
@@ -119,12 +121,14 @@ HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
     }
 }
 
-const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening) {
+const KernelTable& kernel_table(Kernel kernel, int widening) {
     constexpr size_t kKernels = 4;
-    static std::array<std::unique_ptr<HqKernelTable>, kKernels * size_t(kHqWidenings)> tables;
-    static std::array<std::once_flag, kKernels * size_t(kHqWidenings)> built;
-    const int w = widens(kernel) ? std::clamp(widening, 0, kHqWidenings - 1) : 0;
-    const size_t slot = size_t(kernel) * size_t(kHqWidenings) + size_t(w);
-    std::call_once(built[slot], [&] { tables[slot] = std::make_unique<HqKernelTable>(kernel, w); });
+    static std::array<std::unique_ptr<KernelTable>, kKernels * size_t(kWidenings)> tables;
+    static std::array<std::once_flag, kKernels * size_t(kWidenings)> built;
+    const int w = widens(kernel) ? std::clamp(widening, 0, kWidenings - 1) : 0;
+    const size_t slot = size_t(kernel) * size_t(kWidenings) + size_t(w);
+    std::call_once(built[slot], [&] { tables[slot] = std::make_unique<KernelTable>(kernel, w); });
     return *tables[slot];
 }
+
+}  // namespace hq

@@ -1,39 +1,41 @@
 // Interpolation kernels for resampling: a polyphase table per kernel, one row of tap weights for
-// each of kHqPhases fractions of a source sample. A sinc kernel also comes widened, in steps of
+// each of kPhases fractions of a source sample. A sinc kernel also comes widened, in steps of
 // the square root of 2 up to 16 times, its cut-off lowered as much, for samples read faster
 // than the output rate: the source's content above the output's Nyquist frequency is then
 // filtered out instead of folded back.
 //
-//     const HqKernelTable& kernel = hq_kernel_table(HqKernel::kSinc8, hq_kernel_widening(k, step));
+//     const KernelTable& kernel = kernel_table(Kernel::kSinc8, kernel_widening(k, step));
 //     const float* w = kernel.row(phase);   // weights for source samples i - taps/2 + 1 ...
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-enum class HqKernel {
+namespace hq {
+
+enum class Kernel {
     kLinear,  // 2 taps
     kCubic,   // 4 taps, Catmull-Rom
     kSinc8,   // 8 taps, Kaiser-windowed sinc
     kSinc16,  // 16 taps, Kaiser-windowed sinc
 };
 
-inline constexpr int kHqPhaseBits = 9;
-inline constexpr uint32_t kHqPhases = 1u << kHqPhaseBits;
-inline constexpr int kHqWidenings = 9;  // widths 2^(w/2) for w = 0 to 8: 1 to 16
-inline constexpr int kHqMaxTaps = 128;
+inline constexpr int kPhaseBits = 9;
+inline constexpr uint32_t kPhases = 1u << kPhaseBits;
+inline constexpr int kWidenings = 9;  // widths 2^(w/2) for w = 0 to 8: 1 to 16
+inline constexpr int kMaxTaps = 128;
 
-int hq_kernel_taps(HqKernel kernel);
+int kernel_taps(Kernel kernel);
 // How much to widen `kernel` for a step of `step` (32.32 source samples per output frame): the
 // smallest w whose width 2^(w/2) is at least the step (at most 8, and no more than
-// kHqMaxTaps taps), 0 for a step up to 1 and for the kernels that do not widen.
-int hq_kernel_widening(HqKernel kernel, uint64_t step);
+// kMaxTaps taps), 0 for a step up to 1 and for the kernels that do not widen.
+int kernel_widening(Kernel kernel, uint64_t step);
 
-class HqKernelTable {
+class KernelTable {
   public:
-    HqKernelTable(HqKernel kernel, int widening);
+    KernelTable(Kernel kernel, int widening);
     int taps() const { return taps_; }
-    // The weights at fraction phase / kHqPhases past source sample i, for the source samples
+    // The weights at fraction phase / kPhases past source sample i, for the source samples
     // i - taps/2 + 1 to i + taps/2; every row sums to 1.
     const float* row(uint32_t phase) const { return weights_.data() + size_t(phase) * taps_; }
 
@@ -43,4 +45,6 @@ class HqKernelTable {
 };
 
 // The one table of each kernel and widening, built on first use.
-const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening = 0);
+const KernelTable& kernel_table(Kernel kernel, int widening = 0);
+
+}  // namespace hq

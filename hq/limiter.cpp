@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace hq {
+
 namespace {
 
 // Four floats, four and eight whole numbers (GCC and Clang vector extensions).
@@ -26,13 +28,13 @@ Floats rounded(Floats x) {
 
 }  // namespace
 
-float hq_soft_limit(float x) {
+float soft_limit(float x) {
     const float magnitude = std::abs(x);
-    if (magnitude <= kHqLimiterKnee) {
+    if (magnitude <= kLimiterKnee) {
         return x;
     }
-    constexpr float kRoom = kHqLimiterCeiling - kHqLimiterKnee;
-    const float limited = kHqLimiterKnee + kRoom * std::tanh((magnitude - kHqLimiterKnee) / kRoom);
+    constexpr float kRoom = kLimiterCeiling - kLimiterKnee;
+    const float limited = kLimiterKnee + kRoom * std::tanh((magnitude - kLimiterKnee) / kRoom);
     return std::copysign(limited, x);
 }
 
@@ -41,15 +43,15 @@ namespace {
 bool above_knee(std::span<const float> side) {
     int above = 0;
     for (const float x : side) {
-        above |= int(std::abs(x) > kHqLimiterKnee);
+        above |= int(std::abs(x) > kLimiterKnee);
     }
     return above != 0;
 }
 
 }  // namespace
 
-void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right,
-                       std::span<int16_t> out) {
+void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
+                    std::span<int16_t> out) {
     const size_t n = std::min({left.size(), right.size(), out.size() / 2});
     size_t i = 0;
     // Most blocks stay below the knee, where the limiter changes nothing: four frames at a time.
@@ -67,7 +69,9 @@ void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right
         }
     }
     for (; i < n; ++i) {
-        out[2 * i] = int16_t(rounded(hq_soft_limit(left[i]) * kFull));
-        out[2 * i + 1] = int16_t(rounded(hq_soft_limit(right[i]) * kFull));
+        out[2 * i] = int16_t(rounded(soft_limit(left[i]) * kFull));
+        out[2 * i + 1] = int16_t(rounded(soft_limit(right[i]) * kFull));
     }
 }
+
+}  // namespace hq

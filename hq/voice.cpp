@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace hq {
+
 namespace {
 
 constexpr int kFractionBits = 32;
@@ -32,11 +34,11 @@ Float4 lane_sums(const float* at, const float* w) {
 // Interpolates `frames` (at most kPiece) source values into `out`. Four frames at a time, their
 // lane sums are added across by one transposition, in the same order as one frame's alone.
 template <int kTaps>
-void interpolate(const float* data, uint64_t& position, uint64_t step, const HqKernelTable& kernel,
+void interpolate(const float* data, uint64_t& position, uint64_t step, const KernelTable& kernel,
                  float* out, int frames) {
     const float* const weights = kernel.row(0);
     auto frame_at = [&](uint64_t at) {
-        const uint32_t phase = uint32_t(at >> (kFractionBits - kHqPhaseBits)) & (kHqPhases - 1);
+        const uint32_t phase = uint32_t(at >> (kFractionBits - kPhaseBits)) & (kPhases - 1);
         if constexpr (kTaps == 2) {
             const float* d = data + (at >> kFractionBits);
             const float* w = weights + size_t(phase) * kTaps;
@@ -68,7 +70,7 @@ void interpolate(const float* data, uint64_t& position, uint64_t step, const HqK
 }
 
 void interpolate(int taps, const float* data, uint64_t& position, uint64_t step,
-                 const HqKernelTable& kernel, float* out, int frames) {
+                 const KernelTable& kernel, float* out, int frames) {
     switch (taps) {
         case 2:
             return interpolate<2>(data, position, step, kernel, out, frames);
@@ -89,14 +91,14 @@ void interpolate(int taps, const float* data, uint64_t& position, uint64_t step,
         case 96:
             return interpolate<96>(data, position, step, kernel, out, frames);
         default:
-            return interpolate<kHqMaxTaps>(data, position, step, kernel, out, frames);
+            return interpolate<kMaxTaps>(data, position, step, kernel, out, frames);
     }
 }
 
 // Adds a run of interpolated frames to both sides, the gains moving by `delta` per frame; the
 // values are made a piece at a time and then spread in loops the compiler vectorises.
 void add_run(int taps, const float* data, uint64_t& position, uint64_t step,
-             const HqKernelTable& kernel, HqOut out, int frames, HqGains gain, HqGains delta) {
+             const KernelTable& kernel, Out out, int frames, Gains gain, Gains delta) {
     constexpr int kPiece = 256;
     float values[kPiece];
     for (int done = 0; done < frames;) {
@@ -104,7 +106,7 @@ void add_run(int taps, const float* data, uint64_t& position, uint64_t step,
         interpolate(taps, data, position, step, kernel, values, n);
         float* const left = out.left + done;
         float* const right = out.right + done;
-        if (delta == HqGains{}) {
+        if (delta == Gains{}) {
             for (int f = 0; f < n; ++f) {
                 left[f] += values[f] * gain.left;
                 right[f] += values[f] * gain.right;
@@ -121,13 +123,13 @@ void add_run(int taps, const float* data, uint64_t& position, uint64_t step,
     }
 }
 
-HqGains scaled(HqGains g, float factor) {
+Gains scaled(Gains g, float factor) {
     return {g.left * factor, g.right * factor};
 }
 
 }  // namespace
 
-void HqVoice::start(const HqSample& sample, uint64_t position) {
+void Voice::start(const Sample& sample, uint64_t position) {
     sample_ = &sample;
     position_ = position;
     in_loop_ = false;
@@ -135,7 +137,7 @@ void HqVoice::start(const HqSample& sample, uint64_t position) {
     ramp_left_ = 0;
 }
 
-void HqVoice::ramp_to(HqGains target, int frames) {
+void Voice::ramp_to(Gains target, int frames) {
     if (target == target_) {
         return;
     }
@@ -150,19 +152,19 @@ void HqVoice::ramp_to(HqGains target, int frames) {
               (target.right - gain_.right) / float(frames)};
 }
 
-bool HqVoice::active() const {
+bool Voice::active() const {
     return sample_ != nullptr && (position_ >> kFractionBits) < sample_->key.end;
 }
 
-bool HqVoice::audible() const {
-    return active() && (ramp_left_ > 0 || gain_ != HqGains{});
+bool Voice::audible() const {
+    return active() && (ramp_left_ > 0 || gain_ != Gains{});
 }
 
-void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
-    const HqKernelTable& kernel = hq_kernel_table(kind, hq_kernel_widening(kind, step_));
+void Voice::mix(Kernel kind, Out out, int frames, int end_fade_frames) {
+    const KernelTable& kernel = kernel_table(kind, kernel_widening(kind, step_));
     const int taps = kernel.taps();
     while (frames > 0 && active()) {
-        const HqSampleKey& key = sample_->key;
+        const SampleKey& key = sample_->key;
         const uint64_t end = uint64_t(key.end) << kFractionBits;
         // Frames whose read position lies before the end: the run the player makes.
         const uint64_t to_end =
@@ -171,14 +173,14 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
         if (ramp_left_ > 0) {
             n = std::min(n, ramp_left_);
         }
-        HqGains from = gain_;
-        HqGains slope = ramp_left_ > 0 ? delta_ : HqGains{};
+        Gains from = gain_;
+        Gains slope = ramp_left_ > 0 ? delta_ : Gains{};
         const bool fading = !sample_->loops && step_ != 0;
         if (fading && to_end <= uint64_t(end_fade_frames)) {
             // Inside the fade: the gains fall linearly to silence at the sample's end.
             const float f0 = float(to_end) / float(end_fade_frames);
             const float f1 = float(to_end - uint64_t(n)) / float(end_fade_frames);
-            const HqGains last = scaled(
+            const Gains last = scaled(
                 {gain_.left + slope.left * float(n), gain_.right + slope.right * float(n)}, f1);
             from = scaled(gain_, f0);
             slope = {(last.left - from.left) / float(n), (last.right - from.right) / float(n)};
@@ -186,11 +188,11 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
             n = int(to_end - uint64_t(end_fade_frames));
         }
 
-        if (from != HqGains{} || slope != HqGains{}) {
+        if (from != Gains{} || slope != Gains{}) {
             const std::vector<float>& copy = in_loop_ ? sample_->loop : sample_->first;
             // The copy holds position p at index p + pad (less the loop start in the loop's
             // copy); the kernel's first tap lies taps / 2 - 1 samples before the position.
-            const int64_t origin = kHqSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
+            const int64_t origin = kSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
             const uint64_t shift = uint64_t(origin) << kFractionBits;
             uint64_t local = position_ + shift;
             add_run(taps, copy.data(), local, step_, kernel, out, n, from, slope);
@@ -201,8 +203,8 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
         if (ramp_left_ > 0) {
             ramp_left_ -= n;
             gain_ = ramp_left_ == 0 ? target_
-                                    : HqGains{gain_.left + delta_.left * float(n),
-                                              gain_.right + delta_.right * float(n)};
+                                    : Gains{gain_.left + delta_.left * float(n),
+                                            gain_.right + delta_.right * float(n)};
         }
         frames -= n;
         out.left += n;
@@ -218,3 +220,5 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
         }
     }
 }
+
+}  // namespace hq

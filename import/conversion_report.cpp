@@ -1,6 +1,8 @@
 // The conversion report as one line.
 #include "import/conversion_report.h"
 
+namespace import {
+
 namespace {
 
 // "1 pattern" or "3 patterns", with what follows.
@@ -84,3 +86,5 @@ std::string ConversionReport::summary() const {
     }
     return line;
 }
+
+}  // namespace import

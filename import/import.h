@@ -2,22 +2,22 @@
 // recognised by its content and converted. Anything else is refused with a sentence that says
 // what it is.
 //
-//     auto imported = import_song(bytes);
-//     if (auto* fault = std::get_if<std::string>(&imported)) {
-//         std::cerr << name << ": " << *fault << "\n";  // exit 1
+//     auto song = import::import_song(bytes);
+//     if (!song) {
+//         std::cerr << name << ": " << song.error().message << "\n";  // exit 1
 //     }
-//     const ImportedSong& song = std::get<ImportedSong>(imported);
-//     play(song.dsm);
+//     play(song->dsm);
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
-#include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "import/mod_convert.h"
 #include "import/mod_song.h"
+
+namespace import {
 
 struct ImportedSong {
     std::vector<uint8_t> dsm;  // the module to play; a DSM input is passed on unchecked
@@ -30,4 +30,6 @@ struct ImportedSong {
 };
 
 // The song, or why the bytes are not one, as a message without the file name.
-std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> bytes);
+base::Result<ImportedSong> import_song(std::span<const uint8_t> bytes);
+
+}  // namespace import

@@ -1,6 +1,8 @@
 // Joined samples: the playing sample up to its end or loop end, then the next one's loop.
 #include "import/joined_samples.h"
 
+namespace import {
+
 namespace {
 
 constexpr size_t kMostSamples = 63;
@@ -57,3 +59,5 @@ std::optional<uint8_t> JoinedSamples::join(uint8_t playing, uint8_t next) {
     joined_[key] = number;
     return number;
 }
+
+}  // namespace import

@@ -16,6 +16,8 @@
 
 #include "import/dsm_song.h"
 
+namespace import {
+
 class JoinedSamples {
   public:
     // `samples` are the song's DSM samples, which joining appends to; `channels` sets how much
@@ -36,3 +38,5 @@ class JoinedSamples {
     std::map<std::pair<uint8_t, uint8_t>, uint8_t> joined_;
     size_t bytes_left_;
 };
+
+}  // namespace import

@@ -14,6 +14,8 @@
 #include "import/mod_rows.h"
 #include "import/mod_samples.h"
 
+namespace import {
+
 namespace {
 
 constexpr int kMostPatterns = 128;
@@ -455,3 +457,5 @@ class SongWalk {
 ModConversion convert_mod(const ModSong& song) {
     return SongWalk(song).run();
 }
+
+}  // namespace import

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace import {
+
 struct NearestNote {
     uint8_t note = 0;    // 1 to 72
     bool exact = false;  // the period is the table's own
@@ -14,3 +16,5 @@ NearestNote nearest_note(uint16_t period);
 // The base rate at which the player's notes play a sample of that finetune (eighths of a
 // semitone, -8 to 7) at the frequencies of a PAL Amiga, as near as whole periods allow.
 uint16_t finetune_base_rate(int8_t finetune);
+
+}  // namespace import

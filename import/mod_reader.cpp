@@ -4,8 +4,11 @@
 #include <array>
 #include <sstream>
 #include <string_view>
+#include <variant>
 
 #include "import/mod_song.h"
+
+namespace import {
 
 namespace {
 
@@ -16,6 +19,11 @@ std::string message(const Parts&... parts) {
     std::ostringstream text;
     (text << ... << parts);
     return text.str();
+}
+
+template <class... Parts>
+base::Error fault(const Parts&... parts) {
+    return base::Error{message(parts...)};
 }
 
 class Bytes {
@@ -199,33 +207,33 @@ bool plausible_tagless(const Bytes& b) {
 
 }  // namespace
 
-std::optional<std::string> not_a_mod(std::span<const uint8_t> bytes) {
+base::Result<void> recognise_mod(std::span<const uint8_t> bytes) {
     const Bytes b(bytes);
     const TagMeaning tag = tag_meaning(b);
     if (std::holds_alternative<int>(tag)) {
-        return std::nullopt;
+        return {};
     }
     for (const OtherFormat& other : kOtherFormats) {
         if (b.has(other.offset, other.magic)) {
-            return message(other.what, ", not a MOD or DSM module");
+            return fault(other.what, ", not a MOD or DSM module");
         }
     }
     if (const auto* refusal = std::get_if<std::string>(&tag)) {
-        return *refusal;
+        return base::Error{*refusal};
     }
     if (plausible_tagless(b)) {
-        return std::nullopt;
+        return {};
     }
     if (bytes.empty()) {
-        return std::string("an empty file, not a MOD or DSM module");
+        return base::Error{"an empty file, not a MOD or DSM module"};
     }
-    return message("not a MOD or DSM module (", bytes.size(),
+    return fault("not a MOD or DSM module (", bytes.size(),
                    " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
 }
 
-std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
-    if (auto fault = not_a_mod(bytes)) {
-        return *fault;
+base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
+    if (auto recognised = recognise_mod(bytes); !recognised) {
+        return recognised.error();
     }
     const Bytes b(bytes);
     ModSong song;
@@ -239,13 +247,13 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     song.song_length = b.at(layout.song_length);
     song.restart = b.at(layout.song_length + 1);
     if (song.song_length < 1 || song.song_length > mod::kOrderEntries) {
-        return message("song length ", unsigned(song.song_length), ", must be 1 to ",
+        return fault("song length ", unsigned(song.song_length), ", must be 1 to ",
                        mod::kOrderEntries);
     }
     for (int i = 0; i < mod::kOrderEntries; ++i) {
         song.orders[size_t(i)] = b.at(layout.orders + uint32_t(i));
         if (i < song.song_length && song.orders[size_t(i)] >= 0x80) {
-            return message("order entry ", i, " names pattern ", unsigned(song.orders[size_t(i)]),
+            return fault("order entry ", i, " names pattern ", unsigned(song.orders[size_t(i)]),
                            ", must be 0 to 127");
         }
     }
@@ -261,7 +269,7 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     const size_t pattern_bytes =
         size_t(song.pattern_count) * mod::kRowsPerPattern * size_t(song.channels) * mod::kCellBytes;
     if (!b.holds(layout.patterns, pattern_bytes)) {
-        return message(song.pattern_count, " patterns of ", song.channels, " channels need ",
+        return fault(song.pattern_count, " patterns of ", song.channels, " channels need ",
                        pattern_bytes, " bytes from byte ", layout.patterns, ", but the file has ",
                        b.size(), " bytes");
     }
@@ -301,3 +309,5 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     }
     return song;
 }
+
+}  // namespace import

@@ -6,6 +6,8 @@
 #include "import/mod_pitch.h"
 #include "import/mod_samples.h"
 
+namespace import {
+
 namespace {
 
 // The tracker's slides stop at these periods.
@@ -562,3 +564,5 @@ std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, Row
     }
     return events;
 }
+
+}  // namespace import

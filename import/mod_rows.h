@@ -15,6 +15,8 @@
 #include "import/joined_samples.h"
 #include "import/mod_song.h"
 
+namespace import {
+
 struct ChannelMemory {
     bool period_bent = false;  // the heard period may differ from the channel's period
     bool volume_bent = false;  // the heard volume may differ from the channel's volume
@@ -70,3 +72,5 @@ inline constexpr uint8_t kFirstTempo = 32;
 inline uint8_t break_param(int row) {
     return uint8_t((row / 10) << 4 | row % 10);
 }
+
+}  // namespace import

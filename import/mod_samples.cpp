@@ -6,6 +6,8 @@
 
 #include "import/mod_pitch.h"
 
+namespace import {
+
 namespace {
 
 constexpr size_t kMostBytes = 0xFFFF;
@@ -70,3 +72,5 @@ DsmSample convert_sample(const ModSample& sample, int number, LoopPlay play,
     }
     return out;
 }
+
+}  // namespace import

@@ -6,6 +6,8 @@
 #include "import/dsm_song.h"
 #include "import/mod_song.h"
 
+namespace import {
+
 // How the tracker that wrote the song plays a looping sample: through from its start (the
 // 31-sample trackers) or its loop alone (the 15-sample Soundtrackers).
 enum class LoopPlay { kFromStart, kLoopOnly };
@@ -20,3 +22,5 @@ struct ModLoop {
     size_t end = 0;
 };
 std::optional<ModLoop> mod_loop(const ModSample& sample);
+
+}  // namespace import

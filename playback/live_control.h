@@ -9,4 +9,4 @@
 void live_carry_out(LiveKey key, bool& quit);
 // Where the song stands now, `seconds` into it; for a MOD (`origin` set), in the MOD's orders
 // and rows.
-LiveStatus live_status(double seconds, const SongOrigin* origin);
+LiveStatus live_status(double seconds, const import::SongOrigin* origin);

@@ -13,8 +13,8 @@
 
 #include "import/import.h"
 
-std::variant<ImportedSong, std::string> checked_song(std::span<const uint8_t> bytes,
-                                                     uint16_t mixing_rate_hz);
+std::variant<import::ImportedSong, std::string> checked_song(std::span<const uint8_t> bytes,
+                                                             uint16_t mixing_rate_hz);
 
 // Why the song cannot be loaded into the player's memory, or nothing when it can.
-std::optional<std::string> memory_fault(const ImportedSong& song);
+std::optional<std::string> memory_fault(const import::ImportedSong& song);

@@ -1,5 +1,5 @@
-// The player page's entry points, called from player.js. Strings go out as pointers valid
-// until the next call.
+// The player page's entry points, called through web/starfield_module.js. Strings go out as
+// pointers valid until the next call.
 #include <emscripten.h>
 
 #include <string>

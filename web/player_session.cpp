@@ -38,7 +38,7 @@ std::string PlayerSession::load(const std::string& name, std::span<const uint8_t
     if (const auto* fault = std::get_if<std::string>(&checked)) {
         return name + ": " + *fault;
     }
-    ImportedSong& song = std::get<ImportedSong>(checked);
+    import::ImportedSong& song = std::get<import::ImportedSong>(checked);
     if (const auto fault = memory_fault(song)) {
         return name + ": " + *fault;
     }
@@ -87,8 +87,8 @@ void PlayerSession::run_live_hq(uint32_t rate_hz) {
     hq_keys_.clear();
     hq_playing_ = true;
     double heard_seconds = 0;
-    const bool loaded = run_offline_song(module_, hq_sequencer_rate_hz(rate_hz), [&] {
-        HqMixer hq({.rate_hz = rate_hz});
+    const bool loaded = run_offline_song(module_, hq::sequencer_rate_hz(rate_hz), [&] {
+        hq::Mixer hq({.rate_hz = rate_hz});
         std::vector<int16_t> chunk(2 * size_t(rate_hz / kHqChunksPerSecond));
         uint64_t made = 0;
         double next_status = 0;

@@ -33,7 +33,7 @@ class PlayerSession {
   private:
     std::string name_;
     std::vector<uint8_t> module_;
-    std::optional<SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
+    std::optional<import::SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
     LiveSession* session_ = nullptr;    // while a song plays through the card
     bool hq_playing_ = false;           // while a song plays through the high-quality mixer
     std::deque<LiveKey> hq_keys_;

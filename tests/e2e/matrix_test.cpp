@@ -11,7 +11,6 @@
 
 #include "intro/intro.h"
 #include "pc/machine.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sb_driver.h"
 #include "playback/offline_song.h"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "playback/offline_song.h"
 
@@ -34,10 +33,10 @@ inline std::vector<uint8_t> render_authentic(const std::vector<uint8_t>& module,
 }
 
 inline std::vector<int16_t> render_hq(const std::vector<uint8_t>& module,
-                                      const HqSettings& settings, size_t frames) {
+                                      const hq::Settings& settings, size_t frames) {
     std::vector<int16_t> out(2 * frames);
-    EXPECT_TRUE(run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
-        HqMixer hq(settings);
+    EXPECT_TRUE(run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
+        hq::Mixer hq(settings);
         hq.render(out);
     }));
     return out;
@@ -54,6 +53,7 @@ inline std::vector<double> side(const std::vector<int16_t>& frames, int which) {
 
 inline std::vector<double> unsigned_bytes(const std::vector<uint8_t>& bytes) {
     std::vector<double> out;
+    out.reserve(bytes.size());
     for (uint8_t b : bytes) {
         out.push_back((b - 128) / 128.0);
     }

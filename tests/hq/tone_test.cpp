@@ -55,14 +55,14 @@ std::span<const T> steady(const std::vector<T>& x, uint32_t rate_hz) {
 
 double authentic_thd_n(const ToneCase& t) {
     const auto module = sine_module(t.cycle_bytes);
-    const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
+    const uint16_t rate = hq::sequencer_rate_hz(t.rate_hz);
     const auto x = unsigned_bytes(render_authentic(module, rate, size_t{2} * rate));
     return thd_n_db(steady(x, rate), cycles_per_sample(module, rate, t.cycle_bytes));
 }
 
-double hq_thd_n(const ToneCase& t, HqKernel kernel) {
+double hq_thd_n(const ToneCase& t, hq::Kernel kernel) {
     const auto module = sine_module(t.cycle_bytes);
-    const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
+    const uint16_t rate = hq::sequencer_rate_hz(t.rate_hz);
     const auto frames =
         render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, size_t{2} * t.rate_hz);
     const double per_frame =
@@ -74,7 +74,7 @@ class Tone : public testing::TestWithParam<ToneCase> {};
 
 TEST_P(Tone, DefaultKernelIsFarCleanerThanTheAuthenticRender) {
     const double authentic = authentic_thd_n(GetParam());
-    const double hq = hq_thd_n(GetParam(), kHqDefaultKernel);
+    const double hq = hq_thd_n(GetParam(), hq::kDefaultKernel);
     std::printf("rate %u Hz, %zu-byte cycle: authentic %.1f dB, hq %.1f dB\n", GetParam().rate_hz,
                 GetParam().cycle_bytes, authentic, hq);
     EXPECT_LT(hq, -40.0);
@@ -117,10 +117,10 @@ TEST(ToneAboveTheOutputsNyquistFrequency, IsFilteredOutNotFoldedBack) {
 
 // The figures for every kernel, as hq/README.md lists them.
 TEST(ToneFigures, EveryKernelAt48000Hz) {
-    const std::pair<const char*, HqKernel> kernels[] = {{"linear", HqKernel::kLinear},
-                                                        {"cubic", HqKernel::kCubic},
-                                                        {"sinc8", HqKernel::kSinc8},
-                                                        {"sinc16", HqKernel::kSinc16}};
+    const std::pair<const char*, hq::Kernel> kernels[] = {{"linear", hq::Kernel::kLinear},
+                                                          {"cubic", hq::Kernel::kCubic},
+                                                          {"sinc8", hq::Kernel::kSinc8},
+                                                          {"sinc16", hq::Kernel::kSinc16}};
     for (size_t cycle : {4, 8, 16, 32, 64}) {
         const ToneCase t{48000, cycle};
         std::printf("%zu-byte cycle: authentic %.1f dB", cycle, authentic_thd_n(t));
@@ -128,10 +128,10 @@ TEST(ToneFigures, EveryKernelAt48000Hz) {
         for (const auto& [name, kernel] : kernels) {
             const double figure = hq_thd_n(t, kernel);
             std::printf(", %s %.1f dB", name, figure);
-            if (kernel == HqKernel::kCubic) {
+            if (kernel == hq::Kernel::kCubic) {
                 cubic = figure;
             }
-            if (kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16) {
+            if (kernel == hq::Kernel::kSinc8 || kernel == hq::Kernel::kSinc16) {
                 EXPECT_LE(figure, cubic + 0.5) << name << ", " << cycle << "-byte cycle";
             }
         }

@@ -2,7 +2,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "import/import.h"
@@ -11,13 +10,13 @@
 #include "tests/import/mod_builder.h"
 #include "tests/player/song_fixture.h"
 
-inline ImportedSong convert(const test_mod::ModBuilder& b) {
-    auto imported = import_song(b.build());
-    if (auto* fault = std::get_if<std::string>(&imported)) {
-        ADD_FAILURE() << *fault;
+inline import::ImportedSong convert(const test_mod::ModBuilder& b) {
+    auto imported = import::import_song(b.build());
+    if (!imported) {
+        ADD_FAILURE() << imported.error().message;
         return {};
     }
-    ImportedSong song = std::get<ImportedSong>(std::move(imported));
+    import::ImportedSong song = *std::move(imported);
     if (auto fault = validate_module(song.dsm, 22050)) {
         ADD_FAILURE() << "conversion is not a valid module: " << *fault;
     }
@@ -40,7 +39,8 @@ std::vector<int> per_tick(const test_mod::ModBuilder& b, int channel, int ticks,
 // The period the player gives a MOD note of that finetune: the effect tests follow periods
 // in the player's own units.
 inline int player_period(uint16_t mod_period, int8_t finetune = 0) {
-    return seq_note_period(nearest_note(mod_period).note, finetune_base_rate(finetune));
+    return seq_note_period(import::nearest_note(mod_period).note,
+                           import::finetune_base_rate(finetune));
 }
 
 inline std::vector<int> heard_periods(const test_mod::ModBuilder& b, int ticks, int channel = 0) {

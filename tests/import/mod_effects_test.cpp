@@ -2,6 +2,9 @@
 // from DSM's and the conversion has to make up for it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "tests/import/conversion_fixture.h"
 
 namespace {
@@ -29,8 +32,8 @@ TEST(ModEffectsTest, VibratoEndsWithTheNextRow) {
 
 struct AfterBendCase {
     std::string name;
-    mod::Cell bend;  // row 0, with the note
-    mod::Cell next;  // row 1, without a note
+    import::mod::Cell bend;  // row 0, with the note
+    import::mod::Cell next;  // row 1, without a note
     std::function<void()> check;  // at row 1's row tick
 };
 
@@ -42,7 +45,7 @@ TEST_P(ModAfterBendTest, TheNextRowPlaysTheChannelsPeriod) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 0, 0, GetParam().bend);
     b.cell(0, 1, 0, GetParam().next);
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "nothing changed");
     with_song(song.dsm, [&] {
         run_ticks(6);
@@ -53,7 +56,7 @@ TEST_P(ModAfterBendTest, TheNextRowPlaysTheChannelsPeriod) {
     });
 }
 
-mod::Cell note_with(uint8_t command, uint8_t param) {
+import::mod::Cell note_with(uint8_t command, uint8_t param) {
     return {.period = kC2, .sample = 1, .command = command, .param = param};
 }
 
@@ -78,7 +81,7 @@ TEST(ModEffectsTest, ARowWhoseEffectCannotMakeRoomStartsOnTheBentPeriodAndIsCoun
     ModBuilder b = one_sample_mod();
     b.cell(0, 0, 0, note_with(0x4, 0x4F));
     b.cell(0, 1, 0, {.command = 0xA, .param = 0x02});
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(),
               "1 row starts on the period a vibrato or arpeggio bent");
 }
@@ -166,7 +169,7 @@ TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
 
 // The row each row tick reads, as the MOD numbers it.
 std::vector<int> rows_played(const ModBuilder& b, int ticks) {
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     std::vector<int> rows;
     with_song(song.dsm, [&] {
         for (int t = 0; t < ticks; ++t) {
@@ -195,7 +198,7 @@ TEST(ModEffectsTest, PatternDelayWithoutRoomForTheSpeedIsARepeat) {
     for (int c = 0; c < 4; ++c) {
         b.cell(0, 2, c, {.command = 0xC, .param = 0x30});
     }
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "1 pattern delay also repeats its notes");
     EXPECT_EQ(rows_played(b, 6 * 4), (std::vector<int>{0, 1, 1, 2}));
 }
@@ -210,7 +213,7 @@ TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheRowTheLaterLeaves
         b.cell(0, 0, break_first ? 0 : 1, {.command = 0xD, .param = 0x15});
         // A loop in pattern 1 adds order entries before the jump's target.
         b.cell(1, 0, 0, {.command = 0xE, .param = 0x61});
-        const ImportedSong song = convert(b);
+        const import::ImportedSong song = convert(b);
         with_song(song.dsm, [&] {
             run_ticks(7);
             EXPECT_EQ(song.from_mod->origin.mod_order[seq.order_played], 2);
@@ -239,7 +242,7 @@ TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
     for (size_t i = 0; i < dropped.size(); ++i) {
         b.cell(0, int(i), 0, {.command = dropped[i].first, .param = dropped[i].second});
     }
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(),
               "1 8xx dropped; 1 E0x dropped; 1 E3x dropped; 1 E4x dropped; 1 E5x dropped; "
               "1 E7x dropped; 2 E8x dropped; 1 EFx dropped; 1 F00 dropped");

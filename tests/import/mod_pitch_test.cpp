@@ -18,7 +18,7 @@ struct PeriodCase {
 class NearestNoteTest : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(NearestNoteTest, TakesTheNoteNearestInPitch) {
-    const NearestNote n = nearest_note(GetParam().period);
+    const import::NearestNote n = import::nearest_note(GetParam().period);
     EXPECT_EQ(n.note, GetParam().note);
     EXPECT_EQ(n.exact, GetParam().exact);
 }
@@ -51,7 +51,8 @@ TEST(FinetuneTest, EveryNoteOfEveryFinetunePlaysAtItsPalFrequency) {
         double total = 0;
         for (const uint16_t period : kPeriods) {
             const int played =
-                seq_note_period(nearest_note(period).note, finetune_base_rate(int8_t(f)));
+                seq_note_period(import::nearest_note(period).note,
+                                import::finetune_base_rate(int8_t(f)));
             const double off = cents(3579364.0 / played, pal_hz(period, f));
             EXPECT_LT(std::abs(off), 8.0) << "period " << period << ", finetune " << f;
             total += off;
@@ -78,7 +79,7 @@ TEST(FinetuneTest, AFinetunedSampleKeepsItsPitchOnEveryNote) {
     b.samples.push_back({.data = test_mod::ramp(64), .finetune = -8});
     b.cell(0, 0, 0, {.period = 856, .sample = 1});
     b.cell(0, 0, 1, {.period = 113, .sample = 2});
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     with_song(song.dsm, [&] {
         seq_tick();
         // Half a semitone up and one semitone down from the untuned periods.

@@ -27,9 +27,9 @@ class ModVariantTest : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(ModVariantTest, IsReadWithItsChannelCount) {
     const auto& [tag, channels] = GetParam();
-    const auto read = read_mod(one_note(tag, channels).build());
-    ASSERT_TRUE(std::holds_alternative<ModSong>(read)) << std::get<std::string>(read);
-    const ModSong& song = std::get<ModSong>(read);
+    const auto read = import::read_mod(one_note(tag, channels).build());
+    ASSERT_TRUE(read) << read.error().message;
+    const import::ModSong& song = *read;
     EXPECT_EQ(song.channels, channels);
     EXPECT_EQ(song.samples.size(), tag.empty() ? 15u : 31u);
     EXPECT_EQ(song.cell(0, 0, channels - 1).period, 428);
@@ -57,9 +57,9 @@ TEST(ModReaderTest, Flt8JoinsItsPatternHalves) {
     b.cell(1, 5, 2, {.period = 404, .sample = 1});
     b.cell(2, 7, 3, {.period = 381, .sample = 1});
     b.cell(3, 9, 0, {.period = 360, .sample = 1});
-    const auto read = read_mod(b.build());
-    ASSERT_TRUE(std::holds_alternative<ModSong>(read)) << std::get<std::string>(read);
-    const ModSong& song = std::get<ModSong>(read);
+    const auto read = import::read_mod(b.build());
+    ASSERT_TRUE(read) << read.error().message;
+    const import::ModSong& song = *read;
     EXPECT_EQ(song.channels, 8);
     EXPECT_EQ(song.pattern_count, 2);
     EXPECT_EQ(song.orders[0], 1);
@@ -76,10 +76,10 @@ TEST(ModReaderTest, MissingSampleDataAtTheEndIsSilence) {
     b.samples.push_back({.data = test_mod::ramp(100)});
     std::vector<uint8_t> bytes = b.build();
     bytes.resize(bytes.size() - 60);
-    const auto imported = import_song(bytes);
-    ASSERT_TRUE(std::holds_alternative<ImportedSong>(imported));
-    const ImportedSong& song = std::get<ImportedSong>(imported);
-    const ModSong& mod = song.from_mod->mod;
+    const auto imported = import::import_song(bytes);
+    ASSERT_TRUE(imported) << imported.error().message;
+    const import::ImportedSong& song = *imported;
+    const import::ModSong& mod = song.from_mod->mod;
     ASSERT_EQ(mod.samples[1].data.size(), 100u);
     EXPECT_EQ(mod.samples[1].data[39], test_mod::ramp(100)[39]);
     EXPECT_EQ(mod.samples[1].data[40], 0);
@@ -91,7 +91,7 @@ TEST(ModReaderTest, FifteenSampleLayoutHasNoTagAndItsLoopStartInBytes) {
     ModBuilder b = one_note("", 4);
     b.samples[0].loop_start_words = 6;  // the builder writes the field as it stands
     b.samples[0].loop_length_words = 8;
-    const ModSong song = std::get<ModSong>(read_mod(b.build()));
+    const import::ModSong song = *import::read_mod(b.build());
     EXPECT_TRUE(song.tagless);
     EXPECT_EQ(song.samples[0].loop_start_bytes, 6u);
     EXPECT_EQ(song.samples[0].loop_length_bytes, 16u);
@@ -105,7 +105,7 @@ TEST(ModReaderTest, HeaderFieldsAreDecoded) {
     b.samples[0].volume = 40;
     b.samples[0].name = "kick";
     b.cell(1, 63, 3, {.period = 0x35C, .sample = 0x1F, .command = 0xE, .param = 0xC3});
-    const ModSong song = std::get<ModSong>(read_mod(b.build()));
+    const import::ModSong song = *import::read_mod(b.build());
     EXPECT_EQ(song.title, "a title");
     EXPECT_EQ(song.kind, "M.K.");
     EXPECT_EQ(song.song_length, 3);
@@ -113,7 +113,7 @@ TEST(ModReaderTest, HeaderFieldsAreDecoded) {
     EXPECT_EQ(song.samples[0].finetune, -3);
     EXPECT_EQ(song.samples[0].volume, 40);
     EXPECT_EQ(song.samples[0].name, "kick");
-    const mod::Cell& c = song.cell(1, 63, 3);
+    const import::mod::Cell& c = song.cell(1, 63, 3);
     EXPECT_EQ(c.period, 0x35C);
     EXPECT_EQ(c.sample, 0x1F);
     EXPECT_EQ(c.command, 0xE);
@@ -137,9 +137,9 @@ struct Refusal {
 class ModRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(ModRefusalTest, SaysWhatTheFileIs) {
-    const auto imported = import_song(GetParam().bytes);
-    ASSERT_TRUE(std::holds_alternative<std::string>(imported));
-    EXPECT_EQ(std::get<std::string>(imported), GetParam().message);
+    const auto imported = import::import_song(GetParam().bytes);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, GetParam().message);
 }
 
 std::vector<Refusal> refusals() {
@@ -177,10 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Files, ModRefusalTest, ::testing::ValuesIn(refusals()),
 
 TEST(ModReaderTest, ADsmModulePassesUnchanged) {
     const std::vector<uint8_t> dsm{0x44, 0x53, 0x4D, 0x10, 1, 2, 3};
-    const auto imported = import_song(dsm);
-    ASSERT_TRUE(std::holds_alternative<ImportedSong>(imported));
-    EXPECT_EQ(std::get<ImportedSong>(imported).dsm, dsm);
-    EXPECT_FALSE(std::get<ImportedSong>(imported).from_mod);
+    const auto imported = import::import_song(dsm);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->dsm, dsm);
+    EXPECT_FALSE(imported->from_mod);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "intro/embedded_assets.h"
 #include "intro/frame_loop.h"

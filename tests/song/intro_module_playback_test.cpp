@@ -7,7 +7,6 @@
 #include <iterator>
 #include <vector>
 
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
 #include "playback/offline_song.h"

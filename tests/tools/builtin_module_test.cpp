@@ -7,10 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "player/mixer.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
-#include "player/sequencer.h"
 #include "playback/offline_song.h"
 
 namespace {

@@ -5,16 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "host/cli/version.h"
 #include "hq/hq_mixer.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
@@ -82,7 +78,7 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     EXPECT_EQ(wav[34], 16);                  // bits
     std::vector<int16_t> expected(2 * frames);
     ASSERT_TRUE(run_offline_song(module, 48000, [&] {
-        HqMixer hq({});
+        hq::Mixer hq({});
         hq.render(expected);
     }));
     EXPECT_EQ(pcm16(wav), expected);
@@ -187,7 +183,9 @@ TEST_F(DsmplayCli, MissingFileAndBadUsage) {
                                   ": cannot read: No such file or directory\n");
     const ProgramRun usage = dsmplay("--render --rate 2 x.dsm");
     EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);
+    EXPECT_EQ(usage.output,
+              "dsmplay: --rate: '2' is not a whole number of Hz from 4000 to 48000\n"
+              "Try 'dsmplay --help'.\n");
     const ProgramRun help = dsmplay("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: dsmplay", 0), 0u);
@@ -366,7 +364,7 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
 
 TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
     EXPECT_EQ(dsmplay("--version").output,
-              "dsmplay " + std::string(host::project_version()) + "\n");
+              "dsmplay " + std::string(cli::project_version()) + "\n");
     const std::string input = write("-song.dsm", small_song());
     const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
     EXPECT_EQ(ended.status, 0) << ended.output;

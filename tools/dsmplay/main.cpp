@@ -3,34 +3,37 @@
 #include <iostream>
 #include <vector>
 
+#include "host/cli/parser.h"
+#include "host/cli/version.h"
 #include "host/output/interruption.h"
 #include "host/output/output_stream.h"
-#include "host/cli/version.h"
+#include "playback/offline_song.h"
+#include "playback/song_check.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/live/play.h"
 #include "tools/dsmplay/module_input.h"
-#include "playback/offline_song.h"
 #include "tools/dsmplay/options.h"
-#include "playback/song_check.h"
 
+namespace dsmplay {
 namespace {
 
 // The name of the input in messages.
 std::string input_name(const Options& options) {
-    return options.input == "-" ? "standard input" : options.input;
+    const std::string& input = options.inputs.front();
+    return input == "-" ? "standard input" : input;
 }
 
 // Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
 int finish_text(host::OutputStream& out, int status) {
-    if (const std::string error = out.commit(); !error.empty()) {
-        std::cerr << "dsmplay: " << error << "\n";
+    if (const auto committed = out.commit(); !committed) {
+        std::cerr << "dsmplay: " << committed.error().message << "\n";
         return 1;
     }
     return status;
 }
 
 // The offline modes, in the machine that holds the song.
-int offline_command(const Options& options, const ImportedSong& song) {
+int offline_command(const Options& options, const import::ImportedSong& song) {
     int status = 1;
     std::string fault;
     const bool ran = run_offline_song(
@@ -60,23 +63,23 @@ int offline_command(const Options& options, const ImportedSong& song) {
 
 int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = parse_options(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "dsmplay: " << *error << "\nTry 'dsmplay --help'.\n";
-        return 2;
+    const base::Result<Options> parsed = parse_options(args);
+    if (!parsed) {
+        std::cerr << cli::usage_error("dsmplay", parsed.error()) << '\n';
+        return cli::kUsageExitStatus;
     }
-    const Options& options = std::get<Options>(parsed);
+    const Options& options = *parsed;
     if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
         host::OutputStream out("-");
         if (options.mode == Mode::kHelp) {
             out << kUsage;
         } else {
-            out << "dsmplay " << host::project_version() << "\n";
+            out << "dsmplay " << cli::project_version() << "\n";
         }
         return finish_text(out, 0);
     }
 
-    const auto read = read_module_file(options.input);
+    const auto read = read_module_file(options.inputs.front());
     if (const auto* error = std::get_if<std::string>(&read)) {
         std::cerr << "dsmplay: " << *error << "\n";
         return host::exit_status_after(1);
@@ -86,7 +89,7 @@ int run(int argc, char** argv) {
         std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
         return 1;
     }
-    const ImportedSong& song = std::get<ImportedSong>(checked);
+    const import::ImportedSong& song = std::get<import::ImportedSong>(checked);
     if (options.mode == Mode::kConvert) {
         return host::exit_status_after(convert_command(options, song, std::cerr));
     }
@@ -112,12 +115,13 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+}  // namespace dsmplay
 
 // Running out of memory ends the program with a message, not an abort.
 int main(int argc, char** argv) {
     host::catch_interruptions();
     try {
-        return run(argc, argv);
+        return dsmplay::run(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "dsmplay: " << e.what() << "\n";
         return 1;

@@ -5,26 +5,27 @@
 #include "host/output/output_file.h"
 #include "tools/dsmplay/commands/commands.h"
 
-std::string output_path(const Options& options, const char* extension) {
+std::string output_path(const dsmplay::Options& options, const char* extension) {
     if (!options.output.empty()) {
         return options.output;
     }
-    return std::filesystem::path(options.input).replace_extension(extension).string();
+    return std::filesystem::path(options.inputs.front()).replace_extension(extension).string();
 }
 
-SongPlace file_place(const ImportedSong& song, SongPlace dsm) {
+import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
 }
 
-int convert_command(const Options& options, const ImportedSong& song, std::ostream& errors) {
+int convert_command(const dsmplay::Options& options, const import::ImportedSong& song,
+                    std::ostream& errors) {
     const std::string output = output_path(options, ".dsm");
     std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, output, ignored)) {
+    if (std::filesystem::equivalent(options.inputs.front(), output, ignored)) {
         errors << "dsmplay: " << output << ": the output would overwrite the module\n";
         return 1;
     }
-    if (const std::string error = host::write_whole_file(output, song.dsm); !error.empty()) {
-        errors << "dsmplay: " << error << "\n";
+    if (const auto written = host::write_whole_file(output, song.dsm); !written) {
+        errors << "dsmplay: " << written.error().message << "\n";
         return 1;
     }
     return 0;

@@ -50,7 +50,7 @@ std::string cell(const Channel& event) {
 
 }  // namespace
 
-int patterns_command(const ImportedSong& song, std::ostream& out) {
+int patterns_command(const import::ImportedSong& song, std::ostream& out) {
     const int patterns = song.dsm[kDsmPatternCount];
     for (int p = 0; p < patterns; ++p) {
         out << "pattern " << p;

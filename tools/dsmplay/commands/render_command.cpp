@@ -21,10 +21,10 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
-int render_command(const Options& options, std::ostream& errors) {
+int render_command(const dsmplay::Options& options, std::ostream& errors) {
     const std::string output = output_path(options, ".wav");
     std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, output, ignored)) {
+    if (std::filesystem::equivalent(options.inputs.front(), output, ignored)) {
         errors << "dsmplay: " << output << ": the output would overwrite the module\n";
         return 1;
     }
@@ -33,8 +33,8 @@ int render_command(const Options& options, std::ostream& errors) {
                                               : host::WavFormat{.rate_hz = options.rate_hz};
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
-    if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
-        errors << "dsmplay: " << options.input << ": " << options.repeat.value_or(1)
+    if (frames > uint64_t(dsmplay::kLongestRenderSeconds) * options.rate_hz) {
+        errors << "dsmplay: " << options.inputs.front() << ": " << options.repeat.value_or(1)
                << " pass(es) of the song last longer than 24 hours; give --seconds\n";
         return 1;
     }
@@ -45,10 +45,10 @@ int render_command(const Options& options, std::ostream& errors) {
     }
 
     WavFile wav(output, format, uint32_t(frames));
-    std::optional<HqMixer> hq;
+    std::optional<hq::Mixer> hq;
     if (options.hq) {
         hq.emplace(
-            HqSettings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+            hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
     }
     std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
@@ -67,8 +67,8 @@ int render_command(const Options& options, std::ostream& errors) {
         progress.show(double(done) / double(frames));
     }
     progress.done();
-    if (const std::string error = wav.finish(); !error.empty()) {
-        errors << "dsmplay: " << error << "\n";
+    if (const auto finished = wav.finish(); !finished) {
+        errors << "dsmplay: " << finished.error().message << "\n";
         return host::exit_status_after(1);
     }
     if (host::interruption() != 0) {

@@ -19,8 +19,9 @@ void print_header(std::ostream& out) {
     out << '\n';
 }
 
-void print_tick(std::ostream& out, const ImportedSong& song, uint64_t sample, unsigned tick) {
-    SongPlace place{seq.order, seq.pattern, seq.row};
+void print_tick(std::ostream& out, const import::ImportedSong& song, uint64_t sample,
+                unsigned tick) {
+    import::SongPlace place{seq.order, seq.pattern, seq.row};
     if (song.from_mod) {
         place = file_place(song, {seq.order_played, seq.pattern, seq.row});
     }
@@ -37,7 +38,7 @@ void print_tick(std::ostream& out, const ImportedSong& song, uint64_t sample, un
 
 }  // namespace
 
-int trace_command(const Options& options, const ImportedSong& song, std::ostream& out) {
+int trace_command(const dsmplay::Options& options, const import::ImportedSong& song, std::ostream& out) {
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);

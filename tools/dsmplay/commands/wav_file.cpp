@@ -27,7 +27,7 @@ void WavFile::write(std::span<const int16_t> samples) {
     write(bytes);
 }
 
-std::string WavFile::finish() {
+base::Result<void> WavFile::finish() {
     constexpr uint8_t kPad = 0;  // after a data chunk of odd length
     if (data_bytes_ & 1) {
         file_.write(std::span(&kPad, 1));

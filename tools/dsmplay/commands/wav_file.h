@@ -18,10 +18,10 @@ class WavFile {
     bool ok() const { return file_.ok(); }
     void write(std::span<const uint8_t> bytes);
     void write(std::span<const int16_t> samples);  // little-endian
-    // Completes the file and puts it in place; "" or what went wrong, with the file's name.
+    // Completes the file and puts it in place; the error names the file.
     // A render stopped early has its header made to fit what was written, where the file
     // allows it (not on a pipe).
-    std::string finish();
+    base::Result<void> finish();
 
   private:
     host::OutputFile file_;

@@ -30,7 +30,7 @@ constexpr auto kNap = std::chrono::milliseconds(2);
 
 }  // namespace
 
-int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
+int dsmplay_live_hq(const LiveOptions& options, const hq::Settings& settings) {
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     LiveAudio audio(settings.rate_hz, options.verbose);
     if (!audio.error().empty()) {
@@ -49,10 +49,10 @@ int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings) {
             std::optional<uint64_t> end_frame;
             if (options.repeat) {
                 end_frame = find_song_end(*options.repeat).samples *
-                            uint64_t(hq_frames_per_sample(settings.rate_hz));
+                            uint64_t(hq::frames_per_sample(settings.rate_hz));
                 restart_offline_song();
             }
-            HqMixer hq(settings);
+            hq::Mixer hq(settings);
             std::vector<int16_t> chunk(2 * size_t(settings.rate_hz / kChunksPerSecond));
             const double started = live_host_seconds();
             uint64_t made = 0;

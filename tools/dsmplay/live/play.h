@@ -9,5 +9,5 @@
 int dsmplay_live(const LiveOptions& options);
 
 // The same through the high-quality mixer (`dsmplay --hq`); `options.mixing_rate_hz` is the
-// rate the player follows the mix at (hq_sequencer_rate_hz).
-int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings);
+// rate the player follows the mix at (hq::sequencer_rate_hz).
+int dsmplay_live_hq(const LiveOptions& options, const hq::Settings& settings);
