@@ -254,4 +254,59 @@ TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
     });
 }
 
+TEST(ModEffectsTest, TremoloChangesOnlyWhatItsRowPlays) {
+    for (const uint8_t next_command : {0x0, 0x4}) {
+        ModBuilder b = one_sample_mod();
+        b.samples[0].volume = 32;
+        b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x7, .param = 0x48});
+        b.cell(0, 1, 0, {.command = next_command, .param = uint8_t(next_command == 0 ? 0 : 0x11)});
+        const auto heard = per_tick(b, 0, 8, [](const Channel& c) { return c.output_volume; });
+        EXPECT_NE(heard[5], 32);
+        EXPECT_EQ(heard[6], 32) << "after " << int(next_command);  // the channel's own volume
+        EXPECT_EQ(heard[7], 32);
+    }
+}
+
+// Reaching its target ends a tone portamento: a later 300 does not slide back to it. One that
+// has not reached it goes on.
+TEST(ModEffectsTest, ATonePortamentoThatReachedItsTargetDoesNotSlideAgain) {
+    for (const bool reached : {true, false}) {
+        ModBuilder b = one_sample_mod();
+        b.cell(0, 0, 0, {.period = kC2, .sample = 1});
+        b.cell(0, 1, 0, {.period = 404, .command = 0x3, .param = uint8_t(reached ? 0x10 : 0x01)});
+        b.cell(0, 2, 0, {.command = 0x1, .param = 0x01});
+        b.cell(0, 3, 0, {.command = 0x3, .param = 0x00});
+        const auto periods = heard_periods(b, 24);
+        EXPECT_EQ(periods[17] - periods[11], -5);  // the slide up
+        if (reached) {
+            EXPECT_EQ(periods[23], periods[17]);
+        } else {
+            EXPECT_EQ(periods[23], periods[17] - 5);  // on towards 404 by 1 a tick
+        }
+    }
+}
+
+// The first Soundtracker, told by the 120 after the song length and the commands it knew:
+// 1xy is an arpeggio and 2xy bends up by x and down by y each tick.
+TEST(ModEffectsTest, TheFirstSoundtrackerReads1xyAsArpeggioAnd2xyAsABend) {
+    ModBuilder b = one_sample_mod();
+    b.tag = "";
+    b.restart = 120;
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x1, .param = 0x07});
+    b.cell(0, 1, 0, {.command = 0x2, .param = 0x03});
+    b.cell(0, 2, 0, {.command = 0x2, .param = 0x20});
+    const import::ImportedSong song = convert(b);
+    EXPECT_TRUE(song.from_mod->mod.ultimate);
+    const auto periods = heard_periods(b, 18);
+    const int c = player_period(kC2), g = player_period(kG2);
+    EXPECT_EQ(std::vector<int>(periods.begin(), periods.begin() + 6),
+              (std::vector<int>{c, c, g, c, c, g}));
+    EXPECT_EQ(periods[11], c + 5 * 3);
+    EXPECT_EQ(periods[17], c + 5 * 3 - 5 * 2);
+
+    b.cell(0, 3, 0, {.command = 0xC, .param = 0x20});  // a later Soundtracker's command
+    EXPECT_FALSE(convert(b).from_mod->mod.ultimate);
+    EXPECT_EQ(heard_periods(b, 6)[5], c - 5 * 7);  // 107 slides up
+}
+
 }  // namespace
