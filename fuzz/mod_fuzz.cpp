@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "import/import.h"
+#include "playback/offline_song.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
-#include "playback/offline_song.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto imported = import::import_song(std::span<const uint8_t>(data, size));
@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!song->from_mod) return 0;  // DSM input is the other target's
     if (validate_module(song->dsm, 22050)) std::abort();
     std::vector<uint8_t> samples(4096);
-    run_offline_song(song->dsm, 22050, [&] { mix_render(samples); });
+    // A conversion too large for the player's memory is refused, as dsmplay refuses it.
+    static_cast<void>(playback::run_offline_song(song->dsm, 22050, [&] { mix_render(samples); }));
     return 0;
 }

@@ -6,10 +6,21 @@
 #include "player/module_format.h"
 
 namespace import {
+namespace {
+
+bool has_dsm_signature(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kDsmSignature.size() &&
+           std::equal(kDsmSignature.begin(), kDsmSignature.end(), bytes.begin());
+}
+
+}  // namespace
+
+bool looks_like_song(std::span<const uint8_t> head, uint64_t size_bytes) {
+    return has_dsm_signature(head) || looks_like_mod(head, size_bytes);
+}
 
 base::Result<ImportedSong> import_song(std::span<const uint8_t> bytes) {
-    if (bytes.size() >= kDsmSignature.size() &&
-        std::equal(kDsmSignature.begin(), kDsmSignature.end(), bytes.begin())) {
+    if (has_dsm_signature(bytes)) {
         return ImportedSong{.dsm = {bytes.begin(), bytes.end()}, .from_mod = std::nullopt};
     }
     auto read = read_mod(bytes);

@@ -29,6 +29,14 @@ struct ImportedSong {
     std::optional<FromMod> from_mod;  // set when the input was a MOD
 };
 
+// The bytes of a file's start that `looks_like_song` needs.
+inline constexpr size_t kSongHeadBytes = mod::kLayout31.patterns;
+
+// True when a file of `size_bytes` that begins with `head` (its first kSongHeadBytes, or all of
+// a shorter file) is a DSM or a MOD module by its content, whether or not it then plays: how a
+// folder's songs are told from its other files without reading them whole.
+bool looks_like_song(std::span<const uint8_t> head, uint64_t size_bytes);
+
 // The song, or why the bytes are not one, as a message without the file name.
 base::Result<ImportedSong> import_song(std::span<const uint8_t> bytes);
 

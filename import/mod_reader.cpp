@@ -172,8 +172,9 @@ std::vector<mod::Cell> join_halves(const std::vector<mod::Cell>& halves, int pat
 
 // A 15-sample module has no tag, so every field must look like one: printable names, volumes
 // and finetunes in range, a song length and pattern numbers in range, some sample data, and a
-// file that holds the patterns its headers announce.
-bool plausible_tagless(const Bytes& b) {
+// file of `size_bytes` that holds the patterns its headers announce (a file that ends early
+// in its sample data is still one).
+bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
     const mod::Layout& layout = mod::kLayout15;
     if (!b.holds(0, layout.patterns)) {
         return false;
@@ -202,7 +203,7 @@ bool plausible_tagless(const Bytes& b) {
     const uint64_t needed =
         layout.patterns +
         uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes;
-    return b.size() >= needed && sample_bytes(b, layout) > 0;
+    return size_bytes >= needed && sample_bytes(b, layout) > 0;
 }
 
 }  // namespace
@@ -221,14 +222,20 @@ base::Result<void> recognise_mod(std::span<const uint8_t> bytes) {
     if (const auto* refusal = std::get_if<std::string>(&tag)) {
         return base::Error{*refusal};
     }
-    if (plausible_tagless(b)) {
+    if (plausible_tagless(b, b.size())) {
         return {};
     }
     if (bytes.empty()) {
         return base::Error{"an empty file, not a MOD or DSM module"};
     }
     return fault("not a MOD or DSM module (", bytes.size(),
-                   " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
+                 " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
+}
+
+bool looks_like_mod(std::span<const uint8_t> head, uint64_t size_bytes) {
+    const Bytes b(head);
+    return !std::holds_alternative<std::monostate>(tag_meaning(b)) ||
+           plausible_tagless(b, size_bytes);
 }
 
 base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {

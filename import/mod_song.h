@@ -47,6 +47,11 @@ struct ModSong {
 // otherwise a sentence for the user that says what the file is.
 base::Result<void> recognise_mod(std::span<const uint8_t> bytes);
 
+// True when a file of `size_bytes` that begins with `head` (its first kLayout31.patterns bytes,
+// or all of a shorter file) says MOD by its content: a MOD tag at byte 1080, known or refused,
+// or a plausible 15-sample layout.
+bool looks_like_mod(std::span<const uint8_t> head, uint64_t size_bytes);
+
 // The module, or the first fault as a message without the file name.
 base::Result<ModSong> read_mod(std::span<const uint8_t> bytes);
 

@@ -7,6 +7,7 @@
 #include "player/control.h"
 #include "player/sequencer.h"
 
+namespace playback {
 namespace {
 
 constexpr uint8_t kTempoStep = 5;
@@ -95,3 +96,5 @@ void live_carry_out(LiveKey key, bool& quit) {
             break;
     }
 }
+
+}  // namespace playback

@@ -46,7 +46,7 @@ struct AuthenticRun {
 AuthenticRun run_authentic(const std::vector<uint8_t>& module, uint16_t rate_hz, uint64_t length) {
     AuthenticRun run;
     run.output.resize(length);
-    run_offline_song(module, rate_hz, [&] {
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] {
         for (uint64_t at = 0; at < length;) {
             const auto before = seq.channels;
             mix_tick_if_due();
@@ -61,18 +61,18 @@ AuthenticRun run_authentic(const std::vector<uint8_t>& module, uint16_t rate_hz,
             mix_render(std::span(run.output).subspan(at, n));
             at += n;
         }
-    });
+    }));
     return run;
 }
 
 std::vector<Tick> hq_ticks(const std::vector<uint8_t>& module, uint32_t rate_hz, uint64_t frames) {
     std::vector<Tick> ticks;
     std::vector<int16_t> out(2 * frames);
-    run_offline_song(module, hq::sequencer_rate_hz(rate_hz), [&] {
+    EXPECT_TRUE(playback::run_offline_song(module, hq::sequencer_rate_hz(rate_hz), [&] {
         hq::Mixer hq({.rate_hz = rate_hz});
         hq.on_tick([&](uint64_t frame) { ticks.push_back(tick_at(frame)); });
         hq.render(out);
-    });
+    }));
     return ticks;
 }
 

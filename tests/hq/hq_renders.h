@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
-#include "player/offline_render.h"
 #include "playback/offline_song.h"
+#include "player/offline_render.h"
 
 namespace hq_test {
 
@@ -28,14 +28,14 @@ inline std::vector<uint8_t> builtin_module() {
 inline std::vector<uint8_t> render_authentic(const std::vector<uint8_t>& module, uint16_t rate_hz,
                                              size_t samples) {
     std::vector<uint8_t> out(samples);
-    EXPECT_TRUE(run_offline_song(module, rate_hz, [&] { mix_render(out); }));
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] { mix_render(out); }));
     return out;
 }
 
 inline std::vector<int16_t> render_hq(const std::vector<uint8_t>& module,
                                       const hq::Settings& settings, size_t frames) {
     std::vector<int16_t> out(2 * frames);
-    EXPECT_TRUE(run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
+    EXPECT_TRUE(playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
         hq::Mixer hq(settings);
         hq.render(out);
     }));

@@ -34,11 +34,11 @@ std::vector<uint8_t> sine_module(size_t cycle_bytes, uint8_t note = kNote, size_
 double cycles_per_sample(const std::vector<uint8_t>& module, uint16_t rate_hz, size_t cycle) {
     double step = 0;
     std::vector<uint8_t> some(16);
-    run_offline_song(module, rate_hz, [&] {
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] {
         mix_render(some);
         const Channel& c = seq.channels[0];
         step = (c.step * 65536.0 + c.step_frac) / 65536.0;
-    });
+    }));
     return step / double(cycle);
 }
 

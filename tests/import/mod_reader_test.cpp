@@ -183,4 +183,30 @@ TEST(ModReaderTest, ADsmModulePassesUnchanged) {
     EXPECT_FALSE(imported->from_mod);
 }
 
+// A file's start and size tell a song from anything else, as a folder's files are told apart.
+TEST(ModReaderTest, ASongIsRecognisedByTheStartOfItsFileAndItsSize) {
+    const std::vector<uint8_t> tagless = one_note("", 4).build();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool song;
+    } cases[] = {
+        {"a DSM module", {0x44, 0x53, 0x4D, 0x10, 1, 2, 3}, true},
+        {"a 4-channel MOD", one_note("M.K.", 4).build(), true},
+        {"a 12-channel MOD", one_note("12CH", 12).build(), true},
+        {"an FLT8 MOD, which is refused later", one_note("FLT8", 8).build(), true},
+        {"a 15-sample MOD", tagless, true},
+        {"a truncated 15-sample MOD", {tagless.begin(), tagless.end() - 1}, false},
+        {"an unknown tag", one_note("ABCD", 4).build(), false},
+        {"an XM module", with_text(std::vector<uint8_t>(2000), 0, "Extended Module: song"), false},
+        {"text", with_text({}, 0, "hello, world\n"), false},
+        {"an empty file", {}, false},
+    };
+    for (const auto& c : cases) {
+        const size_t head = std::min(c.bytes.size(), import::kSongHeadBytes);
+        EXPECT_EQ(import::looks_like_song({c.bytes.data(), head}, c.bytes.size()), c.song)
+            << c.name;
+    }
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "intro/embedded_assets.h"
+#include "intro/assets.h"
 #include "intro/frame_loop.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"

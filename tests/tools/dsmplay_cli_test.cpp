@@ -11,11 +11,11 @@
 
 #include "host/cli/version.h"
 #include "hq/hq_mixer.h"
+#include "playback/offline_song.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
-#include "playback/offline_song.h"
 
 using namespace test_module;
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
     EXPECT_EQ(wav[24] | wav[25] << 8, 11025);
     EXPECT_EQ(wav[34], 8);
     std::vector<uint8_t> expected(samples);
-    ASSERT_TRUE(run_offline_song(module, 11025, [&] { mix_render(expected); }));
+    ASSERT_TRUE(playback::run_offline_song(module, 11025, [&] { mix_render(expected); }));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav.begin() + 44));
 }
 
@@ -77,7 +77,7 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
     EXPECT_EQ(wav[34], 16);                  // bits
     std::vector<int16_t> expected(2 * frames);
-    ASSERT_TRUE(run_offline_song(module, 48000, [&] {
+    ASSERT_TRUE(playback::run_offline_song(module, 48000, [&] {
         hq::Mixer hq({});
         hq.render(expected);
     }));
@@ -140,7 +140,8 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
 // module's block: a module of that size plays, one paragraph more is refused.
 TEST_F(DsmplayCli, ModulesUpToTheLargestLoadAndOneParagraphMoreIsRefused) {
     auto module = small_song();
-    module.resize(largest_module_bytes());  // valid, with trailing bytes that nothing reads
+    module.resize(
+        playback::largest_module_bytes());  // valid, with trailing bytes that nothing reads
     const std::string largest = write("largest.dsm", module);
     const ProgramRun played = dsmplay("--render --seconds 0.2 " + largest);
     EXPECT_EQ(played.status, 0) << played.output;

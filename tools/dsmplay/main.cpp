@@ -23,42 +23,62 @@ std::string input_name(const Options& options) {
     return input == "-" ? "standard input" : input;
 }
 
-// Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
-int finish_text(host::OutputStream& out, int status) {
-    if (const auto committed = out.commit(); !committed) {
-        std::cerr << "dsmplay: " << committed.error().message << "\n";
-        return 1;
+// The offline modes, in the machine that holds the song.
+base::Result<void> offline_command(const Options& options, const import::ImportedSong& song) {
+    base::Result<void> done;
+    auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
+        if (options.mode == Mode::kRender) {
+            done = render_command(options, std::cerr);
+            return;
+        }
+        host::OutputStream out("-");
+        if (options.mode == Mode::kInfo) {
+            info_command(options, song, out);
+        } else if (options.mode == Mode::kPatterns) {
+            patterns_command(song, out);
+        } else {
+            trace_command(options, song, out);
+        }
+        done = out.commit();
+    });
+    if (!ran) {
+        return base::Error{input_name(options) + ": " + ran.error().message};
     }
-    return status;
+    return done;
 }
 
-// The offline modes, in the machine that holds the song.
-int offline_command(const Options& options, const import::ImportedSong& song) {
-    int status = 1;
-    std::string fault;
-    const bool ran = run_offline_song(
-        song.dsm, mixing_rate_hz(options),
-        [&] {
-            if (options.mode == Mode::kRender) {
-                status = render_command(options, std::cerr);
-                return;
-            }
-            host::OutputStream out("-");
-            if (options.mode == Mode::kInfo) {
-                status = info_command(options, song, out);
-            } else if (options.mode == Mode::kPatterns) {
-                status = patterns_command(song, out);
-            } else {
-                status = trace_command(options, song, out);
-            }
-            status = finish_text(out, status);
-        },
-        &fault);
-    if (!ran) {
-        std::cerr << "dsmplay: " << input_name(options) << ": " << fault << "\n";
-        return 1;
+// The modes that play or describe the song, after the command line is read.
+base::Result<void> song_command(const Options& options) {
+    auto read = read_module_file(options.inputs.front());
+    if (!read) {
+        return read.error();
     }
-    return status;
+    auto song = playback::checked_song(*read, mixing_rate_hz(options));
+    if (!song) {
+        return base::Error{input_name(options) + ": " + song.error().message};
+    }
+    if (options.mode == Mode::kConvert) {
+        return convert_command(options, *song);
+    }
+    if (auto fits = playback::fits_in_memory(*song); !fits) {
+        return base::Error{input_name(options) + ": " + fits.error().message};
+    }
+    if (options.mode == Mode::kLive) {
+        const playback::LiveOptions live{
+            .file_name = input_name(options),
+            .module = song->dsm,
+            .origin = song->from_mod ? &song->from_mod->origin : nullptr,
+            .mixing_rate_hz = mixing_rate_hz(options),
+            .repeat = options.repeat,
+            .quiet = options.quiet,
+            .verbose = options.verbose};
+        std::optional<hq::Settings> hq;
+        if (options.hq) {
+            hq = hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+        }
+        return play_live(live, hq);
+    }
+    return offline_command(options, *song);
 }
 
 int run(int argc, char** argv) {
@@ -76,42 +96,18 @@ int run(int argc, char** argv) {
         } else {
             out << "dsmplay " << cli::project_version() << "\n";
         }
-        return finish_text(out, 0);
+        if (auto written = out.commit(); !written) {
+            std::cerr << "dsmplay: " << written.error().message << "\n";
+            return 1;
+        }
+        return 0;
     }
 
-    const auto read = read_module_file(options.inputs.front());
-    if (const auto* error = std::get_if<std::string>(&read)) {
-        std::cerr << "dsmplay: " << *error << "\n";
+    if (auto done = song_command(options); !done) {
+        std::cerr << "dsmplay: " << done.error().message << "\n";
         return host::exit_status_after(1);
     }
-    auto checked = checked_song(std::get<std::vector<uint8_t>>(read), mixing_rate_hz(options));
-    if (const auto* fault = std::get_if<std::string>(&checked)) {
-        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
-        return 1;
-    }
-    const import::ImportedSong& song = std::get<import::ImportedSong>(checked);
-    if (options.mode == Mode::kConvert) {
-        return host::exit_status_after(convert_command(options, song, std::cerr));
-    }
-    if (const auto fault = memory_fault(song)) {
-        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
-        return 1;
-    }
-    if (options.mode == Mode::kLive) {
-        const LiveOptions live{.file_name = input_name(options),
-                               .module = song.dsm,
-                               .origin = song.from_mod ? &song.from_mod->origin : nullptr,
-                               .mixing_rate_hz = mixing_rate_hz(options),
-                               .repeat = options.repeat,
-                               .quiet = options.quiet,
-                               .verbose = options.verbose};
-        if (options.hq) {
-            return dsmplay_live_hq(
-                live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
-        }
-        return dsmplay_live(live);
-    }
-    return host::exit_status_after(offline_command(options, song));
+    return host::exit_status_after(0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// --convert: the module that plays, written as a DSM file; and the names that the modes which
-// write files or show positions share.
+// --convert: the module that plays, written as a DSM file; and the names and the refusal that
+// the modes which write files or show positions share.
 #include <filesystem>
 
 #include "host/output/output_file.h"
 #include "tools/dsmplay/commands/commands.h"
 
-std::string output_path(const dsmplay::Options& options, const char* extension) {
+namespace dsmplay {
+
+std::string output_path(const Options& options, const char* extension) {
     if (!options.output.empty()) {
         return options.output;
     }
@@ -14,19 +16,22 @@ std::string output_path(const dsmplay::Options& options, const char* extension) 
 
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
-}
+}  // namespace dsmplay
 
-int convert_command(const dsmplay::Options& options, const import::ImportedSong& song,
-                    std::ostream& errors) {
-    const std::string output = output_path(options, ".dsm");
+base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output) {
     std::error_code ignored;
     if (std::filesystem::equivalent(options.inputs.front(), output, ignored)) {
-        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
-        return 1;
+        return base::Error{output + ": the output would overwrite the module"};
     }
-    if (const auto written = host::write_whole_file(output, song.dsm); !written) {
-        errors << "dsmplay: " << written.error().message << "\n";
-        return 1;
-    }
-    return 0;
+    return {};
 }
+
+base::Result<void> convert_command(const Options& options, const import::ImportedSong& song) {
+    const std::string output = output_path(options, ".dsm");
+    if (auto refused = refuse_overwriting_input(options, output); !refused) {
+        return refused;
+    }
+    return host::write_whole_file(output, song.dsm);
+}
+
+}  // namespace dsmplay

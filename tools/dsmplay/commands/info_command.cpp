@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "playback/song_end.h"
 #include "player/module_format.h"
 #include "tools/dsmplay/commands/commands.h"
-#include "playback/song_end.h"
 
+namespace dsmplay {
 namespace {
 
 struct SampleInfo {
@@ -22,7 +23,7 @@ struct ModuleInfo {
     std::vector<unsigned> orders;
     std::vector<SampleInfo> samples;
     double duration_seconds = 0;
-    SongEnd end;
+    playback::SongEnd end;
 };
 
 uint16_t word(std::span<const uint8_t> m, size_t at) {
@@ -221,9 +222,9 @@ void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
 
 }  // namespace
 
-int info_command(const dsmplay::Options& options, const import::ImportedSong& song, std::ostream& out) {
+void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
     ModuleInfo info = read_info(song.dsm);
-    info.end = find_song_end(1);
+    info.end = playback::find_song_end(1);
     info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);
     if (song.from_mod) {
         const uint8_t loop_pattern = uint8_t(info.orders.at(info.end.loop_order));
@@ -242,5 +243,6 @@ int info_command(const dsmplay::Options& options, const import::ImportedSong& so
     } else {
         print_text(info, out);
     }
-    return 0;
 }
+
+}  // namespace dsmplay

@@ -8,6 +8,7 @@
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands/commands.h"
 
+namespace dsmplay {
 namespace {
 
 void print_header(std::ostream& out) {
@@ -38,7 +39,7 @@ void print_tick(std::ostream& out, const import::ImportedSong& song, uint64_t sa
 
 }  // namespace
 
-int trace_command(const dsmplay::Options& options, const import::ImportedSong& song, std::ostream& out) {
+void trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
@@ -51,5 +52,6 @@ int trace_command(const dsmplay::Options& options, const import::ImportedSong& s
         mix_render(std::span(discarded).first(length));
         sample += length;
     }
-    return 0;
 }
+
+}  // namespace dsmplay

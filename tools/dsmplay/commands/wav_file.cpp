@@ -3,6 +3,8 @@
 #include <bit>
 #include <vector>
 
+namespace dsmplay {
+
 WavFile::WavFile(const std::string& path, host::WavFormat format, uint32_t frames)
     : file_(path), format_(format) {
     file_.write(host::wav_header(uint64_t(frames) * format.channels * (format.bits_per_sample / 8),
@@ -37,3 +39,5 @@ base::Result<void> WavFile::finish() {
     }
     return file_.commit();
 }
+
+}  // namespace dsmplay

@@ -6,8 +6,11 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "host/output/output_file.h"
 #include "host/output/wav_encoder.h"
+
+namespace dsmplay {
 
 class WavFile {
   public:
@@ -18,7 +21,7 @@ class WavFile {
     bool ok() const { return file_.ok(); }
     void write(std::span<const uint8_t> bytes);
     void write(std::span<const int16_t> samples);  // little-endian
-    // Completes the file and puts it in place; the error names the file.
+    // Completes the file and puts it in place, or says what went wrong, with the file's name.
     // A render stopped early has its header made to fit what was written, where the file
     // allows it (not on a pipe).
     base::Result<void> finish();
@@ -28,3 +31,5 @@ class WavFile {
     host::WavFormat format_;
     uint64_t data_bytes_ = 0;  // written so far
 };
+
+}  // namespace dsmplay

@@ -7,6 +7,7 @@
 #include "host/sdl/audio_output.h"
 #include "tools/dsmplay/live/audio_device.h"
 
+namespace dsmplay {
 namespace {
 
 class SdlAudioDevice final : public LiveAudioDevice {
@@ -76,13 +77,15 @@ LiveAudioDevice* opened(std::unique_ptr<Device> device, std::string& error) {
 }
 
 }  // namespace
+}  // namespace dsmplay
 
-extern "C" [[gnu::visibility("default")]] LiveAudioDevice* dsmplay_open_live_audio(
+extern "C" [[gnu::visibility("default")]] dsmplay::LiveAudioDevice* dsmplay_open_live_audio(
     bool system_messages, std::string& error) {
-    return opened(std::make_unique<SdlAudioDevice>(system_messages), error);
+    return dsmplay::opened(std::make_unique<dsmplay::SdlAudioDevice>(system_messages), error);
 }
 
-extern "C" [[gnu::visibility("default")]] LiveAudioDevice* dsmplay_open_live_stereo_audio(
+extern "C" [[gnu::visibility("default")]] dsmplay::LiveAudioDevice* dsmplay_open_live_stereo_audio(
     uint32_t rate_hz, bool system_messages, std::string& error) {
-    return opened(std::make_unique<SdlStereoDevice>(rate_hz, system_messages), error);
+    return dsmplay::opened(std::make_unique<dsmplay::SdlStereoDevice>(rate_hz, system_messages),
+                           error);
 }
