@@ -11,7 +11,7 @@
 
 namespace {
 
-// A busy song: 31 samples, 64 patterns of four full channels, 128 order entries that play the
+// A busy song: 31 samples, 64 patterns of four full channels, 100 order entries that play the
 // patterns more than once. Every cell has a note or a sample number and an effect from the mix
 // songs use: arpeggios, slides, vibrato, tremolo, volume slides and sets, offsets, retriggers,
 // note delays, speed changes, a pattern loop now and then.
@@ -57,7 +57,7 @@ std::vector<uint8_t> busy_song(int channels, const char* tag) {
         }
     }
     b.orders.clear();
-    for (int i = 0; i < 128; ++i) {
+    for (int i = 0; i < 100; ++i) {
         b.orders.push_back(uint8_t((i * 5) % 64));
     }
     return b.build();

@@ -398,7 +398,7 @@ bool bends_period(const DsmEvent& e, int ticks) {
 // Effects that act on the whole song rather than their channel, so they may stand in any
 // channel of the row when no other of their kind is in it.
 bool moves_to_another_channel(std::vector<DsmEvent>& events, size_t from,
-                              const std::vector<bool>& taken) {
+                              const std::array<bool, mod::kMaxChannels>& taken) {
     const DsmEvent& e = events[from];
     if (!e.has_effect ||
         (e.command != fx::kJump && e.command != fx::kBreak && e.command != fx::kSpeed)) {
@@ -427,7 +427,7 @@ bool moves_to_another_channel(std::vector<DsmEvent>& events, size_t from,
 // volume.
 void restore_heard(std::vector<DsmEvent>& events, const RowContext& context,
                    ConversionReport& report) {
-    std::vector<bool> wants(events.size());
+    std::array<bool, mod::kMaxChannels> wants{};
     for (size_t c = 0; c < events.size(); ++c) {
         wants[c] = context.channels[c].period_bent && !resets_period(events[c]);
     }
@@ -514,6 +514,7 @@ std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, Row
     const RowShape shape = row_shape(song, pattern, row, context.speed);
     context.speed = shape.speed;
     std::vector<DsmEvent> events;
+    events.reserve(size_t(song.channels));
     int last_delay = -1;  // of several EEx in a row, the last one counts
     bool has_notes = false;
     for (int c = 0; c < song.channels; ++c) {
