@@ -45,7 +45,7 @@ const loadStart = performance.now();
 await page.goto(`${site.url}index.html?seconds=${headlessSeconds}`);
 await page.waitForSelector('html[data-state="done"]', {timeout: 600000});
 const pageSeconds = (performance.now() - loadStart) / 1000;
-const runSeconds = await page.evaluate(() => window.starfield.headlessRunSeconds);
+const runSeconds = await page.evaluate(() => window.starfieldTest.headlessRunSeconds);
 console.log(`headless: ${headlessSeconds} virtual s in ${runSeconds.toFixed(3)} s of running ` +
             `(${(headlessSeconds / runSeconds).toFixed(0)} virtual s per s); whole page ` +
             `${pageSeconds.toFixed(3)} s (${(headlessSeconds / pageSeconds).toFixed(0)} per s)`);
@@ -62,12 +62,12 @@ const cpuStart = chromiumCpuSeconds(pid), wallStart = performance.now();
 const lags = [];
 for (let i = 0; i < realtimeSeconds * 10; ++i) {
   await sleep(100);
-  lags.push(await live.evaluate(() => [window.starfield.sound.queuedSeconds(),
-                                       window.starfield.sound.outputLatencySeconds()]));
+  lags.push(await live.evaluate(() => [window.starfieldTest.sound.queuedSeconds(),
+                                       window.starfieldTest.sound.outputLatencySeconds()]));
 }
 const cpu = chromiumCpuSeconds(pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
-const frames = await live.evaluate(() => window.starfield.frames);
-const starved = await live.evaluate(async () => (await window.starfield.sound.tally()).starved);
+const frames = await live.evaluate(() => window.starfieldTest.retraces());
+const starved = await live.evaluate(async () => (await window.starfieldTest.sound.tally()).starved);
 const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
 const queued = median(lags.map(([q]) => q)), device = median(lags.map(([, d]) => d));
 const ahead = lags.map(([q, d]) => q + d).sort((a, b) => a - b);

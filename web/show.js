@@ -10,8 +10,8 @@ import {loadStarfield} from './starfield_module.js';
 const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const mute = muteButton($('mute'));
-// What the web tests read (web/README.md, "Test hooks").
-window.starfieldTest = {sound: null, retraces: () => 0, virtualSeconds: () => 0};
+// What the web tests and the benchmark read (web/README.md, "Test hooks").
+window.starfieldTest = {sound: null, retraces: () => 0, virtualSeconds: () => 0, headlessRunSeconds: 0};
 
 function say(text) {
   $('message').textContent = text;
@@ -48,7 +48,9 @@ function sayFault(show) {
 
 function runHeadless(show, screen) {
   page.classList.add('headless');
+  const started = performance.now();
   show.runHeadless();
+  window.starfieldTest.headlessRunSeconds = (performance.now() - started) / 1000;
   sayFault(show);
   present(show, screen, Infinity);
   $('frame').src = screen.pngDataUrl();
