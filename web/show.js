@@ -11,7 +11,12 @@ const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const mute = muteButton($('mute'));
 // What the web tests and the benchmark read (web/README.md, "Test hooks").
-window.starfieldTest = {sound: null, retraces: () => 0, virtualSeconds: () => 0, headlessRunSeconds: 0};
+window.starfieldTest = {
+  sound: null,
+  retraces: () => 0,
+  virtualSeconds: () => 0,
+  headlessRunSeconds: 0,
+};
 
 function say(text) {
   $('message').textContent = text;
@@ -62,7 +67,7 @@ function waitForStart(show, screen) {
   say('click or press a key to start');
   page.dataset.state = 'waiting';
   const start = (event) => {
-    event.preventDefault();  // the gesture that allows sound is not passed to the program
+    event.preventDefault(); // the gesture that allows sound is not passed to the program
     removeEventListener('pointerdown', start);
     removeEventListener('keydown', start);
     play(show, screen);
@@ -76,9 +81,14 @@ async function play(show, screen) {
   page.dataset.state = 'running';
   const sound = await openSound();
   mute.attach(sound);
-  Object.assign(window.starfieldTest, {sound, retraces: show.retraces, virtualSeconds: show.virtualSeconds});
+  Object.assign(window.starfieldTest, {
+    sound,
+    retraces: show.retraces,
+    virtualSeconds: show.virtualSeconds,
+  });
   const animate = () => {
-    present(show, screen, show.virtualSeconds() - sound.queuedSeconds() - sound.outputLatencySeconds());
+    const ahead = sound.queuedSeconds() + sound.outputLatencySeconds();
+    present(show, screen, show.virtualSeconds() - ahead);
     if (page.dataset.state === 'running') requestAnimationFrame(animate);
   };
   requestAnimationFrame(animate);
@@ -95,7 +105,10 @@ async function play(show, screen) {
   sayFault(show);
   await sound.close();
   $('again').hidden = false;
-  $('again').onclick = () => { $('again').hidden = true; play(show, screen); };
+  $('again').onclick = () => {
+    $('again').hidden = true;
+    play(show, screen);
+  };
 }
 
 function saveScreenshot(screen) {
@@ -105,6 +118,6 @@ function saveScreenshot(screen) {
   link.click();
 }
 
-$('fullscreen').onclick = () => document.fullscreenElement ? document.exitFullscreen()
-                                                           : $('screen').requestFullscreen();
+$('fullscreen').onclick = () =>
+  document.fullscreenElement ? document.exitFullscreen() : $('screen').requestFullscreen();
 main();
