@@ -68,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
-    return playback::live_key_help.data();
+    return playback::kLiveKeyHelp.data();
 }
 
 }  // extern "C"

@@ -32,7 +32,7 @@ class PlayerSession::Page final : public playback::LiveFrontEnd {
         std::vector<playback::LiveKey> keys(keys_.begin(), keys_.end());
         keys_.clear();
         if (stop_asked()) {
-            keys.push_back(playback::LiveKey::Quit);
+            keys.push_back(playback::LiveKey::kQuit);
         }
         return keys;
     }
