@@ -16,9 +16,8 @@ namespace import {
 
 namespace {
 
-constexpr int kMostPatterns = 128;
-constexpr int kMostOrders = 128;
-constexpr size_t kMostPlayedRows = size_t(kMostPatterns) * kDsmRows;  // beyond: not unrolled
+constexpr size_t kMostPlayedRows =
+    size_t(kDsmMostPatterns) * kRowsPerPattern;  // beyond: not unrolled
 constexpr int kLastRow = mod::kRowsPerPattern - 1;
 
 bool is_loop(const mod::Cell& cell) {
@@ -172,14 +171,14 @@ class SongWalk {
     int add_pattern(int mod_pattern, Kind kind, int next_entry = 0) {
         out_.dsm.patterns.emplace_back(song_.channels);
         out_.origin.mod_pattern.push_back(uint8_t(mod_pattern));
-        std::array<uint8_t, kDsmRows> rows{};
-        for (int r = 0; r < kDsmRows; ++r) {
+        std::array<uint8_t, kRowsPerPattern> rows{};
+        for (int r = 0; r < kRowsPerPattern; ++r) {
             rows[size_t(r)] = uint8_t(r);
         }
         out_.origin.mod_row.push_back(rows);
         kinds_.push_back(kind);
         next_entry_.push_back(next_entry);
-        converted_.emplace_back(kDsmRows);
+        converted_.emplace_back(kRowsPerPattern);
         return int(out_.dsm.patterns.size()) - 1;
     }
     void add_entry(int dsm_pattern, int mod_entry) {
@@ -188,8 +187,8 @@ class SongWalk {
     }
     bool has_room(int patterns, int entries, int mod_entry) const {
         const int entries_after = song_.song_length - mod_entry - 1;
-        return int(out_.dsm.patterns.size()) + patterns <= kMostPatterns &&
-               int(out_.dsm.orders.size()) + entries + entries_after <= kMostOrders;
+        return int(out_.dsm.patterns.size()) + patterns <= kDsmMostPatterns &&
+               int(out_.dsm.orders.size()) + entries + entries_after <= kDsmOrderListLength;
     }
 
     // A MOD pattern's row as its loop-free or first-pass DSM pattern holds it. A first pass
@@ -246,7 +245,7 @@ class SongWalk {
             exits = exits || leaves_pattern(song_.cell(pattern, final_row, c));
         }
         const bool tail = !exits && final_row < kLastRow;
-        const int chunks = int((rows.size() + kDsmRows - 1) / kDsmRows);
+        const int chunks = int((rows.size() + kRowsPerPattern - 1) / kRowsPerPattern);
         const auto cached = extras_.find({pattern, entry_row});
         const bool reuse = cached != extras_.end();
         if (!has_room(1 + (reuse ? 0 : chunks), 1 + chunks + (tail ? 1 : 0), entry)) {
@@ -263,10 +262,10 @@ class SongWalk {
             if (reuse) {
                 continue;
             }
-            if (k % kDsmRows == 0) {
+            if (k % kRowsPerPattern == 0) {
                 chunk_patterns.push_back(add_pattern(pattern, Kind::kUnrolled));
             }
-            const int dsm_row = int(k % kDsmRows);
+            const int dsm_row = int(k % kRowsPerPattern);
             if (visit.looped[size_t(begin - visit.rows.begin()) + k]) {
                 drop_jumps(events);
             }
@@ -274,7 +273,7 @@ class SongWalk {
             if (last && tail) {
                 events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(
                     fx::kBreak, break_param(final_row + 1));
-            } else if (last && !exits && dsm_row != kDsmRows - 1) {
+            } else if (last && !exits && dsm_row != kRowsPerPattern - 1) {
                 events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(fx::kBreak,
                                                                                          0);
             }
@@ -304,7 +303,7 @@ class SongWalk {
     // samples, header and counts complete the module.
     void finish(const std::vector<uint8_t>& first_entry) {
         for (size_t p = 0; p < out_.dsm.patterns.size(); ++p) {
-            for (int r = 0; r < kDsmRows; ++r) {
+            for (int r = 0; r < kRowsPerPattern; ++r) {
                 if (!converted_[p][size_t(r)]) {
                     RowContext fresh;
                     store(out_.dsm.patterns[p], r, pattern_row(int(p), r, fresh));
