@@ -21,14 +21,19 @@ class CardOutput extends AudioWorkletProcessor {
 
   receive(message) {
     if (message.type === 'tally') {
-      this.port.postMessage({type: 'tally', received: this.received, starved: this.starvedQuanta,
-                             playedSeconds: this.playedSeconds,
-                             first: this.first.slice(0, Math.min(this.received, kKeptForCheck))});
-      return;
+        this.port.postMessage({
+            type: 'tally',
+            received: this.received,
+            starved: this.starvedQuanta,
+            playedSeconds: this.playedSeconds,
+            first: this.first.slice(0, Math.min(this.received, kKeptForCheck)),
+        });
+        return;
     }
     if (message.frames) {
       const {frames, rateHz} = message;
-      const left = new Float32Array(frames.length / 2), right = new Float32Array(frames.length / 2);
+      const left = new Float32Array(frames.length / 2);
+      const right = new Float32Array(frames.length / 2);
       for (let i = 0; i < left.length; ++i) {
         left[i] = frames[2 * i] / 32768;
         right[i] = frames[2 * i + 1] / 32768;
@@ -52,18 +57,20 @@ class CardOutput extends AudioWorkletProcessor {
     let i = 0;
     while (i < outLeft.length && this.chunks.length > 0) {
       const {left, right, rateHz} = this.chunks[0];
-      const last = left.length - 1, following = this.chunks[1];
+      const last = left.length - 1;
+      const following = this.chunks[1];
       const afterLeft = following ? following.left[0] : left[last];
       const afterRight = following ? following.right[0] : right[last];
       const step = rateHz / sampleRate;
       let position = this.position;
       for (; i < outLeft.length && position < left.length; ++i, position += step) {
-        const whole = position | 0, fraction = position - whole;
-        const nextLeft = whole < last ? left[whole + 1] : afterLeft;
-        const nextRight = whole < last ? right[whole + 1] : afterRight;
-        outLeft[i] = left[whole] + (nextLeft - left[whole]) * fraction;
-        outRight[i] = right[whole] + (nextRight - right[whole]) * fraction;
-        this.playedSeconds += 1 / sampleRate;
+          const whole = position | 0;
+          const fraction = position - whole;
+          const nextLeft = whole < last ? left[whole + 1] : afterLeft;
+          const nextRight = whole < last ? right[whole + 1] : afterRight;
+          outLeft[i] = left[whole] + (nextLeft - left[whole]) * fraction;
+          outRight[i] = right[whole] + (nextRight - right[whole]) * fraction;
+          this.playedSeconds += 1 / sampleRate;
       }
       if (position >= left.length) {
         position -= left.length;
@@ -75,8 +82,12 @@ class CardOutput extends AudioWorkletProcessor {
     outLeft.fill(0, i);  // ran dry: silence until the machine catches up
     outRight.fill(0, i);
     if (++this.quanta % kReportEveryQuanta === 0) {
-      this.port.postMessage({type: 'played', seconds: this.playedSeconds, at: currentTime,
-                             dry: this.chunks.length === 0});
+        this.port.postMessage({
+            type: 'played',
+            seconds: this.playedSeconds,
+            at: currentTime,
+            dry: this.chunks.length === 0,
+        });
     }
     return true;
   }

@@ -6,7 +6,7 @@
 
 #include "host/cli/parser.h"
 #include "intro/intro.h"
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 #include "web/player_session.h"
 
 namespace {

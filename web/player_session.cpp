@@ -1,7 +1,7 @@
 #include "web/player_session.h"
 
 #include "hq/hq_mixer.h"
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 #include "playback/messages.h"
 #include "playback/song_check.h"
 #include "web/browser.h"

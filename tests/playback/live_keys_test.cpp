@@ -1,7 +1,7 @@
 // The keys of live playback, as a terminal sends them.
 #include <gtest/gtest.h>
 
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 
 namespace playback {
 namespace {

@@ -1,13 +1,13 @@
 // The live loops with a front end of our own: a host clock that moves only when the loop waits,
 // a sound output whose queue the test decides, keys at given times, and a record of what the
 // loops did. The song is short so that the loops run to their end in a blink.
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "playback/live_session.h"
+#include "playback/live/session.h"
 #include "playback/messages.h"
 #include "playback/offline_song.h"
 #include "tests/player/module_builder.h"

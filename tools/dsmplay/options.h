@@ -12,7 +12,7 @@
 
 #include "base/result.h"
 #include "hq/hq_mixer.h"
-#include "playback/live_options.h"
+#include "playback/live/options.h"
 
 namespace dsmplay {
 

@@ -1,4 +1,4 @@
-// The terminal's side of live playback (playback/live_play.h runs the song): the sound goes to
+// The terminal's side of live playback (playback/live/play.h runs the song): the sound goes to
 // the host's audio device, the keys come from the terminal, Ctrl-C and SIGTERM quit as the
 // quit key does, and a status line is redrawn in place when standard output is a terminal.
 #include "tools/dsmplay/live/play.h"
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "host/output/interruption.h"
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 #include "playback/messages.h"
 #include "tools/dsmplay/live/audio.h"
 #include "tools/dsmplay/live/keyboard.h"

@@ -1,5 +1,5 @@
 // The keys of live playback in the bytes a terminal sends: arrow keys as their escape sequences.
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 
 #include <optional>
 

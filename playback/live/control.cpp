@@ -1,6 +1,6 @@
 // The live modes' shared pieces: the listener's keys through the player's control operations,
 // and the song's status.
-#include "playback/live_control.h"
+#include "playback/live/control.h"
 
 #include <algorithm>
 
