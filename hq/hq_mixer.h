@@ -27,7 +27,7 @@ inline constexpr uint32_t kHqHighestRateHz = 96000;
 inline constexpr uint32_t kHqDefaultRateHz = 48000;
 // Each channel is heard at full level on its own side and 6 dB down on the other.
 inline constexpr int kHqDefaultStereoPercent = 50;
-inline constexpr HqKernel kHqDefaultKernel = HqKernel::kSinc8;
+inline constexpr HqKernel kHqDefaultKernel = HqKernel::kSinc16;
 
 struct HqSettings {
     uint32_t rate_hz = kHqDefaultRateHz;           // kHqLowestRateHz to kHqHighestRateHz

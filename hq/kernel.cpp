@@ -1,10 +1,10 @@
-// The kernels' tap weights. The sincs are windowed by a Kaiser window and cut off a little below
-// the source's Nyquist frequency, so that the images of a sample played slower than the output
-// rate fall in the window's stop band.
+// The kernels' tap weights. The sincs are windowed by a Kaiser window and cut off near the
+// source's Nyquist frequency; the window's shape and the cut-off are chosen for each length so
+// that the passband reaches as high as it can while the images of a sample played slower than
+// the output rate fall in the window's stop band (figures in hq/README.md).
 #include "hq/kernel.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -12,12 +12,30 @@
 
 namespace {
 
-constexpr double kSincCutoff = 0.92;  // of the source's Nyquist frequency
+struct SincShape {
+    double beta;    // the Kaiser window's
+    double cutoff;  // of the source's Nyquist frequency
+};
+
+SincShape sinc_shape(HqKernel kernel) {
+    switch (kernel) {
+        case HqKernel::kSinc8:
+            return {6.0, 0.92};
+        case HqKernel::kSinc16:
+            return {9.5, 0.98};
+        default:
+            return {11.8, 0.98};
+    }
+}
+
+bool is_sinc(HqKernel kernel) {
+    return kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16 || kernel == HqKernel::kSinc32;
+}
 
 double bessel_i0(double x) {
     double sum = 1;
     double term = 1;
-    for (int k = 1; k < 32; ++k) {
+    for (int k = 1; k < 40; ++k) {
         term *= (x / (2 * k)) * (x / (2 * k));
         sum += term;
     }
@@ -29,6 +47,8 @@ double bessel_i0(double x) {
 double weight(HqKernel kernel, int taps, double cutoff, double distance) {
     const double x = std::abs(distance);
     switch (kernel) {
+        case HqKernel::kNearest:
+            return distance > -1 && distance <= 0 ? 1 : 0;
         case HqKernel::kLinear:
             return x < 1 ? 1 - x : 0;
         case HqKernel::kCubic:
@@ -36,8 +56,7 @@ double weight(HqKernel kernel, int taps, double cutoff, double distance) {
                 return 1.5 * x * x * x - 2.5 * x * x + 1;
             }
             return x < 2 ? -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2 : 0;
-        case HqKernel::kSinc8:
-        case HqKernel::kSinc16: {
+        default: {
             const double half = taps / 2.0;
             if (x >= half) {
                 return 0;
@@ -45,21 +64,57 @@ double weight(HqKernel kernel, int taps, double cutoff, double distance) {
             const double t = std::numbers::pi * cutoff * distance;
             const double sinc = t == 0 ? 1 : std::sin(t) / t;
             const double r = distance / half;
-            const double beta = kernel == HqKernel::kSinc8 ? 6.0 : 8.5;
+            const double beta = sinc_shape(kernel).beta;
             return sinc * bessel_i0(beta * std::sqrt(1 - r * r)) / bessel_i0(beta);
         }
     }
-    return 0;
 }
 
-bool widens(HqKernel kernel) {
-    return kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16;
+double width_of(int widening) {
+    return std::exp2(double(widening) / kHqWideningsPerOctave);
+}
+
+// A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
+// a multiple of 8.
+int taps_of(HqKernel kernel, int widening) {
+    if (!is_sinc(kernel)) {
+        return hq_kernel_taps(kernel);
+    }
+    return int(std::ceil(hq_kernel_taps(kernel) * width_of(widening) / 8 - 1e-9)) * 8;
 }
 
 }  // namespace
 
+std::string_view hq_kernel_name(HqKernel kernel) {
+    switch (kernel) {
+        case HqKernel::kNearest:
+            return "nearest";
+        case HqKernel::kLinear:
+            return "linear";
+        case HqKernel::kCubic:
+            return "cubic";
+        case HqKernel::kSinc8:
+            return "sinc8";
+        case HqKernel::kSinc16:
+            return "sinc16";
+        case HqKernel::kSinc32:
+            return "sinc32";
+    }
+    return "";
+}
+
+std::optional<HqKernel> hq_kernel_named(std::string_view name) {
+    for (const HqKernel kernel : kHqKernels) {
+        if (hq_kernel_name(kernel) == name) {
+            return kernel;
+        }
+    }
+    return std::nullopt;
+}
+
 int hq_kernel_taps(HqKernel kernel) {
     switch (kernel) {
+        case HqKernel::kNearest:
         case HqKernel::kLinear:
             return 2;
         case HqKernel::kCubic:
@@ -68,62 +123,59 @@ int hq_kernel_taps(HqKernel kernel) {
             return 8;
         case HqKernel::kSinc16:
             return 16;
+        case HqKernel::kSinc32:
+            return 32;
     }
     return 2;
 }
 
-namespace {
-
-double width_of(int widening) {
-    return std::exp2(widening / 2.0);
-}
-
-// A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
-// a multiple of 8.
-int taps_of(HqKernel kernel, int widening) {
-    if (!widens(kernel)) {
-        return hq_kernel_taps(kernel);
-    }
-    return int(std::ceil(hq_kernel_taps(kernel) * width_of(widening) / 8)) * 8;
-}
-
-}  // namespace
-
 int hq_kernel_widening(HqKernel kernel, uint64_t step) {
     const double source_per_frame = double(step) / 4294967296.0;
     int widening = 0;
-    while (widens(kernel) && widening + 1 < kHqWidenings && source_per_frame > width_of(widening) &&
-           taps_of(kernel, widening + 1) <= kHqMaxTaps) {
+    while (is_sinc(kernel) && widening + 1 < kHqWidenings &&
+           source_per_frame > width_of(widening) && taps_of(kernel, widening + 1) <= kHqMaxTaps) {
         ++widening;
     }
     return widening;
 }
 
 HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
-    : taps_(taps_of(kernel, widening)), weights_(size_t(kHqPhases) * size_t(taps_)) {
-    const double cutoff = kSincCutoff / width_of(widening);
-    for (uint32_t phase = 0; phase < kHqPhases; ++phase) {
-        const double fraction = double(phase) / kHqPhases;
-        // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
-        const int first_tap = 1 - taps_ / 2;
-        auto distance = [&](int j) { return double(j + first_tap) - fraction; };
+    : taps_(taps_of(kernel, widening)), weights_(size_t(kHqPhases) * 2 * size_t(taps_)) {
+    const double cutoff = is_sinc(kernel) ? sinc_shape(kernel).cutoff / width_of(widening) : 1;
+    // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
+    const int first_tap = 1 - taps_ / 2;
+    // The weights at `fraction` past the position, normalised to sum to 1, which keeps a
+    // constant signal constant at every fraction.
+    auto weights_at = [&](double fraction) {
+        std::vector<double> w(size_t(taps_), 0.0);
         double sum = 0;
         for (int j = 0; j < taps_; ++j) {
-            sum += weight(kernel, taps_, cutoff, distance(j));
+            w[size_t(j)] = weight(kernel, taps_, cutoff, double(j + first_tap) - fraction);
+            sum += w[size_t(j)];
         }
-        // Rows normalised to 1 keep a constant signal constant at every fraction.
-        for (int j = 0; j < taps_; ++j) {
-            weights_[size_t(phase) * size_t(taps_) + size_t(j)] =
-                float(weight(kernel, taps_, cutoff, distance(j)) / sum);
+        for (double& v : w) {
+            v /= sum;
+        }
+        return w;
+    };
+    for (uint32_t phase = 0; phase < kHqPhases; ++phase) {
+        const std::vector<double> here = weights_at(double(phase) / kHqPhases);
+        // The phase's end approached from inside it, where nearest still takes the same sample.
+        const std::vector<double> next =
+            weights_at(std::nextafter(double(phase + 1) / kHqPhases, 0.0));
+        float* const row = weights_.data() + size_t(phase) * 2 * size_t(taps_);
+        for (size_t j = 0; j < size_t(taps_); ++j) {
+            row[j] = float(here[j]);
+            row[size_t(taps_) + j] = float(next[j] - here[j]);
         }
     }
 }
 
 const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening) {
-    constexpr size_t kKernels = 4;
+    constexpr size_t kKernels = kHqKernels.size();
     static std::array<std::unique_ptr<HqKernelTable>, kKernels * size_t(kHqWidenings)> tables;
     static std::array<std::once_flag, kKernels * size_t(kHqWidenings)> built;
-    const int w = widens(kernel) ? std::clamp(widening, 0, kHqWidenings - 1) : 0;
+    const int w = is_sinc(kernel) ? std::clamp(widening, 0, kHqWidenings - 1) : 0;
     const size_t slot = size_t(kernel) * size_t(kHqWidenings) + size_t(w);
     std::call_once(built[slot], [&] { tables[slot] = std::make_unique<HqKernelTable>(kernel, w); });
     return *tables[slot];

@@ -6,41 +6,10 @@
 
 #include "player/sequencer.h"
 #include "tests/hq/hq_renders.h"
-#include "tests/player/module_builder.h"
 
 namespace {
 
 using namespace hq_test;
-
-constexpr uint8_t kNote = 37;  // period 214 at 8363 Hz
-
-// `cycles` cycles of `cycle_bytes` bytes each, looped whole.
-std::vector<uint8_t> sine_module(size_t cycle_bytes, uint8_t note = kNote, size_t cycles = 1) {
-    test_module::ModuleBuilder b;
-    b.channels = 1;
-    b.amplification = 128;  // one channel at full volume: half of full scale
-    std::vector<int8_t> data(cycle_bytes * cycles);
-    for (size_t i = 0; i < data.size(); ++i) {
-        data[i] = int8_t(
-            std::lround(127 * std::sin(2 * std::numbers::pi * double(i) / double(cycle_bytes))));
-    }
-    const uint8_t s =
-        b.add_sample({.data = data, .loop_start = 0, .loop_end = uint16_t(data.size())});
-    b.event(0, 0, 0, {.note = note, .instrument = s});
-    return b.build();
-}
-
-// The tone's cycles per sequencer sample: the channel's step over the cycle's length.
-double cycles_per_sample(const std::vector<uint8_t>& module, uint16_t rate_hz, size_t cycle) {
-    double step = 0;
-    std::vector<uint8_t> some(16);
-    run_offline_song(module, rate_hz, [&] {
-        mix_render(some);
-        const Channel& c = seq.channels[0];
-        step = (c.step * 65536.0 + c.step_frac) / 65536.0;
-    });
-    return step / double(cycle);
-}
 
 struct ToneCase {
     uint32_t rate_hz;
