@@ -128,6 +128,7 @@ void BM_HqRenderInProcess(benchmark::State& state) {
     const auto module = long_module();
     const double seconds = song_seconds(module);
     const HqSettings settings{.kernel = HqKernel(state.range(0))};
+    state.SetLabel(std::string(hq_kernel_name(settings.kernel)));
     std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
     run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
         for (auto _ : state) {
@@ -146,10 +147,11 @@ BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HqRenderInProcess)
-    ->Arg(int(HqKernel::kLinear))
-    ->Arg(int(HqKernel::kCubic))
-    ->Arg(int(HqKernel::kSinc8))
-    ->Arg(int(HqKernel::kSinc16))
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const HqKernel kernel : kHqKernels) {
+            b->Arg(int(kernel));
+        }
+    })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

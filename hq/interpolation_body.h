@@ -4,15 +4,16 @@
 //
 // A frame's value: the kernel's weights at the position's fraction, interpolated between the
 // two phases around it (w = row + t x step to the next row), times the source samples under
-// the taps. Products are summed in lanes of eight (four for the short kernels), the lanes
-// halved to four, and four frames' four lane sums added across by one transposition, in the
-// same order as one frame's alone.
+// the taps. Products are summed in lanes of eight (four for the short kernels), and the lanes
+// of four frames are added across together, in the same order as one frame's alone. The value
+// is then added to both sides at the run's gains.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-#include "hq/kernel.h"
+#include "hq/interpolation.h"
 
 namespace {
 
@@ -29,15 +30,18 @@ void load(V& v, const float* at) {
     std::memcpy(&v, at, sizeof v);
 }
 
-// The weighted sum of one frame, in four lane sums; `taps` is used when kTaps is 0.
+// The kernels of 8 taps and more sum in eight lanes, the shorter ones in four.
 template <int kTaps>
-Float4 frame_sums(const float* data, const float* row, float t, int taps) {
+using Lanes = std::conditional_t<kTaps == 2 || kTaps == 4, Float4, Float8>;
+
+// The products of one frame, summed lane by lane into `sum`; `taps` is used when kTaps is 0.
+// (Eight lanes go by reference: passed by value they would need AVX's calling convention.)
+template <int kTaps>
+void frame_lanes(Lanes<kTaps>& sum, const float* data, const float* row, float t, int taps) {
     const int n = kTaps > 0 ? kTaps : taps;
     const float* const deltas = row + n;
     if constexpr (kTaps == 2) {
-        const float w0 = row[0] + t * deltas[0];
-        const float w1 = row[1] + t * deltas[1];
-        return Float4{data[0] * w0, data[1] * w1, 0, 0};
+        sum = Float4{data[0] * (row[0] + t * deltas[0]), data[1] * (row[1] + t * deltas[1]), 0, 0};
     } else if constexpr (kTaps == 4) {
         Float4 w;
         Float4 d;
@@ -45,9 +49,9 @@ Float4 frame_sums(const float* data, const float* row, float t, int taps) {
         load(w, row);
         load(d, deltas);
         load(x, data);
-        return (w + t * d) * x;
+        sum = (w + t * d) * x;
     } else {
-        Float8 sum{};
+        sum = Float8{};
         for (int j = 0; j < n; j += 8) {
             Float8 w;
             Float8 d;
@@ -57,60 +61,109 @@ Float4 frame_sums(const float* data, const float* row, float t, int taps) {
             load(x, data + j);
             sum += (w + t * d) * x;
         }
-        return __builtin_shufflevector(sum, sum, 0, 1, 2, 3) +
-               __builtin_shufflevector(sum, sum, 4, 5, 6, 7);
     }
 }
 
+// One frame's value from its lanes: eight lanes are first halved (lane i plus lane i + 4), then
+// four lanes l give (l0 + l2) + (l1 + l3).
+inline float frame_value(const Float4& l) {
+    return (l[0] + l[2]) + (l[1] + l[3]);
+}
+inline float frame_value(const Float8& l) {
+    return frame_value(__builtin_shufflevector(l, l, 0, 1, 2, 3) +
+                       __builtin_shufflevector(l, l, 4, 5, 6, 7));
+}
+
+// Four frames' values at once, each added up as frame_value adds it.
+inline Float4 frame_values(const Float4& p0, const Float4& p1, const Float4& p2,
+                           const Float4& p3) {
+    const Float4 a =
+        __builtin_shufflevector(p0, p1, 0, 4, 1, 5) + __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
+    const Float4 b =
+        __builtin_shufflevector(p2, p3, 0, 4, 1, 5) + __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
+    return __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+}
+inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
+                           const Float8& p3) {
+    // Halved: frames 0 and 1 in one vector, 2 and 3 in the other.
+    const Float8 h01 = __builtin_shufflevector(p0, p1, 0, 1, 2, 3, 8, 9, 10, 11) +
+                       __builtin_shufflevector(p0, p1, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Float8 h23 = __builtin_shufflevector(p2, p3, 0, 1, 2, 3, 8, 9, 10, 11) +
+                       __builtin_shufflevector(p2, p3, 4, 5, 6, 7, 12, 13, 14, 15);
+    // l0 + l2 and l1 + l3 of each frame, then their sum.
+    const Float8 s = __builtin_shufflevector(h01, h23, 0, 1, 8, 9, 4, 5, 12, 13) +
+                     __builtin_shufflevector(h01, h23, 2, 3, 10, 11, 6, 7, 14, 15);
+    return __builtin_shufflevector(s, s, 0, 4, 2, 6) + __builtin_shufflevector(s, s, 1, 5, 3, 7);
+}
+
 template <int kTaps>
-void interpolate(const float* data, uint64_t& position, uint64_t step, const float* rows,
-                 int taps, float* out, int frames) {
-    auto frame_at = [&](uint64_t at) {
+void interpolate_and_add(const float* data, uint64_t& position, uint64_t step, const float* rows,
+                         int taps, float* left, float* right, int frames, HqRunGains gains) {
+    auto lanes_at = [&](Lanes<kTaps>& sum, uint64_t at) {
         const uint32_t phase = uint32_t(at >> kBetweenPhaseBits) & (kHqPhases - 1);
-        const float t = float(uint32_t(at) & ((1u << kBetweenPhaseBits) - 1)) * kBetweenPhaseScale;
-        return frame_sums<kTaps>(data + (at >> kFractionBits), rows + size_t(phase) * 2 * size_t(taps),
-                                 t, taps);
+        const auto between = int32_t(uint32_t(at) & ((1u << kBetweenPhaseBits) - 1));
+        frame_lanes<kTaps>(sum, data + (at >> kFractionBits),
+                           rows + size_t(phase) * 2 * size_t(taps),
+                           float(between) * kBetweenPhaseScale, taps);
     };
+    Lanes<kTaps> p0;
+    Lanes<kTaps> p1;
+    Lanes<kTaps> p2;
+    Lanes<kTaps> p3;
     int f = 0;
     for (; f + 4 <= frames; f += 4) {
-        const Float4 p0 = frame_at(position);
-        const Float4 p1 = frame_at(position + step);
-        const Float4 p2 = frame_at(position + 2 * step);
-        const Float4 p3 = frame_at(position + 3 * step);
+        lanes_at(p0, position);
+        lanes_at(p1, position + step);
+        lanes_at(p2, position + 2 * step);
+        lanes_at(p3, position + 3 * step);
         position += 4 * step;
-        const Float4 a = __builtin_shufflevector(p0, p1, 0, 4, 1, 5) +
-                         __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
-        const Float4 b = __builtin_shufflevector(p2, p3, 0, 4, 1, 5) +
-                         __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
-        const Float4 sums =
-            __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
-        std::memcpy(out + f, &sums, sizeof sums);
+        const Float4 values = frame_values(p0, p1, p2, p3);
+        const auto at = float(f);
+        const Float4 offsets = Float4{0, 1, 2, 3} + at;
+        Float4 l;
+        Float4 r;
+        load(l, left + f);
+        load(r, right + f);
+        l += values * (gains.left + gains.left_slope * offsets);
+        r += values * (gains.right + gains.right_slope * offsets);
+        std::memcpy(left + f, &l, sizeof l);
+        std::memcpy(right + f, &r, sizeof r);
     }
     for (; f < frames; ++f) {
-        const Float4 p = frame_at(position);
-        out[f] = (p[0] + p[2]) + (p[1] + p[3]);
+        lanes_at(p0, position);
+        const float value = frame_value(p0);
         position += step;
+        left[f] += value * (gains.left + gains.left_slope * float(f));
+        right[f] += value * (gains.right + gains.right_slope * float(f));
     }
 }
 
 // The kernels' own lengths get loops of a fixed length; widened sincs one of any multiple of 8.
-void interpolate_any(const float* data, uint64_t& position, uint64_t step, const float* rows,
-                     int taps, float* out, int frames) {
+void interpolate_and_add_any(const float* data, uint64_t& position, uint64_t step,
+                             const float* rows, int taps, float* left, float* right, int frames,
+                             HqRunGains gains) {
     switch (taps) {
         case 2:
-            return interpolate<2>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<2>(data, position, step, rows, taps, left, right, frames,
+                                          gains);
         case 4:
-            return interpolate<4>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<4>(data, position, step, rows, taps, left, right, frames,
+                                          gains);
         case 8:
-            return interpolate<8>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<8>(data, position, step, rows, taps, left, right, frames,
+                                          gains);
         case 16:
-            return interpolate<16>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<16>(data, position, step, rows, taps, left, right, frames,
+                                           gains);
         case 24:
-            return interpolate<24>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<24>(data, position, step, rows, taps, left, right, frames,
+                                           gains);
         case 32:
-            return interpolate<32>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<32>(data, position, step, rows, taps, left, right, frames,
+                                           gains);
         default:
-            return interpolate<0>(data, position, step, rows, taps, out, frames);
+            return interpolate_and_add<0>(data, position, step, rows, taps, left, right, frames,
+                                          gains);
     }
 }
 

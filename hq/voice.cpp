@@ -10,34 +10,6 @@ namespace {
 
 constexpr int kFractionBits = 32;
 
-// Adds a run of interpolated frames to both sides, the gains moving by `delta` per frame; the
-// values are made a piece at a time and then spread in loops the compiler vectorises.
-void add_run(const float* data, uint64_t& position, uint64_t step, const HqKernelTable& kernel,
-             HqOut out, int frames, HqGains gain, HqGains delta) {
-    constexpr int kPiece = 256;
-    float values[kPiece];
-    for (int done = 0; done < frames;) {
-        const int n = std::min(kPiece, frames - done);
-        hq_interpolate(data, position, step, kernel, values, n);
-        float* const left = out.left + done;
-        float* const right = out.right + done;
-        if (delta == HqGains{}) {
-            for (int f = 0; f < n; ++f) {
-                left[f] += values[f] * gain.left;
-                right[f] += values[f] * gain.right;
-            }
-        } else {
-            for (int f = 0; f < n; ++f) {
-                left[f] += values[f] * (gain.left + delta.left * float(f));
-                right[f] += values[f] * (gain.right + delta.right * float(f));
-            }
-            gain.left += delta.left * float(n);
-            gain.right += delta.right * float(n);
-        }
-        done += n;
-    }
-}
-
 HqGains scaled(HqGains g, float factor) {
     return {g.left * factor, g.right * factor};
 }
@@ -110,7 +82,8 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
             const int64_t origin = kHqSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
             const uint64_t shift = uint64_t(origin) << kFractionBits;
             uint64_t local = position_ + shift;
-            add_run(copy.data(), local, step_, kernel, out, n, from, slope);
+            hq_interpolate_and_add(copy.data(), local, step_, kernel, out.left, out.right, n,
+                                   {from.left, from.right, slope.left, slope.right});
             position_ = local - shift;
         } else {
             position_ += step_ * uint64_t(n);

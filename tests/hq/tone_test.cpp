@@ -84,24 +84,22 @@ TEST(ToneAboveTheOutputsNyquistFrequency, IsFilteredOutNotFoldedBack) {
     EXPECT_NEAR(passed, passed_authentic, 1.0);
 }
 
-// The figures for every kernel, as hq/README.md lists them.
+// The figures for every kernel, as hq/README.md lists them. On bright sounds (cycles of 4 and 8
+// bytes) every sinc is far cleaner than cubic. On longer cycles every kernel reaches the floor
+// that the sample's own 8 bits set; a sinc that passes more of the band passes more of that
+// rounding too, which belongs to the sample, so there it only has to stay on the floor.
 TEST(ToneFigures, EveryKernelAt48000Hz) {
-    const std::pair<const char*, HqKernel> kernels[] = {{"linear", HqKernel::kLinear},
-                                                        {"cubic", HqKernel::kCubic},
-                                                        {"sinc8", HqKernel::kSinc8},
-                                                        {"sinc16", HqKernel::kSinc16}};
     for (size_t cycle : {4, 8, 16, 32, 64}) {
         const ToneCase t{48000, cycle};
         std::printf("%zu-byte cycle: authentic %.1f dB", cycle, authentic_thd_n(t));
-        double cubic = 0;
-        for (const auto& [name, kernel] : kernels) {
-            const double figure = hq_thd_n(t, kernel);
-            std::printf(", %s %.1f dB", name, figure);
-            if (kernel == HqKernel::kCubic) {
-                cubic = figure;
-            }
-            if (kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16) {
-                EXPECT_LE(figure, cubic + 0.5) << name << ", " << cycle << "-byte cycle";
+        const double cubic = hq_thd_n(t, HqKernel::kCubic);
+        for (const HqKernel kernel : kHqKernels) {
+            const double figure = kernel == HqKernel::kCubic ? cubic : hq_thd_n(t, kernel);
+            const std::string name(hq_kernel_name(kernel));
+            std::printf(", %s %.1f dB", name.c_str(), figure);
+            if (kernel >= HqKernel::kSinc8) {
+                EXPECT_LE(figure, cycle <= 8 ? cubic - 10 : cubic + 1.5)
+                    << name << ", " << cycle << "-byte cycle";
             }
         }
         std::printf("\n");
