@@ -97,45 +97,59 @@ inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
 }
 
 template <int kTaps>
-void interpolate_and_add(const float* data, uint64_t& position, uint64_t step, const float* rows,
+void interpolate_and_add(const float* data, uint64_t& position_io, uint64_t step, const float* rows,
                          int taps, float* left, float* right, int frames, HqRunGains gains) {
-    auto lanes_at = [&](Lanes<kTaps>& sum, uint64_t at) {
-        const uint32_t phase = uint32_t(at >> kBetweenPhaseBits) & (kHqPhases - 1);
-        const auto between = int32_t(uint32_t(at) & ((1u << kBetweenPhaseBits) - 1));
-        frame_lanes<kTaps>(sum, data + (at >> kFractionBits),
-                           rows + size_t(phase) * 2 * size_t(taps),
-                           float(between) * kBetweenPhaseScale, taps);
+    uint64_t position = position_io;
+    const size_t row_floats = 2 * size_t(taps);
+    auto lanes_at = [&](Lanes<kTaps>& sum, uint64_t at, uint32_t phase, float t) {
+        frame_lanes<kTaps>(sum, data + (at >> kFractionBits), rows + phase * row_floats, t, taps);
     };
     Lanes<kTaps> p0;
     Lanes<kTaps> p1;
     Lanes<kTaps> p2;
     Lanes<kTaps> p3;
     int f = 0;
-    for (; f + 4 <= frames; f += 4) {
-        lanes_at(p0, position);
-        lanes_at(p1, position + step);
-        lanes_at(p2, position + 2 * step);
-        lanes_at(p3, position + 3 * step);
-        position += 4 * step;
-        const Float4 values = frame_values(p0, p1, p2, p3);
-        const auto at = float(f);
-        const Float4 offsets = Float4{0, 1, 2, 3} + at;
-        Float4 l;
-        Float4 r;
-        load(l, left + f);
-        load(r, right + f);
-        l += values * (gains.left + gains.left_slope * offsets);
-        r += values * (gains.right + gains.right_slope * offsets);
-        std::memcpy(left + f, &l, sizeof l);
-        std::memcpy(right + f, &r, sizeof r);
+    if (frames >= 4) {
+        // The low words of four frames' positions, which hold the phase and the fraction
+        // between phases, advance together.
+        using Words = uint32_t __attribute__((vector_size(16)));
+        using Ints = int32_t __attribute__((vector_size(16)));
+        const auto low_step = uint32_t(step);
+        Words lows = uint32_t(position) + Words{0, 1, 2, 3} * low_step;
+        const Words lows_step = Words{4, 4, 4, 4} * low_step;
+        for (; f + 4 <= frames; f += 4) {
+            const Words phases = lows >> kBetweenPhaseBits;
+            const Float4 ts =
+                __builtin_convertvector(Ints(lows & ((1u << kBetweenPhaseBits) - 1)), Float4) *
+                kBetweenPhaseScale;
+            lanes_at(p0, position, phases[0], ts[0]);
+            lanes_at(p1, position + step, phases[1], ts[1]);
+            lanes_at(p2, position + 2 * step, phases[2], ts[2]);
+            lanes_at(p3, position + 3 * step, phases[3], ts[3]);
+            position += 4 * step;
+            lows += lows_step;
+            const Float4 values = frame_values(p0, p1, p2, p3);
+            const Float4 offsets = Float4{0, 1, 2, 3} + float(f);
+            Float4 l;
+            Float4 r;
+            load(l, left + f);
+            load(r, right + f);
+            l += values * (gains.left + gains.left_slope * offsets);
+            r += values * (gains.right + gains.right_slope * offsets);
+            std::memcpy(left + f, &l, sizeof l);
+            std::memcpy(right + f, &r, sizeof r);
+        }
     }
     for (; f < frames; ++f) {
-        lanes_at(p0, position);
+        const auto low = uint32_t(position);
+        const auto between = int32_t(low & ((1u << kBetweenPhaseBits) - 1));
+        lanes_at(p0, position, low >> kBetweenPhaseBits, float(between) * kBetweenPhaseScale);
         const float value = frame_value(p0);
         position += step;
         left[f] += value * (gains.left + gains.left_slope * float(f));
         right[f] += value * (gains.right + gains.right_slope * float(f));
     }
+    position_io = position;
 }
 
 // The kernels' own lengths get loops of a fixed length; widened sincs one of any multiple of 8.

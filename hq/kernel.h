@@ -33,7 +33,7 @@ inline constexpr std::array kHqKernels{HqKernel::kNearest, HqKernel::kLinear, Hq
 std::string_view hq_kernel_name(HqKernel kernel);
 std::optional<HqKernel> hq_kernel_named(std::string_view name);
 
-inline constexpr int kHqPhaseBits = 8;
+inline constexpr int kHqPhaseBits = 7;
 inline constexpr uint32_t kHqPhases = 1u << kHqPhaseBits;
 inline constexpr int kHqWideningsPerOctave = 8;
 inline constexpr int kHqWidenings = 4 * kHqWideningsPerOctave + 1;  // widths 1 to 16
