@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
+#include "playback/offline_song.h"
+#include "playback/song_end.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
-#include "playback/offline_song.h"
-#include "playback/song_end.h"
 
 extern char** environ;
 
@@ -46,9 +46,10 @@ std::vector<uint8_t> long_module() {
 }
 
 double song_seconds(const std::vector<uint8_t>& module) {
-    double seconds = 0;
-    run_offline_song(module, 22050, [&] { seconds = double(find_song_end(1).samples) / 22050; });
-    return seconds;
+    double seconds = 0;  // stays 0 when the module does not play, and the benchmarks skip
+    const auto ran = playback::run_offline_song(
+        module, 22050, [&] { seconds = double(playback::find_song_end(1).samples) / 22050; });
+    return ran ? seconds : 0;
 }
 
 // Runs the program with `args` and waits for it; false if it did not exit with status 0.
@@ -112,13 +113,17 @@ void BM_RenderInProcess(benchmark::State& state) {
     const auto module = long_module();
     const double seconds = song_seconds(module);
     std::vector<uint8_t> samples(size_t(seconds * 22050));
-    run_offline_song(module, 22050, [&] {
+    const auto ran = playback::run_offline_song(module, 22050, [&] {
         for (auto _ : state) {
             restart_offline_song();
             mix_render(samples);
             benchmark::DoNotOptimize(samples.data());
         }
     });
+    if (!ran) {
+        state.SkipWithError(ran.error().message.c_str());
+        return;
+    }
     state.counters["x_real_time"] =
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -127,17 +132,22 @@ void BM_RenderInProcess(benchmark::State& state) {
 void BM_HqRenderInProcess(benchmark::State& state) {
     const auto module = long_module();
     const double seconds = song_seconds(module);
-    const HqSettings settings{.kernel = HqKernel(state.range(0))};
-    state.SetLabel(std::string(hq_kernel_name(settings.kernel)));
+    const hq::Settings settings{.kernel = hq::Kernel(state.range(0))};
+    state.SetLabel(std::string(hq::kernel_name(settings.kernel)));
     std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
-    run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
-        for (auto _ : state) {
-            restart_offline_song();
-            HqMixer hq(settings);
-            hq.render(frames);
-            benchmark::DoNotOptimize(frames.data());
-        }
-    });
+    const auto ran =
+        playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
+            for (auto _ : state) {
+                restart_offline_song();
+                hq::Mixer hq(settings);
+                hq.render(frames);
+                benchmark::DoNotOptimize(frames.data());
+            }
+        });
+    if (!ran) {
+        state.SkipWithError(ran.error().message.c_str());
+        return;
+    }
     state.counters["x_real_time"] =
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -148,7 +158,7 @@ BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HqRenderInProcess)
     ->Apply([](benchmark::internal::Benchmark* b) {
-        for (const HqKernel kernel : kHqKernels) {
+        for (const hq::Kernel kernel : hq::kKernels) {
             b->Arg(int(kernel));
         }
     })

@@ -80,10 +80,10 @@ void render_what_validates(std::span<const uint8_t> module, uint16_t rate_hz) {
         }
         mix_render(samples);
         // Then one second of the high-quality mix from the start, where it takes the rate.
-        if (rate_hz >= kHqLowestRateHz) {
+        if (rate_hz >= hq::kLowestRateHz) {
             restart_offline_song();
             std::vector<int16_t> frames(size_t{2} * rate_hz);
-            HqMixer hq({.rate_hz = rate_hz});
+            hq::Mixer hq({.rate_hz = rate_hz});
             hq.render(frames);
         }
     }));

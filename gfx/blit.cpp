@@ -4,7 +4,6 @@
 
 #include "gfx/gfx.h"
 #include "gfx/gfx_state.h"
-#include "gfx/word_run.h"
 
 namespace {
 

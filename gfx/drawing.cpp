@@ -4,7 +4,6 @@
 
 #include "gfx/gfx.h"
 #include "gfx/gfx_state.h"
-#include "gfx/word_run.h"
 
 void gfx_fill_words(pc::FarPtr to, uint8_t colour, uint16_t bytes) {
     const uint16_t word = uint16_t(colour | (colour << 8));

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "host/capture/headless_runner.h"
-#include "host/output/interruption.h"
+#include "host/cli/parser.h"
+#include "host/cli/version.h"
 #include "host/intro_cli/options.h"
+#include "host/output/interruption.h"
 #include "host/output/output_file.h"
 #include "host/output/output_stream.h"
-#include "host/cli/version.h"
 #include "intro/intro.h"
 #if INTRO_HAS_WINDOW
 #include "host/sdl/window_front_end.h"
@@ -53,10 +54,10 @@ int run(const host::Options& options, std::ostream& text_out) {
                                   "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     host::WindowFrontEnd front_end(options, std::cerr);
-    if (front_end.error().empty()) {
+    if (front_end.status()) {
         return front_end.run(kProgram, text_out).exit_status;
     }
-    return run_without_window(options, text_out, front_end.error());
+    return run_without_window(options, text_out, front_end.status().error().message);
 #else
     return run_without_window(options, text_out, "this build has no window");
 #endif
@@ -72,8 +73,8 @@ bool writes_to_standard_output(const host::Options& options) {
 
 // Text for standard output: a write that fails (a full disk, a closed pipe) fails the command.
 int finish_text(host::OutputStream& out, int status) {
-    if (std::string error = out.commit(); !error.empty()) {
-        std::cerr << "intro: " << error << '\n';
+    if (auto committed = out.commit(); !committed) {
+        std::cerr << "intro: " << committed.error().message << '\n';
         return status == 0 ? 1 : status;
     }
     return status;
@@ -83,30 +84,30 @@ int finish_text(host::OutputStream& out, int status) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    host::ParsedOptions parsed = host::parse_options(args);
-    if (!parsed.error.empty()) {
-        std::cerr << "intro: " << parsed.error << "\nTry 'intro --help'.\n";
-        return 2;
+    const base::Result<host::ParsedOptions> parsed = host::parse_options(args);
+    if (!parsed) {
+        std::cerr << cli::usage_error("intro", parsed.error()) << '\n';
+        return cli::kUsageExitStatus;
     }
-    const host::Options& options = parsed.options;
+    const host::Options& options = parsed->options;
     if (options.help || options.version) {
         host::OutputStream out("-");
         if (options.help) {
             out << host::usage_text();
         } else {
-            out << "intro " << host::project_version() << '\n';
+            out << "intro " << cli::project_version() << '\n';
         }
         return finish_text(out, 0);
     }
-    for (const std::string& warning : parsed.warnings) {
+    for (const std::string& warning : parsed->warnings) {
         std::cerr << "intro: " << warning << '\n';
     }
     if (!options.dump_module_path.empty()) {
-        std::string error = host::write_whole_file(options.dump_module_path, intro_module_bytes());
-        if (error.empty()) {
+        const auto written = host::write_whole_file(options.dump_module_path, intro_module_bytes());
+        if (written) {
             return 0;
         }
-        std::cerr << "intro: " << error << '\n';
+        std::cerr << "intro: " << written.error().message << '\n';
         return 1;
     }
     host::catch_interruptions();

@@ -11,6 +11,8 @@
 #include "player/mixer.h"
 #include "player/sequencer.h"
 
+namespace hq {
+
 namespace {
 
 constexpr uint32_t kHighestPlayerRateHz = 0xFFFF;
@@ -27,36 +29,36 @@ bool on_left(int channel) {
 
 }  // namespace
 
-uint16_t hq_sequencer_rate_hz(uint32_t rate_hz) {
+uint16_t sequencer_rate_hz(uint32_t rate_hz) {
     return uint16_t(rate_hz <= kHighestPlayerRateHz ? rate_hz : rate_hz / 2);
 }
 
-int hq_frames_per_sample(uint32_t rate_hz) {
+int frames_per_sample(uint32_t rate_hz) {
     return rate_hz <= kHighestPlayerRateHz ? 1 : 2;
 }
 
-HqMixer::HqMixer(const HqSettings& settings)
+Mixer::Mixer(const Settings& settings)
     : settings_(settings),
-      frames_per_sample_(hq_frames_per_sample(settings.rate_hz)),
+      frames_per_sample_(frames_per_sample(settings.rate_hz)),
       ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)) {}
 
 // The channel's level as the player's volume table and clip table give it (a full-scale sample
 // at volume row r and amplification p reaches r * p / 16384 of full scale), spread over the two
 // sides by its place and the stereo separation.
-HqGains HqMixer::channel_gains(int channel) const {
+Gains Mixer::channel_gains(int channel) const {
     const Channel& c = seq.channels[size_t(channel)];
     const int row = ((c.output_volume * mix.global_volume) >> 8) % 64;
     const int amplification = std::max<int>(mix.amplification, 16);
     const float level = float(row * amplification) / 16384.0f;
     const float far = level * float(100 - settings_.stereo_percent) / 100.0f;
-    return on_left(channel) ? HqGains{level, far} : HqGains{far, level};
+    return on_left(channel) ? Gains{level, far} : Gains{far, level};
 }
 
-void HqMixer::follow_tick() {
+void Mixer::follow_tick() {
     const int channels = std::min<int>(seq.channel_count, kChannelSlots);
     for (int c = 0; c < channels; ++c) {
         const Channel& channel = seq.channels[size_t(c)];
-        tracks_[size_t(c)].sample = HqSampleKey::of(channel);
+        tracks_[size_t(c)].sample = SampleKey::of(channel);
         tracks_[size_t(c)].position = fixed(channel.position, channel.position_frac);
     }
     mix_tick_if_due();
@@ -68,7 +70,7 @@ void HqMixer::follow_tick() {
         Track& track = tracks_[size_t(c)];
         const uint32_t position = fixed(channel.position, channel.position_frac);
         const uint64_t wide_position = uint64_t(position) << 16;
-        const HqSampleKey sample = HqSampleKey::of(channel);
+        const SampleKey sample = SampleKey::of(channel);
         if (sample != track.sample || position != track.position) {
             if (track.voice.audible()) {
                 track.fading = track.voice;
@@ -87,19 +89,19 @@ void HqMixer::follow_tick() {
     }
 }
 
-size_t HqMixer::next_block_values() {
+size_t Mixer::next_block_values() {
     if (mix.tick_left == 0) {
         follow_tick();
     }
     return 2 * size_t(std::min(mix.tick_left, kMixMaxChunk)) * size_t(frames_per_sample_);
 }
 
-void HqMixer::produce_block(std::span<int16_t> out) {
+void Mixer::produce_block(std::span<int16_t> out) {
     const auto frames = int(out.size() / 2);
     mix_produce(uint16_t(frames / frames_per_sample_));
     left_.assign(size_t(frames), 0.0f);
     right_.assign(size_t(frames), 0.0f);
-    const HqOut sides{left_.data(), right_.data()};
+    const Out sides{left_.data(), right_.data()};
     const int channels = std::min<int>(seq.channel_count, kChannelSlots);
     for (int c = 0; c < channels; ++c) {
         Track& track = tracks_[size_t(c)];
@@ -108,11 +110,11 @@ void HqMixer::produce_block(std::span<int16_t> out) {
             track.fading.mix(settings_.kernel, sides, frames, ramp_frames_);
         }
     }
-    hq_limit_to_pcm16(left_, right_, out);
+    limit_to_pcm16(left_, right_, out);
     frames_made_ += uint64_t(frames);
 }
 
-void HqMixer::render(std::span<int16_t> frames) {
+void Mixer::render(std::span<int16_t> frames) {
     while (!frames.empty()) {
         if (block_used_ == block_.size()) {
             // A whole block goes straight to the caller; the end of a request keeps the rest.
@@ -132,3 +134,5 @@ void HqMixer::render(std::span<int16_t> frames) {
         frames = frames.subspan(n);
     }
 }
+
+}  // namespace hq

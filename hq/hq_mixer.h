@@ -3,8 +3,8 @@
 // sequencer and mixer, which run at the sequencer rate as in an authentic render, and reads the
 // channel records after every tick (sample, position, step, volume, loop); it never writes them.
 //
-//     run_offline_song(module, hq_sequencer_rate_hz(48000), [&] {
-//         HqMixer hq({.rate_hz = 48000});
+//     run_offline_song(module, sequencer_rate_hz(48000), [&] {
+//         Mixer hq({.rate_hz = 48000});
 //         hq.render(frames);   // interleaved left, right; as many calls as wanted
 //     });
 //
@@ -22,29 +22,31 @@
 #include "hq/voice.h"
 #include "player/channel.h"
 
-inline constexpr uint32_t kHqLowestRateHz = 8000;
-inline constexpr uint32_t kHqHighestRateHz = 96000;
-inline constexpr uint32_t kHqDefaultRateHz = 48000;
-// Each channel is heard at full level on its own side and 6 dB down on the other.
-inline constexpr int kHqDefaultStereoPercent = 50;
-inline constexpr HqKernel kHqDefaultKernel = HqKernel::kSinc16;
+namespace hq {
 
-struct HqSettings {
-    uint32_t rate_hz = kHqDefaultRateHz;           // kHqLowestRateHz to kHqHighestRateHz
-    int stereo_percent = kHqDefaultStereoPercent;  // 0 mono to 100 fully apart
-    HqKernel kernel = kHqDefaultKernel;
+inline constexpr uint32_t kLowestRateHz = 8000;
+inline constexpr uint32_t kHighestRateHz = 96000;
+inline constexpr uint32_t kDefaultRateHz = 48000;
+// Each channel is heard at full level on its own side and 6 dB down on the other.
+inline constexpr int kDefaultStereoPercent = 50;
+inline constexpr Kernel kDefaultKernel = Kernel::kSinc16;
+
+struct Settings {
+    uint32_t rate_hz = kDefaultRateHz;           // kLowestRateHz to kHighestRateHz
+    int stereo_percent = kDefaultStereoPercent;  // 0 mono to 100 fully apart
+    Kernel kernel = kDefaultKernel;
 };
 
 // The rate to set the song up at for output at `rate_hz`: the rate itself when the player can
 // run at it, half of it above the player's 16-bit rates (each sequencer sample is then two
 // output frames).
-uint16_t hq_sequencer_rate_hz(uint32_t rate_hz);
+uint16_t sequencer_rate_hz(uint32_t rate_hz);
 // Output frames per sample of the sequencer rate: 1, or 2 above the player's rates.
-int hq_frames_per_sample(uint32_t rate_hz);
+int frames_per_sample(uint32_t rate_hz);
 
-class HqMixer {
+class Mixer {
   public:
-    explicit HqMixer(const HqSettings& settings);
+    explicit Mixer(const Settings& settings);
 
     // Fills `frames` (interleaved left, right: an even number of values) with the next output.
     void render(std::span<int16_t> frames);
@@ -54,9 +56,9 @@ class HqMixer {
 
   private:
     struct Track {
-        HqVoice voice;   // what the channel plays
-        HqVoice fading;  // what it played before a note start, fading out
-        HqSampleKey sample;
+        Voice voice;   // what the channel plays
+        Voice fading;  // what it played before a note start, fading out
+        SampleKey sample;
         uint32_t position = 0;  // the channel's 16.16 position before the last tick
     };
 
@@ -65,12 +67,12 @@ class HqMixer {
     // worth of the player's samples. Runs the tick first when one is due.
     size_t next_block_values();
     void produce_block(std::span<int16_t> out);
-    HqGains channel_gains(int channel) const;
+    Gains channel_gains(int channel) const;
 
-    HqSettings settings_;
+    Settings settings_;
     int frames_per_sample_;  // output frames per sequencer sample: 1 or 2
     int ramp_frames_;        // about a millisecond
-    HqSampleCache samples_;
+    SampleCache samples_;
     std::array<Track, kChannelSlots> tracks_{};
     std::vector<float> left_;
     std::vector<float> right_;
@@ -79,3 +81,5 @@ class HqMixer {
     uint64_t frames_made_ = 0;
     std::function<void(uint64_t)> on_tick_;
 };
+
+}  // namespace hq

@@ -5,9 +5,13 @@
 #ifdef HQ_HAS_AVX2_VARIANT
 #include "hq/interpolation_body.h"
 
-void hq_interpolate_and_add_avx2(const float* data, uint64_t& position, uint64_t step,
+namespace hq {
+
+void interpolate_and_add_avx2(const float* data, uint64_t& position, uint64_t step,
                                  const float* rows, int taps, float* left, float* right,
-                                 int frames, HqRunGains gains) {
-    interpolate_and_add_any(data, position, step, rows, taps, left, right, frames, gains);
+                                 int frames, RunGains gains) {
+    add_interpolated_any(data, position, step, rows, taps, left, right, frames, gains);
 }
+
+}  // namespace hq
 #endif

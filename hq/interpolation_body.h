@@ -15,13 +15,14 @@
 
 #include "hq/interpolation.h"
 
+namespace hq {
 namespace {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Float8 = float __attribute__((vector_size(32)));
 
 constexpr int kFractionBits = 32;
-constexpr int kBetweenPhaseBits = kFractionBits - kHqPhaseBits;
+constexpr int kBetweenPhaseBits = kFractionBits - kPhaseBits;
 constexpr float kBetweenPhaseScale = 1.0f / float(1u << kBetweenPhaseBits);
 
 // Loads and stores through memcpy, which compiles to unaligned moves.
@@ -97,8 +98,8 @@ inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
 }
 
 template <int kTaps>
-void interpolate_and_add(const float* data, uint64_t& position_io, uint64_t step, const float* rows,
-                         int taps, float* left, float* right, int frames, HqRunGains gains) {
+void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, const float* rows,
+                         int taps, float* left, float* right, int frames, RunGains gains) {
     uint64_t position = position_io;
     const size_t row_floats = 2 * size_t(taps);
     auto lanes_at = [&](Lanes<kTaps>& sum, uint64_t at, uint32_t phase, float t) {
@@ -153,32 +154,33 @@ void interpolate_and_add(const float* data, uint64_t& position_io, uint64_t step
 }
 
 // The kernels' own lengths get loops of a fixed length; widened sincs one of any multiple of 8.
-void interpolate_and_add_any(const float* data, uint64_t& position, uint64_t step,
+void add_interpolated_any(const float* data, uint64_t& position, uint64_t step,
                              const float* rows, int taps, float* left, float* right, int frames,
-                             HqRunGains gains) {
+                             RunGains gains) {
     switch (taps) {
         case 2:
-            return interpolate_and_add<2>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<2>(data, position, step, rows, taps, left, right, frames,
                                           gains);
         case 4:
-            return interpolate_and_add<4>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<4>(data, position, step, rows, taps, left, right, frames,
                                           gains);
         case 8:
-            return interpolate_and_add<8>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<8>(data, position, step, rows, taps, left, right, frames,
                                           gains);
         case 16:
-            return interpolate_and_add<16>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<16>(data, position, step, rows, taps, left, right, frames,
                                            gains);
         case 24:
-            return interpolate_and_add<24>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<24>(data, position, step, rows, taps, left, right, frames,
                                            gains);
         case 32:
-            return interpolate_and_add<32>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<32>(data, position, step, rows, taps, left, right, frames,
                                            gains);
         default:
-            return interpolate_and_add<0>(data, position, step, rows, taps, left, right, frames,
+            return add_interpolated<0>(data, position, step, rows, taps, left, right, frames,
                                           gains);
     }
 }
 
 }  // namespace
+}  // namespace hq

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <numbers>
 
+namespace hq {
+
 namespace {
 
 struct SincShape {
@@ -17,19 +19,19 @@ struct SincShape {
     double cutoff;  // of the source's Nyquist frequency
 };
 
-SincShape sinc_shape(HqKernel kernel) {
+SincShape sinc_shape(Kernel kernel) {
     switch (kernel) {
-        case HqKernel::kSinc8:
+        case Kernel::kSinc8:
             return {6.0, 0.92};
-        case HqKernel::kSinc16:
+        case Kernel::kSinc16:
             return {9.5, 0.98};
         default:
             return {11.8, 0.98};
     }
 }
 
-bool is_sinc(HqKernel kernel) {
-    return kernel == HqKernel::kSinc8 || kernel == HqKernel::kSinc16 || kernel == HqKernel::kSinc32;
+bool is_sinc(Kernel kernel) {
+    return kernel == Kernel::kSinc8 || kernel == Kernel::kSinc16 || kernel == Kernel::kSinc32;
 }
 
 double bessel_i0(double x) {
@@ -44,14 +46,14 @@ double bessel_i0(double x) {
 
 // The weight of the source sample at `distance` from the point interpolated, for a kernel of
 // `taps` taps (a sinc's widened ones included) and a sinc's cut-off.
-double weight(HqKernel kernel, int taps, double cutoff, double distance) {
+double weight(Kernel kernel, int taps, double cutoff, double distance) {
     const double x = std::abs(distance);
     switch (kernel) {
-        case HqKernel::kNearest:
+        case Kernel::kNearest:
             return distance > -1 && distance <= 0 ? 1 : 0;
-        case HqKernel::kLinear:
+        case Kernel::kLinear:
             return x < 1 ? 1 - x : 0;
-        case HqKernel::kCubic:
+        case Kernel::kCubic:
             if (x < 1) {
                 return 1.5 * x * x * x - 2.5 * x * x + 1;
             }
@@ -71,76 +73,76 @@ double weight(HqKernel kernel, int taps, double cutoff, double distance) {
 }
 
 double width_of(int widening) {
-    return std::exp2(double(widening) / kHqWideningsPerOctave);
+    return std::exp2(double(widening) / kWideningsPerOctave);
 }
 
 // A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
 // a multiple of 8.
-int taps_of(HqKernel kernel, int widening) {
+int taps_of(Kernel kernel, int widening) {
     if (!is_sinc(kernel)) {
-        return hq_kernel_taps(kernel);
+        return kernel_taps(kernel);
     }
-    return int(std::ceil(hq_kernel_taps(kernel) * width_of(widening) / 8 - 1e-9)) * 8;
+    return int(std::ceil(kernel_taps(kernel) * width_of(widening) / 8 - 1e-9)) * 8;
 }
 
 }  // namespace
 
-std::string_view hq_kernel_name(HqKernel kernel) {
+std::string_view kernel_name(Kernel kernel) {
     switch (kernel) {
-        case HqKernel::kNearest:
+        case Kernel::kNearest:
             return "nearest";
-        case HqKernel::kLinear:
+        case Kernel::kLinear:
             return "linear";
-        case HqKernel::kCubic:
+        case Kernel::kCubic:
             return "cubic";
-        case HqKernel::kSinc8:
+        case Kernel::kSinc8:
             return "sinc8";
-        case HqKernel::kSinc16:
+        case Kernel::kSinc16:
             return "sinc16";
-        case HqKernel::kSinc32:
+        case Kernel::kSinc32:
             return "sinc32";
     }
     return "";
 }
 
-std::optional<HqKernel> hq_kernel_named(std::string_view name) {
-    for (const HqKernel kernel : kHqKernels) {
-        if (hq_kernel_name(kernel) == name) {
+std::optional<Kernel> kernel_named(std::string_view name) {
+    for (const Kernel kernel : kKernels) {
+        if (kernel_name(kernel) == name) {
             return kernel;
         }
     }
     return std::nullopt;
 }
 
-int hq_kernel_taps(HqKernel kernel) {
+int kernel_taps(Kernel kernel) {
     switch (kernel) {
-        case HqKernel::kNearest:
-        case HqKernel::kLinear:
+        case Kernel::kNearest:
+        case Kernel::kLinear:
             return 2;
-        case HqKernel::kCubic:
+        case Kernel::kCubic:
             return 4;
-        case HqKernel::kSinc8:
+        case Kernel::kSinc8:
             return 8;
-        case HqKernel::kSinc16:
+        case Kernel::kSinc16:
             return 16;
-        case HqKernel::kSinc32:
+        case Kernel::kSinc32:
             return 32;
     }
     return 2;
 }
 
-int hq_kernel_widening(HqKernel kernel, uint64_t step) {
+int kernel_widening(Kernel kernel, uint64_t step) {
     const double source_per_frame = double(step) / 4294967296.0;
     int widening = 0;
-    while (is_sinc(kernel) && widening + 1 < kHqWidenings &&
-           source_per_frame > width_of(widening) && taps_of(kernel, widening + 1) <= kHqMaxTaps) {
+    while (is_sinc(kernel) && widening + 1 < kWidenings &&
+           source_per_frame > width_of(widening) && taps_of(kernel, widening + 1) <= kMaxTaps) {
         ++widening;
     }
     return widening;
 }
 
-HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
-    : taps_(taps_of(kernel, widening)), weights_(size_t(kHqPhases) * 2 * size_t(taps_)) {
+KernelTable::KernelTable(Kernel kernel, int widening)
+    : taps_(taps_of(kernel, widening)), weights_(size_t(kPhases) * 2 * size_t(taps_)) {
     const double cutoff = is_sinc(kernel) ? sinc_shape(kernel).cutoff / width_of(widening) : 1;
     // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
     const int first_tap = 1 - taps_ / 2;
@@ -158,11 +160,11 @@ HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
         }
         return w;
     };
-    for (uint32_t phase = 0; phase < kHqPhases; ++phase) {
-        const std::vector<double> here = weights_at(double(phase) / kHqPhases);
+    for (uint32_t phase = 0; phase < kPhases; ++phase) {
+        const std::vector<double> here = weights_at(double(phase) / kPhases);
         // The phase's end approached from inside it, where nearest still takes the same sample.
         const std::vector<double> next =
-            weights_at(std::nextafter(double(phase + 1) / kHqPhases, 0.0));
+            weights_at(std::nextafter(double(phase + 1) / kPhases, 0.0));
         float* const row = weights_.data() + size_t(phase) * 2 * size_t(taps_);
         for (size_t j = 0; j < size_t(taps_); ++j) {
             row[j] = float(here[j]);
@@ -171,12 +173,14 @@ HqKernelTable::HqKernelTable(HqKernel kernel, int widening)
     }
 }
 
-const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening) {
-    constexpr size_t kKernels = kHqKernels.size();
-    static std::array<std::unique_ptr<HqKernelTable>, kKernels * size_t(kHqWidenings)> tables;
-    static std::array<std::once_flag, kKernels * size_t(kHqWidenings)> built;
-    const int w = is_sinc(kernel) ? std::clamp(widening, 0, kHqWidenings - 1) : 0;
-    const size_t slot = size_t(kernel) * size_t(kHqWidenings) + size_t(w);
-    std::call_once(built[slot], [&] { tables[slot] = std::make_unique<HqKernelTable>(kernel, w); });
+const KernelTable& kernel_table(Kernel kernel, int widening) {
+    constexpr size_t kKernelCount = kKernels.size();
+    static std::array<std::unique_ptr<KernelTable>, kKernelCount * size_t(kWidenings)> tables;
+    static std::array<std::once_flag, kKernelCount * size_t(kWidenings)> built;
+    const int w = is_sinc(kernel) ? std::clamp(widening, 0, kWidenings - 1) : 0;
+    const size_t slot = size_t(kernel) * size_t(kWidenings) + size_t(w);
+    std::call_once(built[slot], [&] { tables[slot] = std::make_unique<KernelTable>(kernel, w); });
     return *tables[slot];
 }
+
+}  // namespace hq

@@ -1,11 +1,11 @@
 // Interpolation kernels for resampling: a polyphase table per kernel, one row of tap weights for
-// each of kHqPhases fractions of a source sample, with the step to the next row beside it, so
+// each of kPhases fractions of a source sample, with the step to the next row beside it, so
 // that the weights at any fraction are interpolated between two rows. A sinc kernel also comes
 // widened, in steps of an eighth of an octave up to 16 times, its cut-off lowered as much, for
 // samples read faster than the output rate: the source's content above the output's Nyquist
 // frequency is then filtered out instead of folded back.
 //
-//     const HqKernelTable& kernel = hq_kernel_table(HqKernel::kSinc16, hq_kernel_widening(k, step));
+//     const KernelTable& kernel = kernel_table(Kernel::kSinc16, kernel_widening(k, step));
 //     const float* w = kernel.row(phase);   // weights for source samples i - taps/2 + 1 ...
 //     const float* d = w + kernel.taps();   // and how far each moves to the next phase
 #pragma once
@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
-enum class HqKernel {
+namespace hq {
+
+enum class Kernel {
     kNearest,  // the sample at the position's whole part, as the player itself reads it
     kLinear,   // 2 taps
     kCubic,    // 4 taps, Catmull-Rom
@@ -25,32 +27,32 @@ enum class HqKernel {
     kSinc32,   // 32 taps, Kaiser-windowed sinc: the widest band and the deepest stop band
 };
 
-inline constexpr std::array kHqKernels{HqKernel::kNearest, HqKernel::kLinear, HqKernel::kCubic,
-                                       HqKernel::kSinc8,   HqKernel::kSinc16, HqKernel::kSinc32};
+inline constexpr std::array kKernels{Kernel::kNearest, Kernel::kLinear, Kernel::kCubic,
+                                       Kernel::kSinc8,   Kernel::kSinc16, Kernel::kSinc32};
 
 // The kernel's name as the command line and the figures give it: "nearest", "linear", "cubic",
 // "sinc8", "sinc16", "sinc32".
-std::string_view hq_kernel_name(HqKernel kernel);
-std::optional<HqKernel> hq_kernel_named(std::string_view name);
+std::string_view kernel_name(Kernel kernel);
+std::optional<Kernel> kernel_named(std::string_view name);
 
-inline constexpr int kHqPhaseBits = 7;
-inline constexpr uint32_t kHqPhases = 1u << kHqPhaseBits;
-inline constexpr int kHqWideningsPerOctave = 8;
-inline constexpr int kHqWidenings = 4 * kHqWideningsPerOctave + 1;  // widths 1 to 16
-inline constexpr int kHqMaxTaps = 256;
+inline constexpr int kPhaseBits = 7;
+inline constexpr uint32_t kPhases = 1u << kPhaseBits;
+inline constexpr int kWideningsPerOctave = 8;
+inline constexpr int kWidenings = 4 * kWideningsPerOctave + 1;  // widths 1 to 16
+inline constexpr int kMaxTaps = 256;
 
-int hq_kernel_taps(HqKernel kernel);
+int kernel_taps(Kernel kernel);
 // How much to widen `kernel` for a step of `step` (32.32 source samples per output frame): the
 // smallest w whose width 2^(w/8) is at least the step (so that no frequency below 0.8 of the
 // output's Nyquist frequency loses more than 1.5 dB to the widening), at most 32 and no more
-// than kHqMaxTaps taps; 0 for a step up to 1 and for the kernels that do not widen.
-int hq_kernel_widening(HqKernel kernel, uint64_t step);
+// than kMaxTaps taps; 0 for a step up to 1 and for the kernels that do not widen.
+int kernel_widening(Kernel kernel, uint64_t step);
 
-class HqKernelTable {
+class KernelTable {
   public:
-    HqKernelTable(HqKernel kernel, int widening);
+    KernelTable(Kernel kernel, int widening);
     int taps() const { return taps_; }
-    // The weights at fraction phase / kHqPhases past source sample i, for the source samples
+    // The weights at fraction phase / kPhases past source sample i, for the source samples
     // i - taps/2 + 1 to i + taps/2, then for each the difference to the next phase's weight.
     // Every row sums to 1, and so does every row between two phases.
     const float* row(uint32_t phase) const {
@@ -63,4 +65,6 @@ class HqKernelTable {
 };
 
 // The one table of each kernel and widening, built on first use.
-const HqKernelTable& hq_kernel_table(HqKernel kernel, int widening = 0);
+const KernelTable& kernel_table(Kernel kernel, int widening = 0);
+
+}  // namespace hq

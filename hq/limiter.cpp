@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace hq {
+
 namespace {
 
 // Four floats, four and eight whole numbers (GCC and Clang vector extensions).
@@ -26,22 +28,22 @@ Floats rounded(Floats x) {
 
 }  // namespace
 
-float hq_soft_limit(float x) {
+float soft_limit(float x) {
     const float magnitude = std::abs(x);
-    if (magnitude <= kHqLimiterKnee) {
+    if (magnitude <= kLimiterKnee) {
         return x;
     }
-    constexpr float kRoom = kHqLimiterCeiling - kHqLimiterKnee;
-    const float limited = kHqLimiterKnee + kRoom * std::tanh((magnitude - kHqLimiterKnee) / kRoom);
+    constexpr float kRoom = kLimiterCeiling - kLimiterKnee;
+    const float limited = kLimiterKnee + kRoom * std::tanh((magnitude - kLimiterKnee) / kRoom);
     return std::copysign(limited, x);
 }
 
-void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right,
-                       std::span<int16_t> out) {
+void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
+                    std::span<int16_t> out) {
     const size_t n = std::min({left.size(), right.size(), out.size() / 2});
     auto limit_one = [&](size_t i) {
-        out[2 * i] = int16_t(rounded(hq_soft_limit(left[i]) * kFull));
-        out[2 * i + 1] = int16_t(rounded(hq_soft_limit(right[i]) * kFull));
+        out[2 * i] = int16_t(rounded(soft_limit(left[i]) * kFull));
+        out[2 * i + 1] = int16_t(rounded(soft_limit(right[i]) * kFull));
     };
     // Most frames lie below the knee, where the limiter changes nothing: four at a time, and
     // the few groups with a frame above it one by one through the curve.
@@ -51,8 +53,8 @@ void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right
         Float4 r;
         std::memcpy(&l, &left[i], sizeof l);
         std::memcpy(&r, &right[i], sizeof r);
-        const Int4 above = (l > kHqLimiterKnee) | (l < -kHqLimiterKnee) | (r > kHqLimiterKnee) |
-                           (r < -kHqLimiterKnee);
+        const Int4 above =
+            (l > kLimiterKnee) | (l < -kLimiterKnee) | (r > kLimiterKnee) | (r < -kLimiterKnee);
         if ((above[0] | above[1] | above[2] | above[3]) != 0) {
             for (size_t j = i; j < i + 4; ++j) {
                 limit_one(j);
@@ -69,3 +71,5 @@ void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right
         limit_one(i);
     }
 }
+
+}  // namespace hq

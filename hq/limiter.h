@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <span>
 
-inline constexpr float kHqLimiterKnee = 0.7f;      // of full scale: -3 dB
-inline constexpr float kHqLimiterCeiling = 0.98f;  // approached, never passed
+namespace hq {
 
-float hq_soft_limit(float x);
+inline constexpr float kLimiterKnee = 0.7f;      // of full scale: -3 dB
+inline constexpr float kLimiterCeiling = 0.98f;  // approached, never passed
+
+float soft_limit(float x);
 
 // Limits the two sides (floats, full scale at 1) into interleaved 16-bit frames: `out` holds
 // twice as many values as each side.
-void hq_limit_to_pcm16(std::span<const float> left, std::span<const float> right,
-                       std::span<int16_t> out);
+void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
+                    std::span<int16_t> out);
+
+}  // namespace hq

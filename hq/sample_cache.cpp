@@ -3,14 +3,16 @@
 
 #include "pc/program.h"
 
+namespace hq {
+
 namespace {
 
 float value_of(uint8_t byte) {
     return float(int8_t(byte)) / 128.0f;
 }
 
-std::unique_ptr<HqSample> build(const HqSampleKey& key) {
-    auto sample = std::make_unique<HqSample>();
+std::unique_ptr<Sample> build(const SampleKey& key) {
+    auto sample = std::make_unique<Sample>();
     sample->key = key;
     sample->loops = key.loop_end != 0;
     const uint8_t* const bytes = pc::host_ptr({0, key.segment}, key.end);
@@ -26,18 +28,18 @@ std::unique_ptr<HqSample> build(const HqSampleKey& key) {
         return data[size_t(key.loop_start) + size_t(into)];
     };
 
-    sample->first.assign(size_t(key.end) + size_t{2} * kHqSamplePad, 0.0f);
-    for (int i = 0; i < int(key.end) + kHqSamplePad; ++i) {
+    sample->first.assign(size_t(key.end) + size_t{2} * kSamplePad, 0.0f);
+    for (int i = 0; i < int(key.end) + kSamplePad; ++i) {
         if (i < int(key.end)) {
-            sample->first[size_t(i) + kHqSamplePad] = data[size_t(i)];
+            sample->first[size_t(i) + kSamplePad] = data[size_t(i)];
         } else if (repeats) {
-            sample->first[size_t(i) + kHqSamplePad] = looped(i);
+            sample->first[size_t(i) + kSamplePad] = looped(i);
         }
     }
     if (repeats) {
-        sample->loop.resize(size_t(loop_length) + size_t{2} * kHqSamplePad);
+        sample->loop.resize(size_t(loop_length) + size_t{2} * kSamplePad);
         for (int j = 0; j < int(sample->loop.size()); ++j) {
-            sample->loop[size_t(j)] = looped(key.loop_start + j - kHqSamplePad);
+            sample->loop[size_t(j)] = looped(key.loop_start + j - kSamplePad);
         }
     }
     return sample;
@@ -45,11 +47,13 @@ std::unique_ptr<HqSample> build(const HqSampleKey& key) {
 
 }  // namespace
 
-const HqSample& HqSampleCache::get(const Channel& channel) {
-    const HqSampleKey key = HqSampleKey::of(channel);
+const Sample& SampleCache::get(const Channel& channel) {
+    const SampleKey key = SampleKey::of(channel);
     auto& slot = samples_[key];
     if (!slot) {
         slot = build(key);
     }
     return *slot;
 }
+
+}  // namespace hq

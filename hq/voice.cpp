@@ -6,17 +6,19 @@
 
 #include "hq/interpolation.h"
 
+namespace hq {
+
 namespace {
 
 constexpr int kFractionBits = 32;
 
-HqGains scaled(HqGains g, float factor) {
+Gains scaled(Gains g, float factor) {
     return {g.left * factor, g.right * factor};
 }
 
 }  // namespace
 
-void HqVoice::start(const HqSample& sample, uint64_t position) {
+void Voice::start(const Sample& sample, uint64_t position) {
     sample_ = &sample;
     position_ = position;
     in_loop_ = false;
@@ -24,7 +26,7 @@ void HqVoice::start(const HqSample& sample, uint64_t position) {
     ramp_left_ = 0;
 }
 
-void HqVoice::ramp_to(HqGains target, int frames) {
+void Voice::ramp_to(Gains target, int frames) {
     if (target == target_) {
         return;
     }
@@ -39,19 +41,19 @@ void HqVoice::ramp_to(HqGains target, int frames) {
               (target.right - gain_.right) / float(frames)};
 }
 
-bool HqVoice::active() const {
+bool Voice::active() const {
     return sample_ != nullptr && (position_ >> kFractionBits) < sample_->key.end;
 }
 
-bool HqVoice::audible() const {
-    return active() && (ramp_left_ > 0 || gain_ != HqGains{});
+bool Voice::audible() const {
+    return active() && (ramp_left_ > 0 || gain_ != Gains{});
 }
 
-void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
-    const HqKernelTable& kernel = hq_kernel_table(kind, hq_kernel_widening(kind, step_));
+void Voice::mix(Kernel kind, Out out, int frames, int end_fade_frames) {
+    const KernelTable& kernel = kernel_table(kind, kernel_widening(kind, step_));
     const int taps = kernel.taps();
     while (frames > 0 && active()) {
-        const HqSampleKey& key = sample_->key;
+        const SampleKey& key = sample_->key;
         const uint64_t end = uint64_t(key.end) << kFractionBits;
         // Frames whose read position lies before the end: the run the player makes.
         const uint64_t to_end =
@@ -60,14 +62,14 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
         if (ramp_left_ > 0) {
             n = std::min(n, ramp_left_);
         }
-        HqGains from = gain_;
-        HqGains slope = ramp_left_ > 0 ? delta_ : HqGains{};
+        Gains from = gain_;
+        Gains slope = ramp_left_ > 0 ? delta_ : Gains{};
         const bool fading = !sample_->loops && step_ != 0;
         if (fading && to_end <= uint64_t(end_fade_frames)) {
             // Inside the fade: the gains fall linearly to silence at the sample's end.
             const float f0 = float(to_end) / float(end_fade_frames);
             const float f1 = float(to_end - uint64_t(n)) / float(end_fade_frames);
-            const HqGains last = scaled(
+            const Gains last = scaled(
                 {gain_.left + slope.left * float(n), gain_.right + slope.right * float(n)}, f1);
             from = scaled(gain_, f0);
             slope = {(last.left - from.left) / float(n), (last.right - from.right) / float(n)};
@@ -75,14 +77,14 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
             n = int(to_end - uint64_t(end_fade_frames));
         }
 
-        if (from != HqGains{} || slope != HqGains{}) {
+        if (from != Gains{} || slope != Gains{}) {
             const std::vector<float>& copy = in_loop_ ? sample_->loop : sample_->first;
             // The copy holds position p at index p + pad (less the loop start in the loop's
             // copy); the kernel's first tap lies taps / 2 - 1 samples before the position.
-            const int64_t origin = kHqSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
+            const int64_t origin = kSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
             const uint64_t shift = uint64_t(origin) << kFractionBits;
             uint64_t local = position_ + shift;
-            hq_interpolate_and_add(copy.data(), local, step_, kernel, out.left, out.right, n,
+            interpolate_and_add(copy.data(), local, step_, kernel, out.left, out.right, n,
                                    {from.left, from.right, slope.left, slope.right});
             position_ = local - shift;
         } else {
@@ -91,7 +93,7 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
         if (ramp_left_ > 0) {
             ramp_left_ -= n;
             gain_ = ramp_left_ == 0 ? target_
-                                    : HqGains{gain_.left + delta_.left * float(n),
+                                    : Gains{gain_.left + delta_.left * float(n),
                                               gain_.right + delta_.right * float(n)};
         }
         frames -= n;
@@ -108,3 +110,5 @@ void HqVoice::mix(HqKernel kind, HqOut out, int frames, int end_fade_frames) {
         }
     }
 }
+
+}  // namespace hq

@@ -13,48 +13,52 @@
 #include "hq/kernel.h"
 #include "hq/sample_cache.h"
 
-struct HqGains {
+namespace hq {
+
+struct Gains {
     float left = 0;
     float right = 0;
-    friend bool operator==(HqGains, HqGains) = default;
+    friend bool operator==(Gains, Gains) = default;
 };
 
 // Where voices add their frames: the two sides, each one float per frame, full scale at 1.
-struct HqOut {
+struct Out {
     float* left;
     float* right;
 };
 
-class HqVoice {
+class Voice {
   public:
     // Plays `sample` from `position`, silent until a ramp brings it up.
-    void start(const HqSample& sample, uint64_t position);
+    void start(const Sample& sample, uint64_t position);
     // Takes the player's position when it has moved the channel itself.
     void set_position(uint64_t position) { position_ = position; }
     void set_step(uint64_t step) { step_ = step; }
     // Moves the gains to `target` over `frames` output frames (at once when 0).
-    void ramp_to(HqGains target, int frames);
+    void ramp_to(Gains target, int frames);
     void stop() { sample_ = nullptr; }
 
     // Still inside its sample: mixing it would add something or move it.
     bool active() const;
     // Active and not silent for good.
     bool audible() const;
-    const HqSample* sample() const { return sample_; }
-    HqGains target() const { return target_; }
+    const Sample* sample() const { return sample_; }
+    Gains target() const { return target_; }
 
     // Adds `frames` frames interpolated through `kernel` (widened for a step above 1) into
     // `out`. A sample that does not loop fades out over its last `end_fade_frames` frames instead
     // of stopping short.
-    void mix(HqKernel kernel, HqOut out, int frames, int end_fade_frames);
+    void mix(Kernel kernel, Out out, int frames, int end_fade_frames);
 
   private:
-    const HqSample* sample_ = nullptr;
+    const Sample* sample_ = nullptr;
     uint64_t position_ = 0;  // 32.32 source samples
     uint64_t step_ = 0;      // 32.32 source samples per output frame
     bool in_loop_ = false;   // wrapped at least once: read from the loop's copy
-    HqGains gain_;
-    HqGains target_;
-    HqGains delta_;  // per frame while ramping
+    Gains gain_;
+    Gains target_;
+    Gains delta_;  // per frame while ramping
     int ramp_left_ = 0;
 };
+
+}  // namespace hq

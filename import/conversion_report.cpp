@@ -1,6 +1,8 @@
 // The conversion report as one line.
 #include "import/conversion_report.h"
 
+namespace import {
+
 std::string with_thousands(unsigned long long value) {
     std::string digits = std::to_string(value);
     for (int at = int(digits.size()) - 3; at > 0; at -= 3) {
@@ -45,3 +47,5 @@ std::string ConversionReport::summary() const {
     }
     return line;
 }
+
+}  // namespace import

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace import {
+
 struct ConversionReport {
     std::map<std::string, int> dropped;  // effect name ("E8x") -> cells
     int off_table_periods = 0;           // periods not in the table, taken as the nearest note
@@ -22,3 +24,5 @@ struct ConversionReport {
 
 // 65535 as "65,535".
 std::string with_thousands(unsigned long long value);
+
+}  // namespace import

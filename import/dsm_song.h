@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace import {
+
 struct DsmEvent {
     uint8_t note = 0;        // 1 to 72; 0 for none
     uint8_t instrument = 0;  // 1 to the sample count; 0 for none
@@ -79,3 +81,5 @@ struct DsmSong : DsmHeader {
 // The module's bytes, or nullopt when a part would start beyond the reach of a 16-bit
 // paragraph offset.
 std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song);
+
+}  // namespace import

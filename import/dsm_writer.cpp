@@ -5,6 +5,8 @@
 #include "import/dsm_song.h"
 #include "player/module_format.h"
 
+namespace import {
+
 namespace {
 
 void put_word(std::vector<uint8_t>& out, size_t at, uint16_t value) {
@@ -140,3 +142,5 @@ std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song) {
     }
     return out;
 }
+
+}  // namespace import

@@ -2,22 +2,22 @@
 // recognised by its content and converted. Anything else is refused with a sentence that says
 // what it is.
 //
-//     auto imported = import_song(bytes);
-//     if (auto* fault = std::get_if<std::string>(&imported)) {
-//         std::cerr << name << ": " << *fault << "\n";  // exit 1
+//     auto song = import::import_song(bytes);
+//     if (!song) {
+//         std::cerr << name << ": " << song.error().message << "\n";  // exit 1
 //     }
-//     const ImportedSong& song = std::get<ImportedSong>(imported);
-//     play(song.dsm);
+//     play(song->dsm);
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
-#include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "import/mod_convert.h"
 #include "import/mod_song.h"
+
+namespace import {
 
 struct ImportedSong {
     std::vector<uint8_t> dsm;  // the module to play; a DSM input is passed on unchecked
@@ -29,5 +29,15 @@ struct ImportedSong {
     std::optional<FromMod> from_mod;  // set when the input was a MOD
 };
 
+// The bytes of a file's start that `looks_like_song` needs.
+inline constexpr size_t kSongHeadBytes = mod::kLayout31.patterns;
+
+// True when a file of `size_bytes` that begins with `head` (its first kSongHeadBytes, or all of
+// a shorter file) is a DSM or a MOD module by its content, whether or not it then plays: how a
+// folder's songs are told from its other files without reading them whole.
+bool looks_like_song(std::span<const uint8_t> head, uint64_t size_bytes);
+
 // The song, or why the bytes are not one, as a message without the file name.
-std::variant<ImportedSong, std::string> import_song(std::span<const uint8_t> bytes);
+base::Result<ImportedSong> import_song(std::span<const uint8_t> bytes);
+
+}  // namespace import

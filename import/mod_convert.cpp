@@ -12,6 +12,8 @@
 #include "import/mod_rows.h"
 #include "import/mod_samples.h"
 
+namespace import {
+
 namespace {
 
 constexpr int kMostPatterns = 128;
@@ -351,3 +353,5 @@ class SongWalk {
 ModConversion convert_mod(const ModSong& song) {
     return SongWalk(song).run();
 }
+
+}  // namespace import

@@ -9,6 +9,8 @@
 #include "import/dsm_song.h"
 #include "import/mod_song.h"
 
+namespace import {
+
 struct SongPlace {
     uint8_t order = 0;
     uint8_t pattern = 0;
@@ -42,3 +44,5 @@ struct ModConversion {
 };
 
 ModConversion convert_mod(const ModSong& song);
+
+}  // namespace import

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace mod {
+namespace import::mod {
 
 inline constexpr uint32_t kTitle = 0;
 inline constexpr uint32_t kTitleLength = 20;
@@ -58,4 +58,4 @@ inline Cell decode_cell(const uint8_t* bytes) {
             uint8_t(bytes[2] & 0x0F), bytes[3]};
 }
 
-}  // namespace mod
+}  // namespace import::mod

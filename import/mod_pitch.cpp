@@ -6,6 +6,8 @@
 
 #include "player/sequencer.h"
 
+namespace import {
+
 namespace {
 
 constexpr uint16_t kUntunedRate = 8363;
@@ -37,3 +39,5 @@ NearestNote nearest_note(uint16_t period) {
 uint16_t finetune_base_rate(int8_t finetune) {
     return kFinetuneRates[size_t(finetune + 8)];
 }
+
+}  // namespace import

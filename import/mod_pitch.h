@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace import {
+
 struct NearestNote {
     uint8_t note = 0;    // 1 to 72
     bool exact = false;  // the period is the table's own
@@ -13,3 +15,5 @@ NearestNote nearest_note(uint16_t period);
 
 // 8363 Hz moved by finetune / 8 of a semitone: the rate at which note 25 plays the sample.
 uint16_t finetune_base_rate(int8_t finetune);
+
+}  // namespace import

@@ -4,8 +4,11 @@
 #include <array>
 #include <sstream>
 #include <string_view>
+#include <variant>
 
 #include "import/mod_song.h"
+
+namespace import {
 
 namespace {
 
@@ -14,6 +17,11 @@ std::string message(const Parts&... parts) {
     std::ostringstream text;
     (text << ... << parts);
     return text.str();
+}
+
+template <class... Parts>
+base::Error fault(const Parts&... parts) {
+    return base::Error{message(parts...)};
 }
 
 class Bytes {
@@ -131,9 +139,9 @@ int pattern_count(const Bytes& b, const mod::Layout& layout) {
 }
 
 // A 15-sample module has no tag, so every field must look like one: printable names, volumes
-// and finetunes in range, a song length and pattern numbers in range, and a file that holds
-// the patterns and samples its headers announce.
-bool plausible_tagless(const Bytes& b) {
+// and finetunes in range, a song length and pattern numbers in range, and a file of
+// `size_bytes` that holds the patterns and samples its headers announce.
+bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
     const mod::Layout& layout = mod::kLayout15;
     if (!b.holds(0, layout.patterns)) {
         return false;
@@ -163,38 +171,44 @@ bool plausible_tagless(const Bytes& b) {
         layout.patterns +
         uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes +
         sample_bytes(b, layout);
-    return b.size() >= needed;
+    return size_bytes >= needed;
 }
 
 }  // namespace
 
-std::optional<std::string> not_a_mod(std::span<const uint8_t> bytes) {
+base::Result<void> recognise_mod(std::span<const uint8_t> bytes) {
     const Bytes b(bytes);
     const TagMeaning tag = tag_meaning(b);
     if (std::holds_alternative<int>(tag)) {
-        return std::nullopt;
+        return {};
     }
     for (const OtherFormat& other : kOtherFormats) {
         if (b.has(other.offset, other.magic)) {
-            return message(other.what, ", not a MOD or DSM module");
+            return fault(other.what, ", not a MOD or DSM module");
         }
     }
     if (const auto* refusal = std::get_if<std::string>(&tag)) {
-        return *refusal;
+        return base::Error{*refusal};
     }
-    if (plausible_tagless(b)) {
-        return std::nullopt;
+    if (plausible_tagless(b, b.size())) {
+        return {};
     }
     if (bytes.empty()) {
-        return std::string("an empty file, not a MOD or DSM module");
+        return base::Error{"an empty file, not a MOD or DSM module"};
     }
-    return message("not a MOD or DSM module (", bytes.size(),
-                   " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
+    return fault("not a MOD or DSM module (", bytes.size(),
+                 " bytes; no known MOD tag at byte 1080 and no 15-sample layout)");
 }
 
-std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
-    if (auto fault = not_a_mod(bytes)) {
-        return *fault;
+bool looks_like_mod(std::span<const uint8_t> head, uint64_t size_bytes) {
+    const Bytes b(head);
+    return !std::holds_alternative<std::monostate>(tag_meaning(b)) ||
+           plausible_tagless(b, size_bytes);
+}
+
+base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
+    if (auto recognised = recognise_mod(bytes); !recognised) {
+        return recognised.error();
     }
     const Bytes b(bytes);
     ModSong song;
@@ -208,13 +222,13 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     song.song_length = b.at(layout.song_length);
     song.restart = b.at(layout.song_length + 1);
     if (song.song_length < 1 || song.song_length > mod::kOrderEntries) {
-        return message("song length ", unsigned(song.song_length), ", must be 1 to ",
+        return fault("song length ", unsigned(song.song_length), ", must be 1 to ",
                        mod::kOrderEntries);
     }
     for (int i = 0; i < mod::kOrderEntries; ++i) {
         song.orders[size_t(i)] = b.at(layout.orders + uint32_t(i));
         if (i < song.song_length && song.orders[size_t(i)] >= 0x80) {
-            return message("order entry ", i, " names pattern ", unsigned(song.orders[size_t(i)]),
+            return fault("order entry ", i, " names pattern ", unsigned(song.orders[size_t(i)]),
                            ", must be 0 to 127");
         }
     }
@@ -223,7 +237,7 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     const size_t pattern_bytes =
         size_t(song.pattern_count) * mod::kRowsPerPattern * size_t(song.channels) * mod::kCellBytes;
     if (!b.holds(layout.patterns, pattern_bytes)) {
-        return message(song.pattern_count, " patterns of ", song.channels, " channels need ",
+        return fault(song.pattern_count, " patterns of ", song.channels, " channels need ",
                        pattern_bytes, " bytes from byte ", layout.patterns, ", but the file has ",
                        b.size(), " bytes");
     }
@@ -245,7 +259,7 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
         sample.loop_start_bytes = song.tagless ? loop_start : 2 * loop_start;
         sample.loop_length_bytes = 2u * b.be16(h + mod::kSampleLoopLengthWords);
         if (!b.holds(data, length)) {
-            return message("sample ", s + 1, ": ", length, " bytes of data from byte ", data,
+            return fault("sample ", s + 1, ": ", length, " bytes of data from byte ", data,
                            " run past the end of the file (", b.size(), " bytes)");
         }
         const auto* first = reinterpret_cast<const int8_t*>(b.data(data));
@@ -255,3 +269,5 @@ std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes) {
     }
     return song;
 }
+
+}  // namespace import

@@ -3,6 +3,8 @@
 
 #include "import/mod_pitch.h"
 
+namespace import {
+
 namespace {
 
 uint8_t high(uint8_t param) {
@@ -255,3 +257,5 @@ std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, Row
     }
     return events;
 }
+
+}  // namespace import

@@ -12,6 +12,8 @@
 #include "import/dsm_song.h"
 #include "import/mod_song.h"
 
+namespace import {
+
 struct ChannelMemory {
     bool period_bent = false;  // the heard period may differ from the channel's period
     uint8_t offset = 0;        // the last 9xx parameter other than 0
@@ -52,3 +54,5 @@ inline constexpr uint8_t kFirstTempo = 32;
 inline uint8_t break_param(int row) {
     return uint8_t((row / 10) << 4 | row % 10);
 }
+
+}  // namespace import

@@ -5,6 +5,8 @@
 
 #include "import/mod_pitch.h"
 
+namespace import {
+
 namespace {
 
 constexpr size_t kMostBytes = 0xFFFF;
@@ -40,3 +42,5 @@ DsmSample convert_sample(const ModSample& sample, int number, ConversionReport& 
     }
     return out;
 }
+
+}  // namespace import

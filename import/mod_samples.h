@@ -5,5 +5,9 @@
 #include "import/dsm_song.h"
 #include "import/mod_song.h"
 
+namespace import {
+
 // `number` counts from 1; what the conversion had to change goes into `report`.
 DsmSample convert_sample(const ModSample& sample, int number, ConversionReport& report);
+
+}  // namespace import

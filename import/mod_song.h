@@ -1,17 +1,18 @@
 // A MOD module as read from its file, before any conversion: what `dsmplay --info` shows of it.
 //
-//     auto read = read_mod(bytes);
-//     if (auto* fault = std::get_if<std::string>(&read)) std::cerr << name << ": " << *fault;
+//     auto read = import::read_mod(bytes);
+//     if (!read) std::cerr << name << ": " << read.error().message;
 #pragma once
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "import/mod_format.h"
+
+namespace import {
 
 struct ModSample {
     std::string name;
@@ -40,9 +41,16 @@ struct ModSong {
     }
 };
 
-// What a file is when it is not a MOD module: a sentence for the user, or nullopt when the
-// content says MOD (a known tag at byte 1080, or a plausible 15-sample layout).
-std::optional<std::string> not_a_mod(std::span<const uint8_t> bytes);
+// Success when the content says MOD (a known tag at byte 1080, or a plausible 15-sample layout);
+// otherwise a sentence for the user that says what the file is.
+base::Result<void> recognise_mod(std::span<const uint8_t> bytes);
+
+// True when a file of `size_bytes` that begins with `head` (its first kLayout31.patterns bytes,
+// or all of a shorter file) says MOD by its content: a MOD tag at byte 1080, known or refused,
+// or a plausible 15-sample layout.
+bool looks_like_mod(std::span<const uint8_t> head, uint64_t size_bytes);
 
 // The module, or the first fault as a message without the file name.
-std::variant<ModSong, std::string> read_mod(std::span<const uint8_t> bytes);
+base::Result<ModSong> read_mod(std::span<const uint8_t> bytes);
+
+}  // namespace import

@@ -3,7 +3,6 @@
 #include <span>
 #include <string_view>
 
-#include "intro/embedded_assets.h"
 #include "intro/intro.h"
 
 namespace {

@@ -4,6 +4,6 @@ file(READ ${INPUT} hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
 file(WRITE ${OUTPUT}
-  "#include \"intro/embedded_assets.h\"\n\n"
+  "#include \"intro/assets.h\"\n\n"
   "namespace {\nconst uint8_t kBytes[] = {\n${bytes}\n};\n}  // namespace\n\n"
   "const std::span<const uint8_t> ${SYMBOL}{kBytes, sizeof kBytes};\n")

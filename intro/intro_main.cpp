@@ -4,7 +4,6 @@
 #include "intro/intro.h"
 #include "intro/music.h"
 #include "intro/starfield.h"
-#include "intro/typewriter.h"
 #include "pc/program.h"
 
 void intro_main() {

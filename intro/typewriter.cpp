@@ -1,7 +1,10 @@
 #include "intro/typewriter.h"
 
+#include <array>
+
 #include "gfx/gfx.h"
 #include "intro/assets.h"
+#include "intro/glyph_layout.h"
 #include "pc/program_state.h"
 
 TextState text;
@@ -49,5 +52,64 @@ void text_step() {
         text.state = kTextWipingDown;
         text.pause = 1;
         text.y = kTextFirstLineY;
+    }
+}
+
+namespace {
+
+constexpr char kFirstMapped = '(';
+constexpr char kLastMapped = 'z';
+constexpr std::size_t kTableSize = kLastMapped - kFirstMapped + 1;
+
+// Glyph offsets indexed by character code from '(' to 'z'; the gaps hold the blank glyph.
+constexpr std::array<uint16_t, kTableSize> kGlyphTable = [] {
+    std::array<uint16_t, kTableSize> table{};
+    const auto shapes = glyph_shapes();
+    const auto offsets = glyph_offsets();
+    table.fill(offsets[0]);
+    for (std::size_t i = 1; i < kGlyphCount; ++i) {
+        table[std::size_t(shapes[i].character - kFirstMapped)] = offsets[i];
+    }
+    return table;
+}();
+
+static_assert(kTableSize == 83);
+
+}  // namespace
+
+// Exact codes, no case folding: only 'A', 'H' and 'S' among the capitals have glyphs (three
+// pictures), and bytes from 128 up, taken as signed, fall below the table like other blanks.
+pc::FarPtr text_glyph_for(char character) {
+    const auto code = int8_t(character);
+    uint16_t offset = glyph_offsets()[0];
+    if (code >= kFirstMapped && code <= kLastMapped) {
+        offset = kGlyphTable[std::size_t(code - kFirstMapped)];
+    }
+    return text_glyphs() + offset;
+}
+
+namespace {
+constexpr int16_t kLowestTurn = 152;
+constexpr int16_t kHighestTurn = 80;
+constexpr int16_t kLineLeft = 30;
+constexpr int16_t kLineRight = 285;
+constexpr int16_t kRowsPerPass = 2;
+}  // namespace
+
+// Going down clears rows of one parity and coming up the other, so one full sweep clears every
+// row of the panel. The pass that turns the state back to writing still draws its line.
+void text_wipe_step() {
+    if (text.wipe_y > kLowestTurn) {
+        text.state = kTextWipingUp;
+    }
+    if (text.wipe_y < kHighestTurn && text.state == kTextWipingUp) {
+        text.state = kTextWriting;
+    }
+    if (text.state == kTextWipingDown) {
+        text.wipe_y = int16_t(text.wipe_y + kRowsPerPass);
+        gfx_hline(text.wipe_y, kLineLeft, kLineRight, 0);
+    } else {
+        text.wipe_y = int16_t(text.wipe_y - kRowsPerPass);
+        gfx_hline(int16_t(text.wipe_y + 1), kLineLeft, kLineRight, 0);
     }
 }

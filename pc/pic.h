@@ -25,7 +25,6 @@ class Pic {
 
     uint8_t imr() const { return imr_; }
     uint8_t isr() const { return isr_; }
-    uint8_t irr() const { return irr_; }
 
   private:
     void write_command(uint8_t value);

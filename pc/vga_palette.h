@@ -2,7 +2,6 @@
 // nine rings of 24 hues, and black. Six-bit components, red, green, blue per entry.
 #pragma once
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 namespace pc {

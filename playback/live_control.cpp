@@ -7,6 +7,7 @@
 #include "player/control.h"
 #include "player/sequencer.h"
 
+namespace playback {
 namespace {
 
 constexpr uint8_t kTempoStep = 5;
@@ -40,10 +41,11 @@ uint8_t previous_order(uint8_t order) {
 
 }  // namespace
 
-LiveStatus live_status(double seconds, const SongOrigin* origin) {
+LiveStatus live_status(double seconds, const import::SongOrigin* origin) {
     LiveStatus status;
     const uint32_t position = player_get_position();
-    SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8), uint8_t(position & 0x3F)};
+    import::SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8),
+                            uint8_t(position & 0x3F)};
     status.song_length = uint8_t(position >> 24);
     if (origin) {
         place = origin->mod_place(place);
@@ -94,3 +96,5 @@ void live_carry_out(LiveKey key, bool& quit) {
             break;
     }
 }
+
+}  // namespace playback

@@ -5,8 +5,12 @@
 #include "playback/live_keys.h"
 #include "playback/live_status.h"
 
+namespace playback {
+
 // Seeks, tempo and volume through the control operations; Quit sets `quit`.
 void live_carry_out(LiveKey key, bool& quit);
 // Where the song stands now, `seconds` into it; for a MOD (`origin` set), in the MOD's orders
 // and rows.
-LiveStatus live_status(double seconds, const SongOrigin* origin);
+LiveStatus live_status(double seconds, const import::SongOrigin* origin);
+
+}  // namespace playback

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+namespace playback {
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -62,3 +63,5 @@ std::vector<LiveKey> live_keys_from_bytes(std::string_view bytes) {
     }
     return keys;
 }
+
+}  // namespace playback

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace playback {
+
 enum class LiveKey { NextOrder, PreviousOrder, TempoUp, TempoDown, VolumeUp, VolumeDown, Quit };
 
 // The keys in what the terminal sent, in order; bytes of keys that do nothing are skipped.
@@ -10,3 +12,5 @@ std::vector<LiveKey> live_keys_from_bytes(std::string_view bytes);
 
 inline constexpr std::string_view live_key_help =
     "keys: n/right next order, p/left previous, +/- tempo, up/down volume, q quit";
+
+}  // namespace playback

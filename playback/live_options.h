@@ -7,12 +7,16 @@
 
 #include "import/mod_convert.h"
 
+namespace playback {
+
 struct LiveOptions {
-    std::string file_name;               // for messages and the status line
-    std::span<const uint8_t> module;     // the file's module (or a MOD's conversion), validated
-    const SongOrigin* origin = nullptr;  // a MOD's: the status shows its orders and rows
+    std::string file_name;            // for messages and the status line
+    std::span<const uint8_t> module;  // the file's module (or a MOD's conversion), validated
+    const import::SongOrigin* origin = nullptr;  // a MOD's: the status shows its orders and rows
     uint16_t mixing_rate_hz = 22050;
     std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
     bool quiet = false;         // no status line
     bool verbose = false;       // the sound system's own messages on stderr too
 };
+
+}  // namespace playback

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "pc/program.h"
+#include "playback/live_control.h"
+#include "playback/messages.h"
+#include "playback/song_end.h"
 #include "player/lifecycle.h"
 #include "player/module_block.h"
 #include "player/sequencer.h"
-#include "playback/live_control.h"
-#include "playback/song_end.h"
 
+namespace playback {
 namespace {
 
 constexpr int kSpinsPerLook = 1000;     // the foreground takes the keys every 0.2 ms
@@ -29,21 +31,21 @@ std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_h
 void LiveSession::program(const pc::Machine& machine) {
     const std::optional<uint16_t> block = load_module_block(options_.module);
     if (!block) {
-        outcome_ = Outcome::NoMemory;
+        outcome_ = Outcome::kNoMemory;
         return;
     }
     if (options_.repeat) {
         song_samples_ = samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat);
     }
     if (player_init() != 0) {
-        outcome_ = Outcome::NoCard;
+        outcome_ = Outcome::kNoCard;
     }
     started_at_ = machine.now();  // the card's test sounds lie before, the song after
     playing_ = true;
-    if (outcome_ == Outcome::Played && player_start(*block, options_.mixing_rate_hz) != 0) {
-        outcome_ = Outcome::Refused;
+    if (outcome_ == Outcome::kPlayed && player_start(*block, options_.mixing_rate_hz) != 0) {
+        outcome_ = Outcome::kRefused;
     }
-    if (outcome_ != Outcome::Played) {
+    if (outcome_ != Outcome::kPlayed) {
         pc::dos_release(*block);
         return;
     }
@@ -71,16 +73,18 @@ LiveStatus LiveSession::status(pc::Time now) const {
     return live_status(song_seconds(now), options_.origin);
 }
 
-std::optional<std::string> LiveSession::failure() const {
+base::Result<void> LiveSession::outcome() const {
     switch (outcome_) {
-        case Outcome::NoMemory:
-            return "dsmplay: " + options_.file_name + ": too large for the virtual PC's memory";
-        case Outcome::NoCard:
-            return std::string("dsmplay: no sound card answered on the virtual PC");
-        case Outcome::Refused:
-            return "dsmplay: " + options_.file_name + ": the player refused the module";
-        case Outcome::Played:
+        case Outcome::kNoMemory:
+            return base::Error{options_.file_name + ": " + std::string(kNoRoomMessage)};
+        case Outcome::kNoCard:
+            return base::Error{std::string(kNoCardMessage)};
+        case Outcome::kRefused:
+            return base::Error{options_.file_name + ": " + std::string(kRefusedMessage)};
+        case Outcome::kPlayed:
             break;
     }
-    return std::nullopt;
+    return {};
 }
+
+}  // namespace playback

@@ -1,22 +1,25 @@
 // The machine side of live playback, shared by dsmplay's terminal and the web player page: the
 // DOS program that loads the module, starts the player, carries out the listener's keys
 // through the player's control operations between timer interrupts and stops the song, and
-// the song's status while it plays. It knows no terminal and no audio device.
+// the song's status while it plays. It knows no terminal and no audio device; play_on_card
+// (live_play.h) runs it for the front ends.
 //
 //     LiveSession session(options);
 //     machine.on_audio([&](const pc::AudioChunk& chunk) { session.heard(chunk); });
 //     machine.on_frame([&](const pc::Frame&) { session.press(key); show(session.status(now)); });
 //     machine.run([&] { session.program(machine); });
-//     if (auto message = session.failure()) std::cerr << *message << '\n';
+//     if (auto outcome = session.outcome(); !outcome) report(outcome.error().message);
 #pragma once
 #include <deque>
 #include <optional>
-#include <string>
 
+#include "base/result.h"
 #include "pc/machine.h"
-#include "playback/live_options.h"
 #include "playback/live_keys.h"
+#include "playback/live_options.h"
 #include "playback/live_status.h"
+
+namespace playback {
 
 class LiveSession {
   public:
@@ -30,11 +33,11 @@ class LiveSession {
     double song_seconds(pc::Time now) const { return pc::to_seconds(now - started_at_); }
     LiveStatus status(pc::Time now) const;  // while playing
 
-    // After the run: nothing when the song played, else dsmplay's message (no line end).
-    std::optional<std::string> failure() const;
+    // After the run: whether the song played, or why not.
+    base::Result<void> outcome() const;
 
   private:
-    enum class Outcome { Played, NoMemory, NoCard, Refused };
+    enum class Outcome { kPlayed, kNoMemory, kNoCard, kRefused };
 
     LiveOptions options_;
     std::deque<LiveKey> keys_;
@@ -42,5 +45,7 @@ class LiveSession {
     bool playing_ = false;
     uint64_t heard_bytes_ = 0;  // what the card played since the start, the silent ring first
     std::optional<uint64_t> song_samples_;  // with a repeat count: how long the passes last
-    Outcome outcome_ = Outcome::Played;
+    Outcome outcome_ = Outcome::kPlayed;
 };
+
+}  // namespace playback

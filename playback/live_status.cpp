@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+namespace playback {
 namespace {
 
 constexpr std::string_view kLevelRamp = " .:-=+*#%@";
@@ -36,3 +37,5 @@ std::string live_status_line(const LiveStatus& s, size_t width) {
     }
     return line;
 }
+
+}  // namespace playback

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace playback {
+
 struct LiveStatus {
     uint8_t order = 0;
     uint8_t song_length = 0;
@@ -21,3 +23,5 @@ struct LiveStatus {
 // One line without a line end, cut to `width` characters, e.g.
 // "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]".
 std::string live_status_line(const LiveStatus& status, size_t width = SIZE_MAX);
+
+}  // namespace playback

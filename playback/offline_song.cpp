@@ -1,9 +1,13 @@
 // The offline player's machine: no sound card, nothing that costs virtual time.
 #include "playback/offline_song.h"
 
+#include <string>
+
+#include "playback/messages.h"
 #include "player/module_block.h"
 #include "player/offline_render.h"
 
+namespace playback {
 namespace {
 
 // The player's 64 KiB data area and the card's test sound: the image areas the player asks for.
@@ -23,20 +27,27 @@ uint32_t largest_module_bytes() {
     return pc::largest_dos_block_bytes(player_machine_config(false));
 }
 
-bool run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
-                      const std::function<void()>& body, std::string* fault) {
+base::Result<void> run_offline_song(std::span<const uint8_t> module, uint16_t mixing_rate_hz,
+                                    const std::function<void()>& body) {
     pc::Machine machine(player_machine_config(false));
-    bool loaded = false;
+    std::string_view refusal;
     const pc::RunResult run = machine.run([&] {
         const auto segment = load_module_block(module);
-        if (!segment || !offline_song_start(*segment, mixing_rate_hz)) {
-            return;
+        if (!segment) {
+            refusal = kNoRoomMessage;
+        } else if (!offline_song_start(*segment, mixing_rate_hz)) {
+            refusal = kRefusedMessage;
+        } else {
+            body();
         }
-        loaded = true;
-        body();
     });
-    if (!run.fault.empty() && fault) {
-        *fault = run.fault;
+    if (!run.fault.empty()) {
+        return base::Error{run.fault};
     }
-    return loaded && run.fault.empty();
+    if (!refusal.empty()) {
+        return base::Error{std::string(refusal)};
+    }
+    return {};
 }
+
+}  // namespace playback

@@ -2,19 +2,21 @@
 // read as a DSM module or converted from a MOD (import/), then checked by the player's own
 // validator. Refusals are messages to put after the file's name.
 //
-//     auto checked = checked_song(bytes, 22050);
-//     if (auto* fault = std::get_if<std::string>(&checked)) std::cerr << name << ": " << *fault;
+//     auto song = playback::checked_song(bytes, 22050);
+//     if (!song) return base::Error{name + ": " + song.error().message};
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
-#include <variant>
 
+#include "base/result.h"
 #include "import/import.h"
 
-std::variant<ImportedSong, std::string> checked_song(std::span<const uint8_t> bytes,
-                                                     uint16_t mixing_rate_hz);
+namespace playback {
 
-// Why the song cannot be loaded into the player's memory, or nothing when it can.
-std::optional<std::string> memory_fault(const ImportedSong& song);
+base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes,
+                                                uint16_t mixing_rate_hz);
+
+// Whether the song fits the player's memory on the virtual PC, or by how much it does not.
+base::Result<void> fits_in_memory(const import::ImportedSong& song);
+
+}  // namespace playback

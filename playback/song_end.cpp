@@ -5,6 +5,8 @@
 
 #include "player/sequencer.h"
 
+namespace playback {
+
 SongEnd find_song_end(int times) {
     std::bitset<size_t{256} * 64> played;  // by order entry and row
     uint64_t samples = 0;
@@ -30,3 +32,5 @@ SongEnd find_song_end(int times) {
         samples += seq.samples_per_tick;
     }
 }
+
+}  // namespace playback

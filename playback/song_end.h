@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace playback {
+
 struct SongEnd {
     uint64_t samples = 0;    // output samples from the start up to the end
     uint8_t loop_order = 0;  // where it goes on after the end
@@ -12,3 +14,5 @@ struct SongEnd {
 
 // The end of the `times`-th pass through the song, counting each pass from the previous end.
 SongEnd find_song_end(int times);
+
+}  // namespace playback

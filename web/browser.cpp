@@ -2,27 +2,28 @@
 
 #include <emscripten.h>
 
-// The hooks are plain functions on the module object; each is looked up at the call, so a page
-// may set them at any time before a run. (JavaScript inside: the formatter keeps out.)
+// The run's hooks are `Module.page`, which web/starfield_module.js sets for each run: `sound`
+// (sound.js's, or null), `showStatus` and `stopAsked`. (JavaScript inside: the formatter keeps
+// out.)
 // clang-format off
 EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
 EM_JS(double, js_queued_audio_seconds, (), {
-  return Module.queuedAudioSeconds ? Module.queuedAudioSeconds() : -1;
+  const sound = Module.page.sound;
+  return sound ? sound.queuedSeconds() : -1;
 });
 EM_JS(void, js_play_audio, (const uint8_t* bytes, size_t count, double rate_hz,
                             int speaker_on), {
-  if (Module.playAudio) Module.playAudio(HEAPU8.slice(bytes, bytes + count), rate_hz,
-                                         speaker_on !== 0);
+  const sound = Module.page.sound;
+  if (sound) sound.play(HEAPU8.slice(bytes, bytes + count), rate_hz, speaker_on !== 0);
 });
 EM_JS(void, js_play_frames, (const int16_t* samples, size_t frames, double rate_hz), {
-  if (Module.playFrames) Module.playFrames(HEAP16.slice(samples >> 1, (samples >> 1) + 2 * frames),
-                                           rate_hz);
+  const sound = Module.page.sound;
+  if (sound) sound.playFrames(HEAP16.slice(samples >> 1, (samples >> 1) + 2 * frames), rate_hz);
 });
 EM_JS(void, js_show_status, (const char* line, const uint8_t* levels, size_t count), {
-  if (Module.showStatus) Module.showStatus(UTF8ToString(line),
-                                           Array.from(HEAPU8.subarray(levels, levels + count)));
+  Module.page.showStatus(UTF8ToString(line), Array.from(HEAPU8.subarray(levels, levels + count)));
 });
-EM_JS(int, js_stop_asked, (), { return Module.stopAsked ? 1 : 0; });
+EM_JS(int, js_stop_asked, (), { return Module.page.stopAsked ? 1 : 0; });
 // clang-format on
 
 namespace web {
@@ -43,16 +44,16 @@ void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bo
     js_play_audio(bytes, count, rate_millihertz / 1000.0, speaker_on ? 1 : 0);
 }
 
-void yield_to_page(double seconds) {
-    emscripten_sleep(unsigned(seconds * 1000));
-}
-
 void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz) {
     js_play_frames(samples, frames, double(rate_hz));
 }
 
 void show_status(const std::string& line, const std::vector<uint8_t>& levels) {
     js_show_status(line.c_str(), levels.data(), levels.size());
+}
+
+void yield_to_page(double seconds) {
+    emscripten_sleep(unsigned(seconds * 1000));
 }
 
 bool stop_asked() {

@@ -1,6 +1,6 @@
-// What the page's script lends the C++ side: the host's clock, the sound queue of its audio
-// worklet, and the places where sound and status go. The script sets these hooks on the module
-// object before it starts a run (show.js and player.js).
+// What the page lends the C++ side while a run goes on: its clock, the sound it plays, where the
+// player's status goes, the yield to its event loop, and its request to stop. The page hands its
+// hooks to the module through web/starfield_module.js, the one way the two meet.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,10 @@
-// What the command line's parser uses from the C++20 library and the libc++ of Debian's
-// emscripten (3.1.6) does not have yet: two range algorithms and from_chars for a double.
-// Included before every source of the parser in the browser's build only.
+// What the C++20 library gives the command line's parser and the libc++ of Debian's emscripten
+// (3.1.6, libc++ 13) does not have yet: std::ranges::any_of and std::ranges::find (libc++ 15)
+// and std::from_chars for a double (libc++ 20). The parser is shared with the native programs,
+// whose library has all three, so the gap is filled here rather than written around there.
+// The browser's build alone force-includes this file before every source (the top
+// CMakeLists.txt); the native build never sees it, where these would clash with the library's.
+// Delete it, and the -include, when Debian's emscripten brings a libc++ with all three.
 #pragma once
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
-// The player page's entry points, called from player.js. Strings go out as pointers valid
-// until the next call.
+// The player page's entry points, called through web/starfield_module.js. Strings go out as
+// pointers valid until the next call.
 #include <emscripten.h>
 
 #include <string>
@@ -26,7 +26,8 @@ extern "C" {
 
 // "" when the module can play, else dsmplay's message for it.
 EMSCRIPTEN_KEEPALIVE const char* player_load(const char* name, const uint8_t* bytes, size_t size) {
-    message() = session().load(name, {bytes, size});
+    const auto loaded = session().load(name, {bytes, size});
+    message() = loaded ? "" : loaded.error().message;
     return message().c_str();
 }
 
@@ -58,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
-    return live_key_help.data();
+    return playback::live_key_help.data();
 }
 
 }  // extern "C"

@@ -1,11 +1,12 @@
-// The show page's entry points, called from show.js. The page has one show, so one session
-// lives here; strings come in as UTF-8 and go out as pointers valid until the next call.
+// The show page's entry points, called through web/starfield_module.js. The page has one show,
+// so one session lives here; strings come in as UTF-8 and go out as pointers valid until the
+// next call.
 #include <emscripten.h>
 
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "host/cli/parser.h"
+#include "host/portable/letterbox.h"
 #include "web/show_session.h"
 
 namespace {
@@ -20,24 +21,15 @@ std::string& message() {
     return text;
 }
 
-// The command line, one argument per line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return lines;
-}
-
 }  // namespace
 
 extern "C" {
 
-// "" when the arguments are good, else the command line's message.
-EMSCRIPTEN_KEEPALIVE const char* show_configure(const char* args) {
-    message() = session().configure(split_lines(args));
+// "" when the page's query (location.search) is good, else the command line's message for it,
+// as `intro` writes it.
+EMSCRIPTEN_KEEPALIVE const char* show_configure(const char* query) {
+    const base::Result<void> configured = session().configure(query);
+    message() = configured ? "" : cli::usage_error("intro", configured.error());
     return message().c_str();
 }
 
@@ -82,6 +74,14 @@ EMSCRIPTEN_KEEPALIVE const char* show_report_json() {
 // "" after a clean run, else how the program crashed the machine.
 EMSCRIPTEN_KEEPALIVE const char* show_fault() {
     return session().fault().c_str();
+}
+
+// Where the canvas goes in a box of the page, for a picture `picture_width` wide.
+EMSCRIPTEN_KEEPALIVE const host::Rectangle* show_letterbox(int box_width, int box_height,
+                                                           int picture_width) {
+    static host::Rectangle canvas;
+    canvas = host::sharp_letterbox(box_width, box_height, picture_width);
+    return &canvas;
 }
 
 }  // extern "C"

@@ -20,12 +20,13 @@ constexpr pc::Time kDosScreenTime = pc::kSecond / 20;
 
 }  // namespace
 
-std::string ShowSession::configure(std::span<const std::string_view> args) {
-    host::ParsedOptions parsed = host::parse_options(args);
-    if (parsed.error.empty()) {
-        options_ = parsed.options;
+base::Result<void> ShowSession::configure(std::string_view query) {
+    base::Result<host::ParsedOptions> parsed = host::parse_page_query(query);
+    if (!parsed) {
+        return parsed.error();
     }
-    return parsed.error;
+    options_ = parsed->options;
+    return {};
 }
 
 void ShowSession::start(pc::Machine& machine) {

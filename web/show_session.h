@@ -3,17 +3,17 @@
 // gives them) or in real time, paced by the page's sound.
 //
 //     ShowSession show;
-//     if (std::string error = show.configure(args); !error.empty()) ...
+//     if (base::Result<void> configured = show.configure(location_search); !configured) ...
 //     show.run_headless();      // or show.run_live(), which yields to the page per retrace
 //     if (show.present(heard_seconds)) draw(show.picture());
 //     show.report_json();
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "host/intro_cli/options.h"
 #include "host/portable/frame_snapshot.h"
 #include "pc/machine.h"
@@ -28,8 +28,8 @@ struct Picture {
 
 class ShowSession {
   public:
-    // `args` as the command line would give them; "" or the command line's message.
-    std::string configure(std::span<const std::string_view> args);
+    // The page's query, whose parameters are the command line's options.
+    base::Result<void> configure(std::string_view query);
 
     void run_headless();  // as fast as it goes, to the `--seconds` time or the program's end
     void run_live();      // until the program ends, then the DOS screen it returned to

@@ -4,21 +4,21 @@ namespace host {
 
 Capture::Capture(const Options& options)
     : screenshots_(options.screenshots, options.screenshot_aspect) {
-    auto check = [&](const std::string& error) {
-        if (start_error_.empty()) {
-            start_error_ = error;
+    auto check = [&](const base::Result<void>& status) {
+        if (start_status_ && !status) {
+            start_status_ = status;
         }
     };
     if (!options.wav_path.empty()) {
-        check(wav_.emplace(options.wav_path).error());
+        check(wav_.emplace(options.wav_path).status());
     }
     if (!options.report_path.empty()) {
-        check(report_.emplace(options.report_path).error());
+        check(report_.emplace(options.report_path).status());
     }
     if (!options.video_path.empty()) {
         video_ = std::make_unique<VideoEncoder>(options.video_path, options.screenshot_aspect,
                                                 options.verbose);
-        check(video_->error());
+        check(video_->status());
     }
 }
 
@@ -38,12 +38,12 @@ void Capture::audio(const pc::AudioChunk& chunk) {
     }
 }
 
-std::vector<std::string> Capture::finish(const std::string& report_json) {
+std::vector<base::Error> Capture::finish(const std::string& report_json) {
     screenshots_.finish();
-    std::vector<std::string> errors = screenshots_.errors();
-    auto keep = [&](std::string error) {
-        if (!error.empty()) {
-            errors.push_back(std::move(error));
+    std::vector<base::Error> errors = screenshots_.errors();
+    auto keep = [&](const base::Result<void>& done) {
+        if (!done) {
+            errors.push_back(done.error());
         }
     };
     if (wav_) {
@@ -59,11 +59,11 @@ std::vector<std::string> Capture::finish(const std::string& report_json) {
     return errors;
 }
 
-std::vector<std::string> Capture::commit() {
-    std::vector<std::string> errors = screenshots_.commit();
-    auto keep = [&](std::string error) {
-        if (!error.empty()) {
-            errors.push_back(std::move(error));
+std::vector<base::Error> Capture::commit() {
+    std::vector<base::Error> errors = screenshots_.commit();
+    auto keep = [&](const base::Result<void>& done) {
+        if (!done) {
+            errors.push_back(done.error());
         }
     };
     if (wav_) {

@@ -3,11 +3,11 @@
 // call finish() and, when nothing failed, commit(): no file is replaced by a failed run.
 //
 //     Capture capture(options);
-//     if (!capture.start_error().empty()) ...   // e.g. ffmpeg missing for --video
+//     if (!capture.start_status()) ...   // e.g. ffmpeg missing for --video
 //     machine.on_frame([&](const pc::Frame& f) { capture.frame(f); });
 //     machine.on_audio([&](const pc::AudioChunk& c) { capture.audio(c); });
 //     ... run ...
-//     std::vector<std::string> errors = capture.finish(machine.report().to_json());
+//     std::vector<base::Error> errors = capture.finish(machine.report().to_json());
 //     if (errors.empty()) errors = capture.commit();   // only once the whole run has succeeded
 #pragma once
 #include <memory>
@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/intro_cli/options.h"
+#include "base/result.h"
 #include "host/capture/screenshot_schedule.h"
 #include "host/capture/video_encoder.h"
+#include "host/intro_cli/options.h"
 #include "host/output/wav_recorder.h"
 #include "pc/machine.h"
 
@@ -27,20 +28,20 @@ class Capture {
   public:
     explicit Capture(const Options& options);
 
-    // Set when an output cannot be made at all: the run should not start.
-    const std::string& start_error() const { return start_error_; }
+    // Fails when an output cannot be made at all: the run should not start.
+    const base::Result<void>& start_status() const { return start_status_; }
     void frame(const pc::Frame& frame);
     void audio(const pc::AudioChunk& chunk);
-    // Writes the files and the report; one message per failure.
-    std::vector<std::string> finish(const std::string& report_json);
-    std::vector<std::string> commit();  // puts them in place
+    // Writes the files and the report; one error per failure.
+    std::vector<base::Error> finish(const std::string& report_json);
+    std::vector<base::Error> commit();  // puts them in place
 
   private:
     ScreenshotSchedule screenshots_;
     std::optional<WavRecorder> wav_;
     std::unique_ptr<VideoEncoder> video_;
     std::optional<OutputFile> report_;
-    std::string start_error_;
+    base::Result<void> start_status_;
 };
 
 }  // namespace host

@@ -9,8 +9,8 @@ namespace host {
 RunOutcome run_headless(const Options& options, const std::function<void()>& program,
                         std::ostream& text_out, std::ostream& err) {
     Capture capture(options);
-    if (!capture.start_error().empty()) {
-        err << "intro: " << capture.start_error() << '\n';
+    if (!capture.start_status()) {
+        err << "intro: " << capture.start_status().error().message << '\n';
         return {1, {}, {}};
     }
     pc::Machine machine(options.machine);

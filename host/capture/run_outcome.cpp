@@ -9,16 +9,16 @@ namespace host {
 RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Capture& capture,
                         std::ostream& err) {
     RunOutcome outcome{0, run, machine.report()};
-    std::vector<std::string> errors = capture.finish(outcome.report.to_json());
+    std::vector<base::Error> errors = capture.finish(outcome.report.to_json());
     if (!run.fault.empty()) {
-        errors.insert(errors.begin(), "the program crashed the machine: " + run.fault);
+        errors.insert(errors.begin(), {"the program crashed the machine: " + run.fault});
     }
     // Only a run that succeeded replaces files.
     if (errors.empty()) {
         errors = capture.commit();
     }
     for (const auto& error : errors) {
-        err << "intro: " << error << '\n';
+        err << "intro: " << error.message << '\n';
     }
     if (interruption() != 0) {
         err << "intro: stopped by " << interruption_name() << " at " << std::fixed

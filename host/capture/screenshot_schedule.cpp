@@ -35,35 +35,36 @@ void ScreenshotSchedule::finish() {
 
 void ScreenshotSchedule::write(const ScreenshotRequest& request) {
     if (!have_frame_) {
-        errors_.push_back(request.path + ": no frame was shown before this screenshot's time");
+        errors_.push_back({request.path + ": no frame was shown before this screenshot's time"});
         return;
     }
     auto& file = written_.emplace_back(std::make_unique<OutputFile>(request.path));
-    if (std::string error = write_screenshot(latest_.view(), aspect_, *file); !error.empty()) {
-        errors_.push_back(error);
+    if (auto written = write_screenshot(latest_.view(), aspect_, *file); !written) {
+        errors_.push_back(written.error());
     }
 }
 
-std::vector<std::string> ScreenshotSchedule::commit() {
-    std::vector<std::string> errors;
+std::vector<base::Error> ScreenshotSchedule::commit() {
+    std::vector<base::Error> errors;
     for (auto& file : written_) {
-        if (std::string error = file->commit(); !error.empty()) {
-            errors.push_back(error);
+        if (auto committed = file->commit(); !committed) {
+            errors.push_back(committed.error());
         }
     }
     return errors;
 }
 
-std::string write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file) {
+base::Result<void> write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file) {
     RgbImage image = render_frame(frame);
     if (aspect == Aspect::kFourThree) {
         image = scale_nearest(image, kFourThreeWidth, kFourThreeHeight);
     }
-    std::vector<uint8_t> png = encode_png(image);
-    if (png.empty()) {
-        file.fail("the PNG encoder failed");
+    const auto png = encode_png(image);
+    if (!png) {
+        file.fail(png.error().message);
+        return file.finish();
     }
-    file.write(png);
+    file.write(*png);
     return file.finish();
 }
 

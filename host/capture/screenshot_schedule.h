@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "host/intro_cli/options.h"
 #include "host/output/output_file.h"
 #include "host/portable/frame_snapshot.h"
@@ -20,10 +21,10 @@ class ScreenshotSchedule {
 
     void frame(const pc::Frame& frame);
     void finish();                      // writes the shots still due with the last frame of the run
-    std::vector<std::string> commit();  // one message per shot that could not be put in place
+    std::vector<base::Error> commit();  // one per shot that could not be put in place
 
-    // What went wrong, one message per shot that could not be written.
-    const std::vector<std::string>& errors() const { return errors_; }
+    // What went wrong, one per shot that could not be written.
+    const std::vector<base::Error>& errors() const { return errors_; }
 
   private:
     void write(const ScreenshotRequest& request);
@@ -33,10 +34,10 @@ class ScreenshotSchedule {
     FrameSnapshot latest_;
     bool have_frame_ = false;
     std::vector<std::unique_ptr<OutputFile>> written_;
-    std::vector<std::string> errors_;
+    std::vector<base::Error> errors_;
 };
 
-// Writes `frame` as a PNG of the given shape; returns "" or what went wrong.
-std::string write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file);
+// Writes `frame` as a PNG of the given shape.
+base::Result<void> write_screenshot(const pc::Frame& frame, Aspect aspect, OutputFile& file);
 
 }  // namespace host

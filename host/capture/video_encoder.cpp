@@ -59,18 +59,19 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
       picture_(file_.scratch_folder(), "picture", container_extension(path)),
       sound_file_(file_.scratch_folder(), "sound", ".u8") {
     if (!file_.ok()) {
-        error_ = file_.error();
+        status_ = file_.status();
         return;
     }
     if (picture_.fd() < 0 || sound_file_.fd() < 0) {
-        error_ = path + ": cannot create a temporary file: " +
-                 std::strerror(picture_.fd() < 0 ? picture_.error() : sound_file_.error());
+        status_ =
+            base::Error{path + ": cannot create a temporary file: " +
+                        std::strerror(picture_.fd() < 0 ? picture_.error() : sound_file_.error())};
         return;
     }
     if (ffmpeg_.empty()) {
-        error_ = path +
-                 ": a video needs ffmpeg, which is not on PATH (on Debian: apt-get "
-                 "install ffmpeg)";
+        status_ = base::Error{path +
+                              ": a video needs ffmpeg, which is not on PATH (on Debian: apt-get "
+                              "install ffmpeg)"};
         return;
     }
     // The messages go to the system's temporary folder: the video's folder may be full.
@@ -103,12 +104,12 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
                                  picture_.path()},
         true, log_ ? log_->fd() : -1);
     if (!encoder_->started()) {
-        error_ = path + ": cannot start ffmpeg: " + std::strerror(errno);
+        status_ = base::Error{path + ": cannot start ffmpeg: " + std::strerror(errno)};
     }
 }
 
 void VideoEncoder::frame(const pc::Frame& frame) {
-    if (!encoder_ || !error_.empty()) {
+    if (!encoder_ || !status_) {
         return;
     }
     if (!first_frame_) {
@@ -121,11 +122,11 @@ void VideoEncoder::frame(const pc::Frame& frame) {
         image = scale_nearest(image, kTextWidth, kTextHeight);
     }
     if (!encoder_->write(image.rgb)) {
-        error_ = ffmpeg_failed("make the video");
+        status_ = ffmpeg_failed("make the video");
     }
 }
 
-std::string VideoEncoder::ffmpeg_failed(const char* doing) {
+base::Error VideoEncoder::ffmpeg_failed(const char* doing) {
     if (encoder_) {
         encoder_->wait();
     }
@@ -135,41 +136,41 @@ std::string VideoEncoder::ffmpeg_failed(const char* doing) {
         messages.assign(std::istreambuf_iterator<char>(log), {});
     }
     if (std::string reason = write_failure_in(messages); !reason.empty()) {
-        return file_.name() + ": cannot write: " + reason;
+        return {file_.name() + ": cannot write: " + reason};
     }
     if (messages.find("Unable to find a suitable output format") != std::string::npos) {
-        return file_.name() + ": ffmpeg knows no video format by the extension '" +
-               std::filesystem::path(file_.name()).extension().string() + "'";
+        return {file_.name() + ": ffmpeg knows no video format by the extension '" +
+                std::filesystem::path(file_.name()).extension().string() + "'"};
     }
-    return file_.name() + ": ffmpeg could not " + doing +
-           (log_ ? " (--verbose shows its messages)" : "");
+    return {file_.name() + ": ffmpeg could not " + doing +
+            (log_ ? " (--verbose shows its messages)" : "")};
 }
 
-std::string VideoEncoder::finish() {
-    if (!encoder_ || !error_.empty()) {
-        return error_;
+base::Result<void> VideoEncoder::finish() {
+    if (!encoder_ || !status_) {
+        return status_;
     }
     if (encoder_->wait() != 0) {
-        return error_ = ffmpeg_failed("make the video");
+        return status_ = ffmpeg_failed("make the video");
     }
     if (sound_.empty() || !first_frame_) {
         std::error_code failed;
         std::filesystem::rename(picture_.path(), file_.tool_path(), failed);
         if (failed) {
-            return file_.name() + ": " + failed.message();
+            return base::Error{file_.name() + ": " + failed.message()};
         }
-    } else if (std::string failed = join_sound(); !failed.empty()) {
-        return failed;
+    } else if (auto joined = join_sound(); !joined) {
+        return joined;
     }
     return file_.finish();
 }
 
-std::string VideoEncoder::join_sound() {
+base::Result<void> VideoEncoder::join_sound() {
     {
         OutputFile track_file(sound_file_.path());
         track_file.write(sound_.samples_from(*first_frame_));
-        if (std::string failed = track_file.commit(); !failed.empty()) {
-            return failed;
+        if (auto committed = track_file.commit(); !committed) {
+            return committed;
         }
     }
     std::vector<std::string> arguments{ffmpeg_,
@@ -199,7 +200,7 @@ std::string VideoEncoder::join_sound() {
     if (encoder_->wait() != 0) {
         return ffmpeg_failed("join the sound to the video");
     }
-    return "";
+    return {};
 }
 
 }  // namespace host

@@ -5,19 +5,20 @@
 // messages are kept out of sight unless asked for: a failure is told in our words.
 //
 //     VideoEncoder video("show.mp4", Aspect::kNative, false);
-//     if (!video.error().empty()) ...          // ffmpeg is missing or would not start
+//     if (!video.status()) ...                 // ffmpeg is missing or would not start
 //     machine.on_frame([&](const pc::Frame& f) { video.frame(f); });
 //     machine.on_audio([&](const pc::AudioChunk& c) { video.audio(c); });
-//     std::string error = video.finish();      // then video.commit() once the run succeeded
+//     base::Result<void> done = video.finish();  // then video.commit() once the run succeeded
 #pragma once
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "host/output/child_process.h"
-#include "host/intro_cli/options.h"
-#include "host/output/output_file.h"
+#include "base/result.h"
 #include "host/capture/sound_track.h"
+#include "host/intro_cli/options.h"
+#include "host/output/child_process.h"
+#include "host/output/output_file.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -27,15 +28,15 @@ class VideoEncoder {
     // `ffmpeg_messages`: ffmpeg's own output on our standard error.
     VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_messages);
 
-    const std::string& error() const { return error_; }
+    const base::Result<void>& status() const { return status_; }
     void frame(const pc::Frame& frame);
     void audio(const pc::AudioChunk& chunk) { sound_.add(chunk); }
-    std::string finish();  // "" when the file is complete
-    std::string commit() { return file_.commit(); }
+    base::Result<void> finish();  // succeeds when the file is complete
+    base::Result<void> commit() { return file_.commit(); }
 
   private:
-    std::string join_sound();
-    std::string ffmpeg_failed(const char* doing);
+    base::Result<void> join_sound();
+    base::Error ffmpeg_failed(const char* doing);
 
     std::string ffmpeg_;
     Aspect aspect_;
@@ -45,7 +46,7 @@ class VideoEncoder {
     std::unique_ptr<ChildProcess> encoder_;
     std::optional<pc::Time> first_frame_;
     SoundTrack sound_;
-    std::string error_;
+    base::Result<void> status_;
 };
 
 }  // namespace host

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace host {
+namespace cli {
 namespace {
 
 // The whole text must be the number: no sign other than '-', no spaces, nothing after it.
@@ -117,4 +117,4 @@ std::optional<int64_t> parse_calendar(std::string_view text) {
     return days * 86400 + int64_t(*hour) * 3600 + int64_t(*minute) * 60 + *second;
 }
 
-}  // namespace host
+}  // namespace cli

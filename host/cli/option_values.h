@@ -7,7 +7,7 @@
 
 #include "pc/machine.h"
 
-namespace host {
+namespace cli {
 
 // A finite decimal number, with nothing after it.
 std::optional<double> parse_number(std::string_view text);
@@ -22,4 +22,4 @@ std::optional<pc::SoundBlasterConfig> parse_sound_blaster(std::string_view text)
 // "YYYY-MM-DDTHH:MM:SS" in UTC, from 1980 to 2099, as seconds since 1970.
 std::optional<int64_t> parse_calendar(std::string_view text);
 
-}  // namespace host
+}  // namespace cli

@@ -1,9 +1,9 @@
 #include "host/cli/version.h"
 
-namespace host {
+namespace cli {
 
 std::string_view project_version() {
     return PROJECT_VERSION;
 }
 
-}  // namespace host
+}  // namespace cli

@@ -2,8 +2,8 @@
 #pragma once
 #include <string_view>
 
-namespace host {
+namespace cli {
 
 std::string_view project_version();
 
-}  // namespace host
+}  // namespace cli

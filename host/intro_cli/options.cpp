@@ -1,10 +1,9 @@
 #include "host/intro_cli/options.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
 
 #include "host/cli/option_values.h"
+#include "host/cli/parser.h"
 
 namespace host {
 namespace {
@@ -13,29 +12,9 @@ constexpr double kMinSpeed = 0.01, kMaxSpeed = 100;
 constexpr int64_t kMinMemoryKb = 64, kMaxMemoryKb = 640;
 constexpr int64_t kMaxScale = 8;
 
-// One option's handler: takes the value (empty for flags), returns an error or "".
-using ValueHandler = std::function<std::string(Options&, std::string_view)>;
-
-struct OptionSpec {
-    bool takes_value;
-    ValueHandler apply;
-};
-
-std::string bad_value(std::string_view option, std::string_view value, std::string_view wanted) {
-    return std::string(option) + ": '" + std::string(value) + "' is not " + std::string(wanted);
-}
-
-std::string set_path(std::string& path, std::string_view option, std::string_view value) {
-    if (value.empty()) {
-        return std::string(option) + ": the file name is empty";
-    }
-    path = value;
-    return "";
-}
-
 // A time in virtual seconds, from `lowest` (excluded when `above`) to kLatestSeconds.
 std::optional<double> parse_time(std::string_view text, double lowest, bool above) {
-    auto s = parse_number(text);
+    auto s = cli::parse_number(text);
     if (!s || *s < lowest || (above && *s == lowest) || *s > kLatestSeconds) {
         return std::nullopt;
     }
@@ -44,178 +23,197 @@ std::optional<double> parse_time(std::string_view text, double lowest, bool abov
 
 const std::string kLatest = std::to_string(int64_t(kLatestSeconds));
 
-OptionSpec flag(bool Options::*member) {
-    return {false, [member](Options& o, std::string_view) {
-                o.*member = true;
-                return std::string();
-            }};
+// The options, each storing into `o`.
+std::vector<cli::Option> option_table(Options& o) {
+    return {
+        {.name = "--help", .short_name = "-h", .set = cli::set_true(o.help)},
+        {.name = "--version", .set = cli::set_true(o.version)},
+        {.name = "--verbose", .set = cli::set_true(o.verbose)},
+        {.name = "--headless", .set = cli::set_true(o.headless)},
+        {.name = "--fullscreen", .set = cli::set_true(o.fullscreen)},
+        {.name = "--no-audio", .set = cli::set_true(o.no_audio)},
+        {.name = "--no-sound-card",
+         .set = [&o](std::string_view) -> base::Result<void> {
+             o.machine.sound_blaster.present = false;
+             return {};
+         }},
+        {.name = "--seconds",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto s = parse_time(v, 0, true);
+             if (!s) {
+                 return cli::bad_value("--seconds", v,
+                                       "a number of seconds above 0 and at most " + kLatest);
+             }
+             o.seconds = *s;
+             return {};
+         }},
+        {.name = "--key-at",
+         .takes_value = true,
+         .repeatable = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto s = parse_time(v, 0, false);
+             if (!s) {
+                 return cli::bad_value("--key-at", v, "a time in seconds from 0 to " + kLatest);
+             }
+             o.key_times.push_back(*s);
+             return {};
+         }},
+        {.name = "--screenshot",
+         .takes_value = true,
+         .repeatable = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             size_t colon = v.find(':');
+             auto s = parse_time(v.substr(0, colon), 0, false);
+             if (colon == std::string_view::npos || !s) {
+                 return cli::bad_value("--screenshot", v,
+                                       "TIME:FILE.png with TIME in seconds from 0 to " + kLatest);
+             }
+             ScreenshotRequest shot{*s, ""};
+             if (auto named = cli::set_file_name(shot.path, "--screenshot")(v.substr(colon + 1));
+                 !named) {
+                 return named;
+             }
+             if (!is_png_name(shot.path)) {
+                 return base::Error{"--screenshot: '" + shot.path + "' does not end in .png"};
+             }
+             o.screenshots.push_back(shot);
+             return {};
+         }},
+        {.name = "--aspect",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             if (v != "native" && v != "4:3") {
+                 return cli::bad_value("--aspect", v, "'native' or '4:3'");
+             }
+             o.screenshot_aspect = v == "4:3" ? Aspect::kFourThree : Aspect::kNative;
+             return {};
+         }},
+        {.name = "--wav", .takes_value = true, .set = cli::set_file_name(o.wav_path, "--wav")},
+        {.name = "--video",
+         .takes_value = true,
+         .set = cli::set_file_name(o.video_path, "--video")},
+        {.name = "--report",
+         .takes_value = true,
+         .set = cli::set_file_name(o.report_path, "--report")},
+        {.name = "--present-log",
+         .takes_value = true,
+         .set = cli::set_file_name(o.present_log_path, "--present-log")},
+        {.name = "--dump-module",
+         .takes_value = true,
+         .set = cli::set_file_name(o.dump_module_path, "--dump-module")},
+        {.name = "--speed",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto x = cli::parse_number(v);
+             if (!x || *x < kMinSpeed || *x > kMaxSpeed) {
+                 return cli::bad_value("--speed", v, "a speed factor from 0.01 to 100");
+             }
+             o.machine.speed = *x;
+             return {};
+         }},
+        {.name = "--sb",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto card = cli::parse_sound_blaster(v);
+             if (!card) {
+                 return cli::bad_value("--sb", v,
+                                       "PORT,IRQ,DMA,VERSION with PORT 210 to 260 (hexadecimal), "
+                                       "IRQ 2, 3, 5 or 7, DMA 0, 1 or 3 and VERSION 1.05, 2.00, "
+                                       "2.01, 3.02 or 4.05, as in 220,7,1,2.01");
+             }
+             o.machine.sound_blaster = *card;
+             return {};
+         }},
+        {.name = "--memory",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto kb = cli::parse_integer(v);
+             if (!kb || *kb < kMinMemoryKb || *kb > kMaxMemoryKb) {
+                 return cli::bad_value("--memory", v, "a size in KB from 64 to 640");
+             }
+             o.machine.memory_kb = uint32_t(*kb);
+             return {};
+         }},
+        {.name = "--clock",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto seconds = cli::parse_calendar(v);
+             if (!seconds) {
+                 return cli::bad_value("--clock", v,
+                                       "a UTC time YYYY-MM-DDTHH:MM:SS from 1980 to 2099");
+             }
+             o.machine.calendar_at_boot = *seconds;
+             return {};
+         }},
+        {.name = "--scale",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             auto n = cli::parse_integer(v);
+             if (!n || *n < 1 || *n > kMaxScale) {
+                 return cli::bad_value("--scale", v, "a whole number from 1 to 8");
+             }
+             o.scale = int(*n);
+             return {};
+         }},
+    };
 }
 
-const std::map<std::string_view, OptionSpec>& option_table() {
-    static const std::map<std::string_view, OptionSpec> table{
-        {"--help", flag(&Options::help)},
-        {"-h", flag(&Options::help)},
-        {"--version", flag(&Options::version)},
-        {"--verbose", flag(&Options::verbose)},
-        {"--headless", flag(&Options::headless)},
-        {"--fullscreen", flag(&Options::fullscreen)},
-        {"--no-audio", flag(&Options::no_audio)},
-        {"--no-sound-card",
-         {false,
-          [](Options& o, std::string_view) {
-              o.machine.sound_blaster.present = false;
-              return std::string();
-          }}},
-        {"--seconds",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto s = parse_time(v, 0, true);
-              if (!s) {
-                  return bad_value("--seconds", v,
-                                   "a number of seconds above 0 and at most " + kLatest);
-              }
-              o.seconds = *s;
-              return "";
-          }}},
-        {"--key-at",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto s = parse_time(v, 0, false);
-              if (!s) {
-                  return bad_value("--key-at", v, "a time in seconds from 0 to " + kLatest);
-              }
-              o.key_times.push_back(*s);
-              return "";
-          }}},
-        {"--screenshot",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              size_t colon = v.find(':');
-              auto s = parse_time(v.substr(0, colon), 0, false);
-              if (colon == std::string_view::npos || !s) {
-                  return bad_value("--screenshot", v,
-                                   "TIME:FILE.png with TIME in seconds from 0 to " + kLatest);
-              }
-              ScreenshotRequest shot{*s, ""};
-              if (auto e = set_path(shot.path, "--screenshot", v.substr(colon + 1)); !e.empty()) {
-                  return e;
-              }
-              if (!is_png_name(shot.path)) {
-                  return "--screenshot: '" + shot.path + "' does not end in .png";
-              }
-              o.screenshots.push_back(shot);
-              return "";
-          }}},
-        {"--aspect",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              if (v != "native" && v != "4:3") {
-                  return bad_value("--aspect", v, "'native' or '4:3'");
-              }
-              o.screenshot_aspect = v == "4:3" ? Aspect::kFourThree : Aspect::kNative;
-              return "";
-          }}},
-        {"--wav",
-         {true, [](Options& o, std::string_view v) { return set_path(o.wav_path, "--wav", v); }}},
-        {"--video",
-         {true,
-          [](Options& o, std::string_view v) { return set_path(o.video_path, "--video", v); }}},
-        {"--report",
-         {true,
-          [](Options& o, std::string_view v) { return set_path(o.report_path, "--report", v); }}},
-        {"--present-log",
-         {true,
-          [](Options& o, std::string_view v) {
-              return set_path(o.present_log_path, "--present-log", v);
-          }}},
-        {"--dump-module",
-         {true,
-          [](Options& o, std::string_view v) {
-              return set_path(o.dump_module_path, "--dump-module", v);
-          }}},
-        {"--speed",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto x = parse_number(v);
-              if (!x || *x < kMinSpeed || *x > kMaxSpeed) {
-                  return bad_value("--speed", v, "a speed factor from 0.01 to 100");
-              }
-              o.machine.speed = *x;
-              return "";
-          }}},
-        {"--sb",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto card = parse_sound_blaster(v);
-              if (!card) {
-                  return bad_value("--sb", v,
-                                   "PORT,IRQ,DMA,VERSION with PORT 210 to 260 (hexadecimal), IRQ "
-                                   "2, 3, 5 or 7, DMA 0, 1 or 3 and VERSION 1.05, 2.00, 2.01, "
-                                   "3.02 or 4.05, as in 220,7,1,2.01");
-              }
-              o.machine.sound_blaster = *card;
-              return "";
-          }}},
-        {"--memory",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto kb = parse_integer(v);
-              if (!kb || *kb < kMinMemoryKb || *kb > kMaxMemoryKb) {
-                  return bad_value("--memory", v, "a size in KB from 64 to 640");
-              }
-              o.machine.memory_kb = uint32_t(*kb);
-              return "";
-          }}},
-        {"--clock",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto seconds = parse_calendar(v);
-              if (!seconds) {
-                  return bad_value("--clock", v,
-                                   "a UTC time YYYY-MM-DDTHH:MM:SS from 1980 to 2099");
-              }
-              o.machine.calendar_at_boot = *seconds;
-              return "";
-          }}},
-        {"--scale",
-         {true,
-          [](Options& o, std::string_view v) -> std::string {
-              auto n = parse_integer(v);
-              if (!n || *n < 1 || *n > kMaxScale) {
-                  return bad_value("--scale", v, "a whole number from 1 to 8");
-              }
-              o.scale = int(*n);
-              return "";
-          }}},
-    };
-    return table;
+bool was_given(const cli::Parsed& parsed, std::string_view name) {
+    return std::ranges::find(parsed.given, name) != parsed.given.end();
 }
 
 // Checks that need the whole command line.
-std::string check_combination(const Options& o, bool sb_given) {
-    if (sb_given && !o.machine.sound_blaster.present) {
-        return "--sb and --no-sound-card contradict each other";
+base::Result<void> check_combination(const Options& o, const cli::Parsed& parsed) {
+    if (was_given(parsed, "--sb") && !o.machine.sound_blaster.present) {
+        return base::Error{"--sb and --no-sound-card contradict each other"};
     }
     const std::vector<std::string> paths = output_paths(o);
     if (std::count(paths.begin(), paths.end(), "-") > 1) {
-        return "only one output can go to standard output (-)";
+        return base::Error{"only one output can go to standard output (-)"};
     }
     if (!o.seconds) {
-        return "";
+        return {};
     }
     auto beyond = [&](double t) { return t > *o.seconds; };
     if (std::ranges::any_of(o.key_times, beyond)) {
-        return "--key-at: a key time lies after the end of the run (--seconds)";
+        return base::Error{"--key-at: a key time lies after the end of the run (--seconds)"};
     }
     if (std::ranges::any_of(o.screenshots, [&](const auto& s) { return beyond(s.at_seconds); })) {
-        return "--screenshot: a screenshot time lies after the end of the run (--seconds)";
+        return base::Error{
+            "--screenshot: a screenshot time lies after the end of the run (--seconds)"};
     }
-    return "";
+    return {};
 }
+
+// The options a page's query may give: the machine's, the keys and the run's end.
+constexpr std::string_view kPageOptions[] = {"--clock", "--sb",     "--no-sound-card", "--memory",
+                                             "--speed", "--key-at", "--seconds"};
 
 // Options that only a window uses.
 constexpr std::string_view kWindowOnly[] = {"--scale", "--fullscreen", "--no-audio",
                                             "--present-log"};
+
+// The options of a parsed command line, checked as a whole.
+base::Result<ParsedOptions> checked(const base::Result<cli::Parsed>& parsed, ParsedOptions result) {
+    if (!parsed) {
+        return parsed.error();
+    }
+    if (!parsed->operands.empty()) {
+        return base::Error{"unexpected argument '" + parsed->operands.front() + "'"};
+    }
+    if (auto combined = check_combination(result.options, *parsed); !combined) {
+        return combined.error();
+    }
+    if (result.options.headless) {
+        for (std::string_view name : kWindowOnly) {
+            if (was_given(*parsed, name)) {
+                result.warnings.push_back(std::string(name) + " has no effect in a headless run");
+            }
+        }
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -240,59 +238,21 @@ bool is_png_name(std::string_view path) {
     return extension == ".png";
 }
 
-ParsedOptions parse_options(std::span<const std::string_view> args) {
-    ParsedOptions parsed;
-    bool sb_given = false;
-    std::vector<std::string_view> window_only;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i], name = arg, value;
-        if (arg == "--") {
-            // The program takes no file names: whatever follows the end of the options is one.
-            if (i + 1 < args.size()) {
-                parsed.error = "unexpected argument '" + std::string(args[i + 1]) + "'";
-            }
-            break;
-        }
-        bool inline_value = false;
-        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            inline_value = true;
-        }
-        auto option = option_table().find(name);
-        if (option == option_table().end()) {
-            parsed.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
-                                                : "unexpected argument '" + std::string(arg) + "'";
-            return parsed;
-        }
-        if (option->second.takes_value && !inline_value) {
-            if (i + 1 == args.size()) {
-                parsed.error = std::string(name) + " needs a value";
-                return parsed;
-            }
-            value = args[++i];
-        } else if (!option->second.takes_value && inline_value) {
-            parsed.error = std::string(name) + " takes no value";
-            return parsed;
-        }
-        sb_given = sb_given || name == "--sb";
-        if (std::ranges::find(kWindowOnly, name) != std::end(kWindowOnly)) {
-            window_only.push_back(name);
-        }
-        parsed.error = option->second.apply(parsed.options, value);
-        if (!parsed.error.empty()) {
-            return parsed;
-        }
-    }
-    if (parsed.error.empty()) {
-        parsed.error = check_combination(parsed.options, sb_given);
-    }
-    if (parsed.options.headless) {
-        for (std::string_view name : window_only) {
-            parsed.warnings.push_back(std::string(name) + " has no effect in a headless run");
-        }
-    }
-    return parsed;
+base::Result<ParsedOptions> parse_options(std::span<const std::string_view> args) {
+    ParsedOptions result;
+    const std::vector<cli::Option> table = option_table(result.options);
+    base::Result<cli::Parsed> parsed = cli::parse(table, args);
+    return checked(parsed, std::move(result));
+}
+
+base::Result<ParsedOptions> parse_page_query(std::string_view query) {
+    ParsedOptions result;
+    std::vector<cli::Option> table = option_table(result.options);
+    std::erase_if(table, [](const cli::Option& option) {
+        return std::ranges::find(kPageOptions, option.name) == std::end(kPageOptions);
+    });
+    base::Result<cli::Parsed> parsed = cli::parse_query(table, query);
+    return checked(parsed, std::move(result));
 }
 
 std::string usage_text() {
@@ -337,12 +297,21 @@ Other:
   --version               show the version and exit
   --                      ends the options
 
-Window keys: Alt+Enter fullscreen, F12 screenshot, F11 start or stop a WAV
-recording (both into the current folder); every other key goes to the
-program, and any key ends the show. Without a display, give the run an end:
-intro --headless --seconds S.
-Exit status: 0 success, 1 failure (a crash, a file that cannot be written),
-2 bad usage, 130 or 143 after SIGINT or SIGTERM.
+Window keys:
+  Alt+Enter               fullscreen on and off
+  F12                     save a screenshot (intro-DATE-TIME.png) in the
+                          current folder
+  F11                     start or stop a WAV recording of the sound card
+                          (intro-DATE-TIME.wav) in the current folder
+  any other key           goes to the program: the show ends, as closing the
+                          window does
+Without a display, give the run an end: intro --headless --seconds S.
+
+Exit status:
+  0                       success
+  1                       failure (a crash, a file that cannot be written)
+  2                       bad usage
+  130 or 143              after SIGINT or SIGTERM
 )";
 }
 

@@ -1,8 +1,8 @@
 // The command line of `intro`: what a run should do, parsed and checked before anything starts.
 //
-//     ParsedOptions parsed = parse_options(args);
-//     if (!parsed.error.empty()) { std::cerr << parsed.error; return 2; }
-//     if (parsed.options.help) { std::cout << usage_text(); return 0; }
+//     base::Result<ParsedOptions> parsed = parse_options(args);
+//     if (!parsed) { std::cerr << cli::usage_error("intro", parsed.error()); return 2; }
+//     if (parsed->options.help) { std::cout << usage_text(); return 0; }
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -49,7 +50,6 @@ struct Options {
 
 struct ParsedOptions {
     Options options;
-    std::string error;                  // non-empty: the reason the command line was refused
     std::vector<std::string> warnings;  // options that will have no effect
 };
 
@@ -65,7 +65,12 @@ bool is_png_name(std::string_view path);
 std::vector<std::string> output_paths(const Options& options);
 
 // `args` excludes the program name.
-ParsedOptions parse_options(std::span<const std::string_view> args);
+base::Result<ParsedOptions> parse_options(std::span<const std::string_view> args);
+
+// The show page's query ("?seconds=5&clock=..."), with the options that mean something on the
+// page: the machine's (--clock, --sb, --no-sound-card, --memory, --speed), --key-at and
+// --seconds.
+base::Result<ParsedOptions> parse_page_query(std::string_view query);
 
 std::string usage_text();
 

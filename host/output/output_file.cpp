@@ -123,7 +123,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
     struct stat target {};
     if (stat(name_.c_str(), &target) == 0) {
         if (S_ISDIR(target.st_mode)) {
-            error_ = name_ + ": " + reason(EISDIR);
+            status_ = base::Error{name_ + ": " + reason(EISDIR)};
             return;
         }
         if (!S_ISREG(target.st_mode)) {
@@ -140,7 +140,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
     hidden_ = std::make_unique<HiddenFile>(folder, final_path.stem().string(),
                                            final_path.extension().string());
     if (hidden_->fd() < 0) {
-        error_ = name_ + ": cannot create: " + reason(hidden_->error());
+        status_ = base::Error{name_ + ": cannot create: " + reason(hidden_->error())};
         return;
     }
     fd_ = hidden_->fd();
@@ -157,15 +157,15 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::fail_with_errno(const char* what) {
-    if (error_.empty()) {
-        error_ = name_ + ": " + what + ": " + reason(errno);
+    if (ok()) {
+        status_ = base::Error{name_ + ": " + what + ": " + reason(errno)};
     }
     return false;
 }
 
 void OutputFile::fail(const std::string& why) {
-    if (error_.empty()) {
-        error_ = name_ + ": " + why;
+    if (ok()) {
+        status_ = base::Error{name_ + ": " + why};
     }
 }
 
@@ -277,9 +277,9 @@ bool OutputFile::copy_tool_file() {
     return copied;
 }
 
-std::string OutputFile::finish() {
+base::Result<void> OutputFile::finish() {
     if (finished_) {
-        return error_;
+        return status_;
     }
     finished_ = true;
     flush();
@@ -294,25 +294,25 @@ std::string OutputFile::finish() {
         }
         fd_ = -1;
     }
-    return error_;
+    return status_;
 }
 
-std::string OutputFile::commit() {
+base::Result<void> OutputFile::commit() {
     if (!finished_) {
-        finish();
+        static_cast<void>(finish());
     }
     if (!ok() || !hidden_) {
-        return error_;
+        return status_;
     }
     if (rename(hidden_->path().c_str(), final_path_.c_str()) != 0) {
         fail_with_errno("cannot put the file in place");
-        return error_;
+        return status_;
     }
     hidden_->keep();
-    return "";
+    return {};
 }
 
-std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {
+base::Result<void> write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {
     OutputFile file(path);
     file.write(bytes);
     return file.commit();

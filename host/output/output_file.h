@@ -7,16 +7,18 @@
 // renamed over. An OutputFile dropped before commit() removes only what it created.
 //
 //     OutputFile out("shot.png");            // "-" is standard output
-//     out.write(bytes);                      // false on failure; error() says why
-//     std::string error = out.finish();      // "" when every byte is written
+//     out.write(bytes);                      // false on failure; status() says why
+//     base::Result<void> done = out.finish();  // succeeds when every byte is written
 //     ... once every output of the run is finished:
-//     error = out.commit();                  // puts it in place
+//     done = out.commit();                   // puts it in place
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "base/result.h"
 
 namespace host {
 
@@ -51,9 +53,9 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
 
     const std::string& name() const { return name_; }    // for messages
-    const std::string& error() const { return error_; }  // "NAME: what went wrong", or ""
-    bool ok() const { return error_.empty(); }
-    bool to_standard_output() const { return fd_ == kStandardOutput; }
+    // Fails with "NAME: what went wrong" once anything did.
+    const base::Result<void>& status() const { return status_; }
+    bool ok() const { return status_.ok(); }
     // Bytes already written may be written again (a header completed at the end): true for
     // the hidden file of a regular file and for standard output sent to a regular file (not
     // for appending), false for a device, a pipe or a FIFO.
@@ -72,9 +74,9 @@ class OutputFile {
     // written in place the system's temporary folder.
     std::string scratch_folder() const;
 
-    bool flush();          // writes what is buffered
-    std::string finish();  // writes what is buffered and closes; returns error()
-    std::string commit();  // after finish() succeeded: puts the file in place
+    bool flush();                 // writes what is buffered
+    base::Result<void> finish();  // writes what is buffered and closes; returns status()
+    base::Result<void> commit();  // after finish() succeeded: puts the file in place
     // Records a failure found elsewhere (a tool that failed to fill tool_path()).
     void fail(const std::string& reason);
 
@@ -86,7 +88,7 @@ class OutputFile {
 
     std::string name_;
     std::string final_path_;  // where the hidden file goes; the symlinks of the name followed
-    std::string error_;
+    base::Result<void> status_;
     int fd_ = -1;
     std::unique_ptr<HiddenFile> hidden_;     // set when the output is renamed into place
     std::unique_ptr<HiddenFile> tool_file_;  // a tool's scratch file for an in-place output
@@ -105,7 +107,7 @@ bool names_standard_output(const std::string& path);
 // why).
 bool write_all(int fd, std::span<const uint8_t> bytes);
 
-// Writes `bytes` as the whole of `path` and puts it in place; returns "" or what went wrong.
-std::string write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+// Writes `bytes` as the whole of `path` and puts it in place.
+base::Result<void> write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace host

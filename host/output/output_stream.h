@@ -3,7 +3,7 @@
 //
 //     OutputStream out("-");
 //     out << "title " << title << '\n';
-//     if (std::string error = out.commit(); !error.empty()) ...   // exit 1
+//     if (auto done = out.commit(); !done) ...   // exit 1, with done.error().message
 #pragma once
 #include <ostream>
 #include <streambuf>
@@ -17,8 +17,8 @@ class OutputStream : public std::ostream {
   public:
     explicit OutputStream(const std::string& path);
 
-    const std::string& error() const { return buffer_.file.error(); }
-    std::string commit() { return buffer_.file.commit(); }
+    const base::Result<void>& status() const { return buffer_.file.status(); }
+    base::Result<void> commit() { return buffer_.file.commit(); }
 
   private:
     struct Buffer : std::streambuf {

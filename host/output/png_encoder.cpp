@@ -14,14 +14,14 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-std::vector<uint8_t> encode_png(const RgbImage& image) {
+base::Result<std::vector<uint8_t>> encode_png(const RgbImage& image) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     // libpng reports its errors by a jump back here; only C frames lie in between.
     if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return {};
+        return base::Error{"the PNG encoder failed"};
     }
     png_set_write_fn(png, &out, append_to_vector, nullptr);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,

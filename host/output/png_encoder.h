@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/result.h"
 #include "host/portable/rgb_image.h"
 
 namespace host {
 
-// Empty when libpng fails (it only can for want of memory).
-std::vector<uint8_t> encode_png(const RgbImage& image);
+// Fails only when libpng does, for want of memory.
+base::Result<std::vector<uint8_t>> encode_png(const RgbImage& image);
 
 }  // namespace host

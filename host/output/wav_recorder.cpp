@@ -54,7 +54,7 @@ void WavRecorder::add(const pc::AudioChunk& chunk) {
     header_written_ = true;
 }
 
-std::string WavRecorder::finish() {
+base::Result<void> WavRecorder::finish() {
     const auto header = wav_header(data_bytes_, {.rate_hz = rates_.rate_hz()});
     const bool known_length = file_.rewritable() || !header_written_;
     if (!header_written_) {

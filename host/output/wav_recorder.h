@@ -9,7 +9,7 @@
 //     WavRecorder wav("music.wav");
 //     machine.on_audio([&](const pc::AudioChunk& c) { wav.add(c); });
 //     ... run ...
-//     std::string error = wav.finish();      // then wav.commit() once the run has succeeded
+//     base::Result<void> done = wav.finish();  // then wav.commit() once the run has succeeded
 #pragma once
 #include <cstdint>
 #include <map>
@@ -36,10 +36,10 @@ class WavRecorder {
     explicit WavRecorder(const std::string& path);
 
     const std::string& name() const { return file_.name(); }
-    const std::string& error() const { return file_.error(); }
+    const base::Result<void>& status() const { return file_.status(); }
     void add(const pc::AudioChunk& chunk);
-    std::string finish();  // "" when the whole file is written
-    std::string commit() { return file_.commit(); }
+    base::Result<void> finish();  // succeeds when the whole file is written
+    base::Result<void> commit() { return file_.commit(); }
 
   private:
     OutputFile file_;

@@ -37,22 +37,21 @@ class StderrSilenced {
 
 }  // namespace
 
-SDL_AudioDeviceID open_audio_device(const SDL_AudioSpec& want, SDL_AudioSpec& have,
-                                    int allowed_changes, bool system_messages, std::string& error) {
+base::Result<SDL_AudioDeviceID> open_audio_device(const SDL_AudioSpec& want, SDL_AudioSpec& have,
+                                                  int allowed_changes, bool system_messages) {
     std::optional<StderrSilenced> silenced;
     if (!system_messages) {
         silenced.emplace();
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no audio: ") + SDL_GetError();
-        return 0;
+        return base::Error{std::string("no audio: ") + SDL_GetError()};
     }
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowed_changes);
     if (device == 0) {
-        error = std::string("no audio device: ") + SDL_GetError();
+        base::Error error{std::string("no audio device: ") + SDL_GetError()};
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return 0;
+        return error;
     }
     SDL_PauseAudioDevice(device, 0);
     return device;

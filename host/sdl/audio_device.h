@@ -2,17 +2,17 @@
 // own (host/interruption.h), and the sound system's own lines on stderr (ALSA's, when there is
 // no sound card) show only with `system_messages`.
 //
-//     SDL_AudioDeviceID device = open_audio_device(want, have, 0, false, error);
-//     ... SDL_CloseAudioDevice(device); SDL_QuitSubSystem(SDL_INIT_AUDIO);
+//     base::Result<SDL_AudioDeviceID> device = open_audio_device(want, have, 0, false);
+//     ... SDL_CloseAudioDevice(*device); SDL_QuitSubSystem(SDL_INIT_AUDIO);
 #pragma once
 #include <SDL.h>
 
-#include <string>
+#include "base/result.h"
 
 namespace host {
 
-// The device, playing; or 0 with the reason in `error` (and SDL's audio not left started).
-SDL_AudioDeviceID open_audio_device(const SDL_AudioSpec& want, SDL_AudioSpec& have,
-                                    int allowed_changes, bool system_messages, std::string& error);
+// The device, playing; or why there is none (and SDL's audio not left started).
+base::Result<SDL_AudioDeviceID> open_audio_device(const SDL_AudioSpec& want, SDL_AudioSpec& have,
+                                                  int allowed_changes, bool system_messages);
 
 }  // namespace host

@@ -17,12 +17,15 @@ AudioOutput::AudioOutput(bool system_messages) {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = kDeviceBufferFrames;
-    device_ = open_audio_device(want, spec_,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
-                                system_messages, error_);
-    if (device_ != 0) {
-        converter_ = std::make_unique<AudioConverter>(spec_);
+    const auto device = open_audio_device(
+        want, spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
+        system_messages);
+    if (!device) {
+        status_ = device.error();
+        return;
     }
+    device_ = *device;
+    converter_ = std::make_unique<AudioConverter>(spec_);
 }
 
 AudioOutput::~AudioOutput() {

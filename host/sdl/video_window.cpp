@@ -97,13 +97,13 @@ VideoWindow::VideoWindow(int scale, bool fullscreen) {
     // SIGINT and SIGTERM are the programs' own (host/interruption.h), not SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = std::string("no display: ") + SDL_GetError();
+        status_ = base::Error{std::string("no display: ") + SDL_GetError()};
         return;
     }
     // When no real display answers, SDL falls back to drivers that show nothing.
     std::string_view driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-        error_ = "no display could be opened";
+        status_ = base::Error{"no display could be opened"};
         return;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -122,7 +122,7 @@ VideoWindow::VideoWindow(int scale, bool fullscreen) {
         }
     }
     if (window_ == nullptr || (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr)) {
-        error_ = std::string("no window: ") + SDL_GetError();
+        status_ = base::Error{std::string("no window: ") + SDL_GetError()};
         return;
     }
     SDL_SetWindowMinimumSize(window_, kUnitWidth, kUnitHeight);

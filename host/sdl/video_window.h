@@ -3,13 +3,12 @@
 // A frame that looks as the last one shown did is not presented again.
 //
 //     VideoWindow window(3, false);          // 960 x 720
-//     if (!window.error().empty()) ...       // no display
+//     if (!window.status()) ...              // no display
 //     window.show(frame);                    // returns after the next vertical blank
 #pragma once
 #include <SDL.h>
 
-#include <string>
-
+#include "base/result.h"
 #include "host/portable/letterbox.h"
 #include "host/portable/rgb_image.h"
 #include "host/sdl/window_picture.h"
@@ -24,7 +23,7 @@ class VideoWindow {
     VideoWindow(const VideoWindow&) = delete;
     VideoWindow& operator=(const VideoWindow&) = delete;
 
-    const std::string& error() const { return error_; }  // non-empty: no window could open
+    const base::Result<void>& status() const { return status_; }  // failed: no window could open
     // True once the window was destroyed from outside (by the window manager, another client).
     bool gone() const;
 
@@ -45,7 +44,7 @@ class VideoWindow {
     void draw(bool changes_only);
     void present();
 
-    std::string error_;
+    base::Result<void> status_;
     SDL_Window* window_ = nullptr;
     // With a GPU the renderer's texture holds the picture and the GPU scales it. Where drawing
     // would run on the processor there is no renderer: the picture is scaled once, straight

@@ -44,20 +44,20 @@ WindowFrontEnd::WindowFrontEnd(const Options& options, std::ostream& err)
       err_(err),
       window_(options.scale, options.fullscreen),
       pacer_(kAudioTargetSeconds) {
-    if (!window_.error().empty() || options.no_audio) {
+    if (!window_.status() || options.no_audio) {
         return;
     }
     audio_ = std::make_unique<AudioOutput>(options.verbose);
-    if (!audio_->error().empty()) {
-        err_ << "intro: " << audio_->error() << "; running without sound\n";
+    if (!audio_->status()) {
+        err_ << "intro: " << audio_->status().error().message << "; running without sound\n";
         audio_.reset();
     }
 }
 
 RunOutcome WindowFrontEnd::run(const std::function<void()>& program, std::ostream& text_out) {
     Capture capture(options_);
-    if (!capture.start_error().empty()) {
-        err_ << "intro: " << capture.start_error() << '\n';
+    if (!capture.start_status()) {
+        err_ << "intro: " << capture.start_status().error().message << '\n';
         return {1, {}, {}};
     }
     if (!options_.present_log_path.empty()) {
@@ -190,11 +190,12 @@ void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,
         }
         std::string path = timestamped_name(std::chrono::system_clock::now(), ".png");
         OutputFile file(path);
-        std::string error = write_screenshot(frame, options_.screenshot_aspect, file);
-        if (error.empty()) {
-            error = file.commit();
+        auto saved = write_screenshot(frame, options_.screenshot_aspect, file);
+        if (saved) {
+            saved = file.commit();
         }
-        err_ << "intro: " << (error.empty() ? "screenshot saved to " + path : error) << '\n';
+        err_ << "intro: " << (saved ? "screenshot saved to " + path : saved.error().message)
+             << '\n';
     } else if (sym == SDLK_F11) {
         if (key.repeat == 0) {
             toggle_recording();
@@ -209,20 +210,20 @@ void WindowFrontEnd::handle_key(pc::Machine& machine, const pc::Frame& frame,
 void WindowFrontEnd::toggle_recording() {
     if (!recording_) {
         recording_.emplace(timestamped_name(std::chrono::system_clock::now(), ".wav"));
-        if (!recording_->error().empty()) {
-            err_ << "intro: " << recording_->error() << '\n';
+        if (!recording_->status()) {
+            err_ << "intro: " << recording_->status().error().message << '\n';
             recording_.reset();
             return;
         }
         err_ << "intro: recording the sound card to " << recording_->name() << " (F11 stops)\n";
         return;
     }
-    std::string error = recording_->finish();
-    if (error.empty()) {
-        error = recording_->commit();
+    auto saved = recording_->finish();
+    if (saved) {
+        saved = recording_->commit();
     }
-    err_ << "intro: " << (error.empty() ? "recording saved to " + recording_->name() : error)
-         << '\n';
+    err_ << "intro: "
+         << (saved ? "recording saved to " + recording_->name() : saved.error().message) << '\n';
     recording_.reset();
 }
 

@@ -7,7 +7,7 @@
 // current folder), F11 (start or stop a WAV recording there). Closing the window presses a key.
 //
 //     WindowFrontEnd front_end(options, std::cerr);
-//     if (!front_end.error().empty()) { run headless instead }
+//     if (!front_end.status()) { run headless instead }
 //     RunOutcome outcome = front_end.run(intro_main, std::cout);
 #pragma once
 #include <SDL.h>
@@ -32,7 +32,7 @@ class WindowFrontEnd {
   public:
     WindowFrontEnd(const Options& options, std::ostream& err);
 
-    const std::string& error() const { return window_.error(); }  // non-empty: no window
+    const base::Result<void>& status() const { return window_.status(); }  // failed: no window
 
     RunOutcome run(const std::function<void()>& program, std::ostream& text_out);
 

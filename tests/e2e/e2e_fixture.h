@@ -31,11 +31,14 @@ class HeadlessRunTest : public ::testing::Test {
     // Runs `program` with the options of `args`, which must parse.
     host::RunOutcome run(const std::function<void()>& program, std::vector<std::string> args) {
         std::vector<std::string_view> views(args.begin(), args.end());
-        host::ParsedOptions parsed = host::parse_options(views);
-        EXPECT_EQ(parsed.error, "");
+        base::Result<host::ParsedOptions> parsed = host::parse_options(views);
+        if (!parsed) {
+            ADD_FAILURE() << parsed.error().message;
+            return {};
+        }
         text_out_.str("");
         errors_.str("");
-        return host::run_headless(parsed.options, program, text_out_, errors_);
+        return host::run_headless(parsed->options, program, text_out_, errors_);
     }
 
     std::filesystem::path folder_;

@@ -24,11 +24,14 @@ class IntroCommand : public HeadlessRunTest {
                               (stdout_to.empty() ? "" : " >" + stdout_to);
         Invocation result;
         FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
+        if (pipe == nullptr) {
+            return result;
+        }
         char buffer[4096];
         size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
             result.output.append(buffer, got);
+        }
         int status = pclose(pipe);
         result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;

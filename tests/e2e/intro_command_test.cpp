@@ -254,7 +254,7 @@ TEST_F(IntroCommand, WithoutADisplayARunNeedsAnEnd) {
 }
 
 TEST_F(IntroCommand, VersionShortHelpAndTheEndOfTheOptions) {
-    EXPECT_EQ(invoke("--version").output, "intro " + std::string(host::project_version()) + "\n");
+    EXPECT_EQ(invoke("--version").output, "intro " + std::string(cli::project_version()) + "\n");
     Invocation help = invoke("--help");
     EXPECT_EQ(invoke("-h").output, help.output);
     EXPECT_EQ(invoke("--headless --seconds 0.5 --").exit_status, 0);

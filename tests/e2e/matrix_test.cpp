@@ -11,10 +11,9 @@
 
 #include "intro/intro.h"
 #include "pc/machine.h"
-#include "player/mixer.h"
+#include "playback/offline_song.h"
 #include "player/offline_render.h"
 #include "player/sb_driver.h"
-#include "playback/offline_song.h"
 
 namespace {
 
@@ -35,7 +34,8 @@ struct ShowCase {
 const std::vector<uint8_t>& rendered_song() {
     static const std::vector<uint8_t> song = [] {
         std::vector<uint8_t> samples(size_t(kRenderedSeconds * 22050));
-        run_offline_song(intro_module_bytes(), 22050, [&] { mix_render(samples); });
+        EXPECT_TRUE(
+            playback::run_offline_song(intro_module_bytes(), 22050, [&] { mix_render(samples); }));
         return samples;
     }();
     return song;

@@ -17,5 +17,20 @@ TEST(Letterbox, FitsTheLargestCentredFourThreePicture) {
     }
 }
 
+TEST(Letterbox, SharpOneNarrowsToWholeMultiplesOfThePictureWidthWhereOneFits) {
+    struct Case {
+        int width, height, picture_width;
+        Rectangle picture;
+    };
+    // 1280 x 760 fits 1013 x 760: one 640, three 320s; below a picture's width, as it fits.
+    for (auto c :
+         {Case{1280, 760, 640, {320, 140, 640, 480}}, Case{1280, 760, 320, {160, 20, 960, 720}},
+          Case{1280, 480, 640, {320, 0, 640, 480}}, Case{1000, 325, 640, {283, 0, 433, 324}},
+          Case{300, 500, 320, {0, 137, 300, 225}}, Case{1280, 760, 0, {133, 0, 1013, 759}}}) {
+        EXPECT_EQ(sharp_letterbox(c.width, c.height, c.picture_width), c.picture)
+            << c.width << "x" << c.height << " for " << c.picture_width;
+    }
+}
+
 }  // namespace
 }  // namespace host

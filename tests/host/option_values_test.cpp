@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace host {
+namespace cli {
 namespace {
 
 TEST(ParseSoundBlaster, AcceptsEveryCardSettingInItsNotation) {
@@ -67,4 +67,4 @@ TEST(ParseNumber, TakesOnlyACompleteFiniteNumber) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace cli

@@ -7,13 +7,24 @@
 namespace host {
 namespace {
 
+// The options of a command line that must parse.
 ParsedOptions parse(std::vector<std::string_view> args) {
-    return parse_options(args);
+    base::Result<ParsedOptions> parsed = parse_options(args);
+    if (!parsed) {
+        ADD_FAILURE() << "refused: " << parsed.error().message;
+        return {};
+    }
+    return *parsed;
+}
+
+// The message for a command line that must not parse.
+std::string error_of(std::vector<std::string_view> args) {
+    base::Result<ParsedOptions> parsed = parse_options(args);
+    return parsed ? "(accepted)" : parsed.error().message;
 }
 
 TEST(Options, DefaultsGiveTheStandardMachineInAWindow) {
     ParsedOptions parsed = parse({});
-    ASSERT_EQ(parsed.error, "");
     const Options& o = parsed.options;
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.seconds);
@@ -54,7 +65,6 @@ TEST(Options, EveryOptionReachesItsField) {
                                   "5",
                                   "--fullscreen",
                                   "--no-audio"});
-    ASSERT_EQ(parsed.error, "");
     const Options& o = parsed.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seconds, 20.0);
@@ -80,7 +90,6 @@ TEST(Options, EveryOptionReachesItsField) {
 
 TEST(Options, NoSoundCardRemovesTheCard) {
     ParsedOptions parsed = parse({"--no-sound-card"});
-    ASSERT_EQ(parsed.error, "");
     EXPECT_FALSE(parsed.options.machine.sound_blaster.present);
 }
 
@@ -132,7 +141,7 @@ TEST(Options, RefusesBadUsageNamingTheProblem) {
         {{"--", "--headless"}, "unexpected argument '--headless'"},
     };
     for (const auto& c : cases) {
-        std::string error = parse(c.args).error;
+        std::string error = error_of(c.args);
         EXPECT_NE(error.find(c.message_part), std::string::npos)
             << "args[0] " << c.args[0] << ": got '" << error << "'";
     }
@@ -143,18 +152,52 @@ TEST(Options, ConventionsOfTheCommandLine) {
     EXPECT_TRUE(parse({"--version"}).options.version);
     EXPECT_TRUE(parse({"--verbose"}).options.verbose);
     ParsedOptions latest = parse({"--seconds", "9000000", "--screenshot", "9000000:A.PNG", "--"});
-    EXPECT_EQ(latest.error, "");
     EXPECT_EQ(latest.options.seconds, kLatestSeconds);
     EXPECT_EQ(parse({"--wav", "-"}).options.wav_path, "-");
 }
 
 TEST(Options, WindowOnlyOptionsInAHeadlessRunAreWarnedOf) {
     ParsedOptions headless = parse({"--scale", "2", "--headless", "--present-log", "p.txt"});
-    EXPECT_EQ(headless.error, "");
     EXPECT_EQ(headless.warnings,
               (std::vector<std::string>{"--scale has no effect in a headless run",
                                         "--present-log has no effect in a headless run"}));
     EXPECT_TRUE(parse({"--scale", "2", "--fullscreen"}).warnings.empty());
+}
+
+TEST(Options, ThePageQueryGivesTheMachineTheKeysAndTheEnd) {
+    base::Result<ParsedOptions> parsed = parse_page_query(
+        "?seconds=12&clock=2000-02-29T12%3A34%3A56&sb=240,5,3,4.05&memory=600&speed=2&key-at=4"
+        "&key-at=6");
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    const Options& o = parsed->options;
+    EXPECT_EQ(o.seconds, 12.0);
+    EXPECT_EQ(o.machine.calendar_at_boot, 951827696);
+    EXPECT_EQ(o.machine.sound_blaster.port, 0x240);
+    EXPECT_EQ(o.machine.memory_kb, 600u);
+    EXPECT_EQ(o.machine.speed, 2.0);
+    EXPECT_EQ(o.key_times, (std::vector<double>{4, 6}));
+    base::Result<ParsedOptions> silent = parse_page_query("?no-sound-card");
+    ASSERT_TRUE(silent) << silent.error().message;
+    EXPECT_FALSE(silent->options.machine.sound_blaster.present);
+}
+
+TEST(Options, ThePageQueryRefusesWhatTheCommandLineRefusesAndWhatThePageHasNot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"?bogus=1", "unknown option '--bogus'"},
+        {"?SECONDS=3", "unknown option '--SECONDS'"},
+        {"?wav=x.wav", "unknown option '--wav'"},
+        {"?headless", "unknown option '--headless'"},
+        {"?seconds=0", "--seconds: '0' is not a number of seconds above 0 and at most 9000000"},
+        {"?seconds=2&seconds=3", "--seconds: '3' is not the value given before ('2')"},
+        {"?seconds", "--seconds needs a value"},
+        {"?no-sound-card=yes", "--no-sound-card takes no value"},
+        {"?seconds=5&key-at=6", "--key-at: a key time lies after the end of the run (--seconds)"},
+        {"?sb=220,7,1,2.01&no-sound-card", "--sb and --no-sound-card contradict each other"},
+    };
+    for (const auto& [query, message] : cases) {
+        base::Result<ParsedOptions> parsed = parse_page_query(query);
+        EXPECT_EQ(parsed ? "(accepted)" : parsed.error().message, message) << query;
+    }
 }
 
 TEST(Options, TheHelpFitsEightyColumnsAndGivesTheRanges) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/base/failure_message.h"
 #include "tests/host/output_targets.h"
 #include "tests/host/scratch_folder.h"
 
@@ -32,10 +33,11 @@ class OutputFileTest : public ::testing::Test {
     fs::path folder_;
 };
 
+// What went wrong, or "".
 std::string write_and_commit(const fs::path& path, const std::string& text = kNew) {
     OutputFile file(path.string());
     file.write(text);
-    return file.commit();
+    return failure_message(file.commit());
 }
 
 struct TargetCase {
@@ -180,7 +182,7 @@ TEST_F(OutputFileTest, AnOutputNotCommittedLeavesWhatWasThere) {
     {
         OutputFile file(at("out.bin").string());
         file.write(kNew);
-        EXPECT_EQ(file.finish(), "");
+        EXPECT_EQ(failure_message(file.finish()), "");
         EXPECT_EQ(entries(folder_).find(".out.partial-"), 0u) << entries(folder_);
     }
     EXPECT_EQ(read_text(at("out.bin")), "old");
@@ -238,7 +240,7 @@ TEST_F(OutputFileTest, StandardOutputInAFileCanHaveItsStartWrittenAgain) {
                 rewritable = file.rewritable();
                 file.write(std::string_view("abcd-fg"));
                 file.write_at(0, std::vector<uint8_t>{'A', 'B', 'C', 'D'});
-                file.commit();
+                EXPECT_EQ(failure_message(file.commit()), "");
             },
             c.appending);
         EXPECT_EQ(rewritable, !c.appending);
@@ -254,7 +256,7 @@ TEST_F(OutputFileTest, AToolFillsAnInPlaceOutputThroughAScratchFile) {
     const std::string scratch = file.tool_path();
     EXPECT_EQ(fs::path(scratch).parent_path(), fs::temp_directory_path());
     write_text(scratch, kNew);
-    EXPECT_NE(file.commit().find("No space left on device"), std::string::npos);
+    EXPECT_NE(failure_message(file.commit()).find("No space left on device"), std::string::npos);
     EXPECT_FALSE(fs::exists(scratch));
 }
 

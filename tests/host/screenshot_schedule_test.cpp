@@ -92,7 +92,7 @@ TEST_F(ScreenshotScheduleTest, AShotBeforeTheFirstFrameIsAnErrorWithNoFile) {
     schedule.frame(source_.frame(1, 0.01));
     schedule.finish();
     ASSERT_EQ(schedule.errors().size(), 1u);
-    EXPECT_NE(schedule.errors()[0].find("too_early.png"), std::string::npos);
+    EXPECT_NE(schedule.errors()[0].message.find("too_early.png"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("too_early.png")));
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/output/wav_encoder.h"
 #include "host/output/wav_recorder.h"
+#include "tests/base/failure_message.h"
 #include "tests/host/scratch_folder.h"
 
 namespace host {
@@ -101,8 +102,8 @@ TEST_F(WavRecorderTest, AFileGetsItsHeaderCompletedAtTheEnd) {
     const std::string path = (folder_ / "out.wav").string();
     WavRecorder wav(path);
     play(wav, 30001);
-    ASSERT_EQ(wav.finish(), "");
-    ASSERT_EQ(wav.commit(), "");
+    ASSERT_EQ(failure_message(wav.finish()), "");
+    ASSERT_EQ(failure_message(wav.commit()), "");
     const std::vector<uint8_t> file = file_bytes(path);
     ASSERT_EQ(file.size(), 44u + 30003 + 1);  // and the pad byte
     EXPECT_EQ(le32(file, 4), 36u + 30004);
@@ -131,8 +132,8 @@ TEST_F(WavRecorderTest, AStreamGetsItsHeaderAfterTheFirstSecond) {
         {
             WavRecorder wav("/proc/self/fd/" + std::to_string(ends[1]));
             play(wav, c.music_bytes);
-            EXPECT_EQ(wav.finish(), "");
-            EXPECT_EQ(wav.commit(), "");
+            EXPECT_EQ(failure_message(wav.finish()), "");
+            EXPECT_EQ(failure_message(wav.commit()), "");
         }
         close(ends[1]);
         std::vector<uint8_t> file(44 + c.music_bytes + 2 + 2);

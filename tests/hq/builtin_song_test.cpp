@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "player/mixer.h"
 #include "player/sequencer.h"
 #include "tests/hq/hq_renders.h"
 
@@ -45,7 +46,7 @@ struct AuthenticRun {
 AuthenticRun run_authentic(const std::vector<uint8_t>& module, uint16_t rate_hz, uint64_t length) {
     AuthenticRun run;
     run.output.resize(length);
-    run_offline_song(module, rate_hz, [&] {
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] {
         for (uint64_t at = 0; at < length;) {
             const auto before = seq.channels;
             mix_tick_if_due();
@@ -60,18 +61,18 @@ AuthenticRun run_authentic(const std::vector<uint8_t>& module, uint16_t rate_hz,
             mix_render(std::span(run.output).subspan(at, n));
             at += n;
         }
-    });
+    }));
     return run;
 }
 
 std::vector<Tick> hq_ticks(const std::vector<uint8_t>& module, uint32_t rate_hz, uint64_t frames) {
     std::vector<Tick> ticks;
     std::vector<int16_t> out(2 * frames);
-    run_offline_song(module, hq_sequencer_rate_hz(rate_hz), [&] {
-        HqMixer hq({.rate_hz = rate_hz});
+    EXPECT_TRUE(playback::run_offline_song(module, hq::sequencer_rate_hz(rate_hz), [&] {
+        hq::Mixer hq({.rate_hz = rate_hz});
         hq.on_tick([&](uint64_t frame) { ticks.push_back(tick_at(frame)); });
         hq.render(out);
-    });
+    }));
     return ticks;
 }
 
@@ -81,7 +82,7 @@ class BuiltinSong : public testing::TestWithParam<uint32_t> {};
 // is two output frames.
 TEST_P(BuiltinSong, RowsStartAtTheAuthenticRendersSamples) {
     const uint32_t rate = GetParam();
-    const uint16_t sequencer_rate = hq_sequencer_rate_hz(rate);
+    const uint16_t sequencer_rate = hq::sequencer_rate_hz(rate);
     const uint64_t frames_per_sample = rate / sequencer_rate;
     const auto module = builtin_module();
     const uint64_t samples = uint64_t(kSongSeconds * sequencer_rate);

@@ -99,10 +99,10 @@ double sample_amplitude(const ToneCase& t) {
     return 2 * std::abs(sum) / n;
 }
 
-Measured measure(const ToneCase& t, HqKernel kernel) {
+Measured measure(const ToneCase& t, hq::Kernel kernel) {
     const auto module = looped_sine_module(t.length_bytes, t.cycles, t.note);
-    const double step = channel_step(module, hq_sequencer_rate_hz(t.rate_hz)) /
-                        hq_frames_per_sample(t.rate_hz);
+    const double step = channel_step(module, hq::sequencer_rate_hz(t.rate_hz)) /
+                        hq::frames_per_sample(t.rate_hz);
     const size_t skip = t.rate_hz / 10;
     const auto frames = render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, skip + kFrames);
     const std::vector<double> left = side(frames, 0);
@@ -170,7 +170,7 @@ std::vector<ToneCase> image_cases() {
 class Images : public testing::TestWithParam<ToneCase> {};
 
 TEST_P(Images, AndAliasesOfTheDefaultKernelLieAtLeast90DbBelowTheTone) {
-    const Measured m = measure(GetParam(), kHqDefaultKernel);
+    const Measured m = measure(GetParam(), hq::kDefaultKernel);
     std::printf("%s: step %.3f, tone %.1f dB, worst image %.1f dB of %d\n",
                 name_of(GetParam()).c_str(), m.step, m.tone_db, m.worst_db, m.images_measured);
     EXPECT_GT(m.images_measured, 10);
@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Notes, Images, testing::ValuesIn(image_cases()));
 // Tones at 0.8 and 0.9 of the sample's Nyquist frequency (2 cycles in 5 bytes, 9 in 20), read at
 // a third of the output rate: no widening, the kernel alone.
 TEST(Passband, IsAtMost1DbDownAt08AndAt3DbAt09OfTheSamplesNyquistFrequency) {
-    const double at_08 = measure({48000, 5, 2, 37}, kHqDefaultKernel).tone_db;
-    const double at_09 = measure({48000, 20, 9, 37}, kHqDefaultKernel).tone_db;
+    const double at_08 = measure({48000, 5, 2, 37}, hq::kDefaultKernel).tone_db;
+    const double at_09 = measure({48000, 20, 9, 37}, hq::kDefaultKernel).tone_db;
     std::printf("0.8: %.2f dB, 0.9: %.2f dB\n", at_08, at_09);
     EXPECT_GT(at_08, -1.0);
     EXPECT_GT(at_09, -3.0);
@@ -201,13 +201,13 @@ TEST(WidthLadder, NoNoteLosesMoreThan3DbBelow08OfTheOutputsNyquistFrequency) {
         double worst = 0;
         for (uint8_t note = 1; note <= 72; ++note) {
             const double step =
-                channel_step(sine_module(64, note), hq_sequencer_rate_hz(rate)) /
-                hq_frames_per_sample(rate);
+                channel_step(sine_module(64, note), hq::sequencer_rate_hz(rate)) /
+                hq::frames_per_sample(rate);
             const auto cycles = size_t(0.4 * 64 / step);
             if (step <= 1 || cycles == 0) {
                 continue;
             }
-            const Measured m = measure({rate, 64, cycles, note}, kHqDefaultKernel);
+            const Measured m = measure({rate, 64, cycles, note}, hq::kDefaultKernel);
             worst = std::min(worst, m.tone_db);
             EXPECT_GT(m.tone_db, -3.0) << rate << " Hz, note " << int(note) << ", step " << step
                                        << ", tone at " << 2 * m.tone << " of Nyquist";
@@ -221,7 +221,7 @@ TEST(WidthLadder, NoNoteLosesMoreThan3DbBelow08OfTheOutputsNyquistFrequency) {
 // than the output rate) for the 4-byte tone and for a 3-byte one (a tone at two thirds of the sample's Nyquist
 // frequency, whose first image lies at four thirds of it, inside the kernels' transition).
 TEST(FilterFigures, EveryKernel) {
-    for (const HqKernel kernel : kHqKernels) {
+    for (const hq::Kernel kernel : hq::kKernels) {
         double worst4 = -300;
         double worst3 = -300;
         for (const uint32_t rate : {48000u, 22050u}) {
@@ -232,7 +232,7 @@ TEST(FilterFigures, EveryKernel) {
         }
         std::printf("%-7s passband %.2f %.2f %.2f dB; images of a 4-byte tone %.1f dB, of a "
                     "3-byte tone %.1f dB\n",
-                    std::string(hq_kernel_name(kernel)).c_str(),
+                    std::string(hq::kernel_name(kernel)).c_str(),
                     measure({48000, 5, 2, 37}, kernel).tone_db,
                     measure({48000, 20, 9, 37}, kernel).tone_db,
                     measure({48000, 40, 19, 37}, kernel).tone_db, worst4, worst3);

@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "hq/hq_mixer.h"
-#include "player/mixer.h"
-#include "player/offline_render.h"
 #include "playback/offline_song.h"
+#include "player/offline_render.h"
 #include "player/sequencer.h"
 #include "tests/player/module_builder.h"
 
@@ -31,15 +30,15 @@ inline std::vector<uint8_t> builtin_module() {
 inline std::vector<uint8_t> render_authentic(const std::vector<uint8_t>& module, uint16_t rate_hz,
                                              size_t samples) {
     std::vector<uint8_t> out(samples);
-    EXPECT_TRUE(run_offline_song(module, rate_hz, [&] { mix_render(out); }));
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] { mix_render(out); }));
     return out;
 }
 
 inline std::vector<int16_t> render_hq(const std::vector<uint8_t>& module,
-                                      const HqSettings& settings, size_t frames) {
+                                      const hq::Settings& settings, size_t frames) {
     std::vector<int16_t> out(2 * frames);
-    EXPECT_TRUE(run_offline_song(module, hq_sequencer_rate_hz(settings.rate_hz), [&] {
-        HqMixer hq(settings);
+    EXPECT_TRUE(playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
+        hq::Mixer hq(settings);
         hq.render(out);
     }));
     return out;
@@ -75,11 +74,11 @@ inline std::vector<uint8_t> sine_module(size_t cycle_bytes, uint8_t note = kNote
 inline double channel_step(const std::vector<uint8_t>& module, uint16_t rate_hz) {
     double step = 0;
     std::vector<uint8_t> some(16);
-    run_offline_song(module, rate_hz, [&] {
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] {
         mix_render(some);
         const Channel& c = seq.channels[0];
         step = (c.step * 65536.0 + c.step_frac) / 65536.0;
-    });
+    }));
     return step;
 }
 
@@ -100,6 +99,7 @@ inline std::vector<double> side(const std::vector<int16_t>& frames, int which) {
 
 inline std::vector<double> unsigned_bytes(const std::vector<uint8_t>& bytes) {
     std::vector<double> out;
+    out.reserve(bytes.size());
     for (uint8_t b : bytes) {
         out.push_back((b - 128) / 128.0);
     }

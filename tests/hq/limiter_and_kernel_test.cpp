@@ -11,53 +11,68 @@
 namespace {
 
 TEST(SoftLimiter, StraightBelowTheKneeThenBendsTowardsTheCeilingAndNoFurther) {
-    for (const float x : {0.0f, 0.25f, -0.5f, kHqLimiterKnee, -kHqLimiterKnee}) {
-        EXPECT_EQ(hq_soft_limit(x), x);
+    for (const float x : {0.0f, 0.25f, -0.5f, hq::kLimiterKnee, -hq::kLimiterKnee}) {
+        EXPECT_EQ(hq::soft_limit(x), x);
     }
     float previous = 0;
     for (float x = 0; x < 8; x += 0.01f) {
-        const float y = hq_soft_limit(x);
+        const float y = hq::soft_limit(x);
         EXPECT_GE(y, previous) << x;  // it keeps rising
-        EXPECT_LE(y, kHqLimiterCeiling) << x;
-        EXPECT_EQ(hq_soft_limit(-x), -y);
+        EXPECT_LE(y, hq::kLimiterCeiling) << x;
+        EXPECT_EQ(hq::soft_limit(-x), -y);
         previous = y;
     }
     // The bend starts with the straight part's slope: no corner at the knee.
     const float d = 1e-3f;
-    EXPECT_NEAR((hq_soft_limit(kHqLimiterKnee + d) - kHqLimiterKnee) / d, 1.0f, 0.01f);
+    EXPECT_NEAR((hq::soft_limit(hq::kLimiterKnee + d) - hq::kLimiterKnee) / d, 1.0f, 0.01f);
 }
 
 TEST(SoftLimiter, SixteenBitFramesNeverReachFullScale) {
     const std::vector<float> left{0.0f, 0.5f, 1.0f, 3.0f, -3.0f, -1.0f, 0.25f, -0.7f, 100.0f};
     const std::vector<float> right(left.rbegin(), left.rend());
     std::vector<int16_t> out(2 * left.size());
-    hq_limit_to_pcm16(left, right, out);
+    hq::limit_to_pcm16(left, right, out);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[2], 16384);  // 0.5 of 32767, rounded
     for (const int16_t v : out) {
-        EXPECT_LT(std::abs(int(v)), 32767 * kHqLimiterCeiling + 1);
+        EXPECT_LT(std::abs(int(v)), 32767 * hq::kLimiterCeiling + 1);
     }
     EXPECT_EQ(out[1], out[2 * left.size() - 2]);  // the sides are interleaved
 }
 
+// Every row sums to 1, and so does every row between two phases (the steps to the next phase
+// sum to 0); the last phase's steps lead to the first phase's row one sample on, except for
+// nearest, which holds its sample to the end of it.
 TEST(Kernels, EveryRowSumsToOneAndCubicAndLinearPassThroughTheSamples) {
-    for (const HqKernel kernel :
-         {HqKernel::kLinear, HqKernel::kCubic, HqKernel::kSinc8, HqKernel::kSinc16}) {
-        const HqKernelTable& table = hq_kernel_table(kernel);
-        ASSERT_EQ(table.taps(), hq_kernel_taps(kernel));
-        for (uint32_t phase = 0; phase < kHqPhases; phase += 37) {
-            const float* w = table.row(phase);
-            EXPECT_NEAR(std::accumulate(w, w + table.taps(), 0.0), 1.0, 1e-6) << phase;
+    for (const hq::Kernel kernel : hq::kKernels) {
+        for (const int widening : {0, 5}) {
+            const hq::KernelTable& table = hq::kernel_table(kernel, widening);
+            const int taps = table.taps();
+            if (widening == 0) {
+                ASSERT_EQ(taps, hq::kernel_taps(kernel));
+            }
+            for (uint32_t phase = 0; phase < hq::kPhases; phase += 37) {
+                const float* w = table.row(phase);
+                EXPECT_NEAR(std::accumulate(w, w + taps, 0.0), 1.0, 1e-6) << phase;
+                EXPECT_NEAR(std::accumulate(w + taps, w + 2 * taps, 0.0), 0.0, 1e-6) << phase;
+            }
+            const float* last = table.row(hq::kPhases - 1);
+            const float* first = table.row(0);
+            for (int j = 1; j < taps && kernel != hq::Kernel::kNearest; ++j) {
+                EXPECT_NEAR(last[j] + last[taps + j], first[j - 1], 1e-5)
+                    << hq::kernel_name(kernel) << ", tap " << j;
+            }
         }
     }
-    for (const HqKernel kernel : {HqKernel::kLinear, HqKernel::kCubic}) {
-        const HqKernelTable& table = hq_kernel_table(kernel);
+    for (const hq::Kernel kernel : {hq::Kernel::kLinear, hq::Kernel::kCubic}) {
+        const hq::KernelTable& table = hq::kernel_table(kernel);
         const int centre = table.taps() / 2 - 1;  // the tap of the sample at the position
         for (int j = 0; j < table.taps(); ++j) {
             EXPECT_EQ(table.row(0)[j], j == centre ? 1.0f : 0.0f);
         }
         // Half way, linear takes the two neighbours equally; cubic too, and less of the outer two.
-        EXPECT_NEAR(table.row(kHqPhases / 2)[centre], table.row(kHqPhases / 2)[centre + 1], 1e-6);
+        EXPECT_NEAR(table.row(hq::kPhases / 2)[centre], table.row(hq::kPhases / 2)[centre + 1],
+                    1e-6);
     }
 }
 

@@ -24,14 +24,14 @@ std::span<const T> steady(const std::vector<T>& x, uint32_t rate_hz) {
 
 double authentic_thd_n(const ToneCase& t) {
     const auto module = sine_module(t.cycle_bytes);
-    const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
+    const uint16_t rate = hq::sequencer_rate_hz(t.rate_hz);
     const auto x = unsigned_bytes(render_authentic(module, rate, size_t{2} * rate));
     return thd_n_db(steady(x, rate), cycles_per_sample(module, rate, t.cycle_bytes));
 }
 
-double hq_thd_n(const ToneCase& t, HqKernel kernel) {
+double hq_thd_n(const ToneCase& t, hq::Kernel kernel) {
     const auto module = sine_module(t.cycle_bytes);
-    const uint16_t rate = hq_sequencer_rate_hz(t.rate_hz);
+    const uint16_t rate = hq::sequencer_rate_hz(t.rate_hz);
     const auto frames =
         render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, size_t{2} * t.rate_hz);
     const double per_frame =
@@ -43,7 +43,7 @@ class Tone : public testing::TestWithParam<ToneCase> {};
 
 TEST_P(Tone, DefaultKernelIsFarCleanerThanTheAuthenticRender) {
     const double authentic = authentic_thd_n(GetParam());
-    const double hq = hq_thd_n(GetParam(), kHqDefaultKernel);
+    const double hq = hq_thd_n(GetParam(), hq::kDefaultKernel);
     std::printf("rate %u Hz, %zu-byte cycle: authentic %.1f dB, hq %.1f dB\n", GetParam().rate_hz,
                 GetParam().cycle_bytes, authentic, hq);
     EXPECT_LT(hq, -40.0);
@@ -92,12 +92,12 @@ TEST(ToneFigures, EveryKernelAt48000Hz) {
     for (size_t cycle : {4, 8, 16, 32, 64}) {
         const ToneCase t{48000, cycle};
         std::printf("%zu-byte cycle: authentic %.1f dB", cycle, authentic_thd_n(t));
-        const double cubic = hq_thd_n(t, HqKernel::kCubic);
-        for (const HqKernel kernel : kHqKernels) {
-            const double figure = kernel == HqKernel::kCubic ? cubic : hq_thd_n(t, kernel);
-            const std::string name(hq_kernel_name(kernel));
+        const double cubic = hq_thd_n(t, hq::Kernel::kCubic);
+        for (const hq::Kernel kernel : hq::kKernels) {
+            const double figure = kernel == hq::Kernel::kCubic ? cubic : hq_thd_n(t, kernel);
+            const std::string name(hq::kernel_name(kernel));
             std::printf(", %s %.1f dB", name.c_str(), figure);
-            if (kernel >= HqKernel::kSinc8) {
+            if (kernel >= hq::Kernel::kSinc8) {
                 EXPECT_LE(figure, cycle <= 8 ? cubic - 10 : cubic + 1.5)
                     << name << ", " << cycle << "-byte cycle";
             }

@@ -2,7 +2,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "import/import.h"
@@ -10,13 +9,13 @@
 #include "tests/import/mod_builder.h"
 #include "tests/player/song_fixture.h"
 
-inline ImportedSong convert(const test_mod::ModBuilder& b) {
-    auto imported = import_song(b.build());
-    if (auto* fault = std::get_if<std::string>(&imported)) {
-        ADD_FAILURE() << *fault;
+inline import::ImportedSong convert(const test_mod::ModBuilder& b) {
+    auto imported = import::import_song(b.build());
+    if (!imported) {
+        ADD_FAILURE() << imported.error().message;
         return {};
     }
-    ImportedSong song = std::get<ImportedSong>(std::move(imported));
+    import::ImportedSong song = *std::move(imported);
     if (auto fault = validate_module(song.dsm, 22050)) {
         ADD_FAILURE() << "conversion is not a valid module: " << *fault;
     }

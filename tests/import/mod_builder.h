@@ -35,26 +35,27 @@ class ModBuilder {
     std::vector<Sample> samples;
     int patterns = 1;  // at least the highest order entry + 1
 
-    void cell(int pattern, int row, int channel, mod::Cell c) {
+    void cell(int pattern, int row, int channel, import::mod::Cell c) {
         patterns = std::max(patterns, pattern + 1);
         cells_.push_back({pattern, row, channel, c});
     }
 
     std::vector<uint8_t> build() const {
         const bool tagless = tag.empty();
-        const mod::Layout& layout = tagless ? mod::kLayout15 : mod::kLayout31;
+        const import::mod::Layout& layout =
+            tagless ? import::mod::kLayout15 : import::mod::kLayout31;
         std::vector<uint8_t> out(layout.patterns, 0);
         std::copy(title.begin(), title.begin() + ptrdiff_t(std::min<size_t>(title.size(), 20)),
                   out.begin());
         for (size_t s = 0; s < samples.size() && int(s) < layout.samples; ++s) {
             const Sample& sample = samples[s];
-            const size_t h = mod::kSampleHeaders + mod::kSampleHeaderBytes * s;
+            const size_t h = import::mod::kSampleHeaders + import::mod::kSampleHeaderBytes * s;
             std::copy(sample.name.begin(), sample.name.end(), out.begin() + ptrdiff_t(h));
-            put_be16(out, h + mod::kSampleLengthWords, uint16_t(sample.data.size() / 2));
-            out[h + mod::kSampleFinetune] = uint8_t(sample.finetune & 0x0F);
-            out[h + mod::kSampleVolume] = sample.volume;
-            put_be16(out, h + mod::kSampleLoopStartWords, sample.loop_start_words);
-            put_be16(out, h + mod::kSampleLoopLengthWords, sample.loop_length_words);
+            put_be16(out, h + import::mod::kSampleLengthWords, uint16_t(sample.data.size() / 2));
+            out[h + import::mod::kSampleFinetune] = uint8_t(sample.finetune & 0x0F);
+            out[h + import::mod::kSampleVolume] = sample.volume;
+            put_be16(out, h + import::mod::kSampleLoopStartWords, sample.loop_start_words);
+            put_be16(out, h + import::mod::kSampleLoopLengthWords, sample.loop_length_words);
         }
         out[layout.song_length] = uint8_t(orders.size());
         out[layout.song_length + 1] = 0x7F;
@@ -64,14 +65,16 @@ class ModBuilder {
             highest = std::max<int>(highest, orders[i]);
         }
         if (!tagless) {
-            std::copy(tag.begin(), tag.end(), out.begin() + mod::kTag);
+            std::copy(tag.begin(), tag.end(), out.begin() + import::mod::kTag);
         }
         const int pattern_count = std::max(patterns, highest + 1);
-        const size_t pattern_bytes = size_t(channels) * mod::kRowsPerPattern * mod::kCellBytes;
+        const size_t pattern_bytes =
+            size_t(channels) * import::mod::kRowsPerPattern * import::mod::kCellBytes;
         out.resize(out.size() + pattern_bytes * size_t(pattern_count));
         for (const auto& [p, row, channel, c] : cells_) {
-            uint8_t* at = out.data() + layout.patterns + pattern_bytes * size_t(p) +
-                          (size_t(row) * size_t(channels) + size_t(channel)) * mod::kCellBytes;
+            uint8_t* at =
+                out.data() + layout.patterns + pattern_bytes * size_t(p) +
+                (size_t(row) * size_t(channels) + size_t(channel)) * import::mod::kCellBytes;
             at[0] = uint8_t((c.sample & 0xF0) | (c.period >> 8));
             at[1] = uint8_t(c.period);
             at[2] = uint8_t((c.sample & 0x0F) << 4 | c.command);
@@ -93,7 +96,7 @@ class ModBuilder {
   private:
     struct Placed {
         int pattern, row, channel;
-        mod::Cell c;
+        import::mod::Cell c;
     };
     std::vector<Placed> cells_;
 };

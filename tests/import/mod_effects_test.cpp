@@ -116,7 +116,7 @@ TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
 
 // The row each row tick reads, as the MOD numbers it.
 std::vector<int> rows_played(const ModBuilder& b, int ticks) {
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     std::vector<int> rows;
     with_song(song.dsm, [&] {
         for (int t = 0; t < ticks; ++t) {
@@ -145,7 +145,7 @@ TEST(ModEffectsTest, PatternDelayWithoutRoomForTheSpeedIsARepeat) {
     for (int c = 0; c < 4; ++c) {
         b.cell(0, 2, c, {.command = 0xC, .param = 0x30});
     }
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "1 pattern delay also repeats its notes");
     EXPECT_EQ(rows_played(b, 6 * 4), (std::vector<int>{0, 1, 1, 2}));
 }
@@ -158,7 +158,7 @@ TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
         b.cell(0, 0, break_first ? 0 : 1, {.command = 0xD, .param = 0x15});
         // A loop in pattern 1 adds order entries before the jump's target.
         b.cell(1, 0, 0, {.command = 0xE, .param = 0x61});
-        const ImportedSong song = convert(b);
+        const import::ImportedSong song = convert(b);
         with_song(song.dsm, [&] {
             for (int t = 0; t < 7; ++t) {
                 seq_tick();
@@ -189,7 +189,7 @@ TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
     for (size_t i = 0; i < dropped.size(); ++i) {
         b.cell(0, int(i), 0, {.command = dropped[i].first, .param = dropped[i].second});
     }
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(),
               "1 8xx dropped; 1 E0x dropped; 1 E3x dropped; 1 E4x dropped; 1 E5x dropped; "
               "1 E7x dropped; 2 E8x dropped; 1 EFx dropped; 1 F00 dropped");

@@ -16,12 +16,12 @@ using OrderRow = std::pair<int, int>;
 // The MOD order entry and row that each of the first `rows` row ticks plays, at speed 1.
 std::vector<OrderRow> play_order(ModBuilder b, int rows) {
     b.cell(0, 0, 3, {.command = 0xF, .param = 1});
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     std::vector<OrderRow> played;
     with_song(song.dsm, [&] {
         for (int t = 0; t < rows; ++t) {
             seq_tick();
-            const SongOrigin& origin = song.from_mod->origin;
+            const import::SongOrigin& origin = song.from_mod->origin;
             played.push_back(
                 {origin.mod_order[seq.order_played], origin.mod_row[seq.pattern][seq.row & 0x3F]});
         }
@@ -97,7 +97,7 @@ TEST(ModLoopsTest, LoopsOnTwoChannelsNestAndLongUnrollingsSpanPatterns) {
     const auto pass = rows(0, 10, 25) + rows(0, 20, 30);
     const auto expected = rows(0, 0, 9) + pass + pass + pass + rows(0, 31, 63);
     EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "2 pattern loops unrolled into 2 patterns");
 }
 
@@ -124,7 +124,7 @@ TEST(ModLoopsTest, LoopsThatDoNotFitInTheOrderListPlayOnce) {
     ModBuilder b = one_sample_mod();
     b.orders.assign(128, 0);
     b.cell(0, 5, 0, {.command = 0xE, .param = 0x61});
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "1 pattern loop played once (no room to unroll)");
     const auto expected = rows(0, 0, 63) + rows(1, 0, 3);
     EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));

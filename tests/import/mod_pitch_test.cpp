@@ -17,7 +17,7 @@ struct PeriodCase {
 class NearestNoteTest : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(NearestNoteTest, TakesTheNoteNearestInPitch) {
-    const NearestNote n = nearest_note(GetParam().period);
+    const import::NearestNote n = import::nearest_note(GetParam().period);
     EXPECT_EQ(n.note, GetParam().note);
     EXPECT_EQ(n.exact, GetParam().exact);
 }
@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Periods, NearestNoteTest,
 TEST(FinetuneTest, EachEighthOfASemitoneMovesTheBaseRate) {
     for (int f = -8; f <= 7; ++f) {
         const double expected = 8363.0 * std::pow(2.0, f / 96.0);
-        EXPECT_NEAR(finetune_base_rate(int8_t(f)), expected, 0.5) << f;
+        EXPECT_NEAR(import::finetune_base_rate(int8_t(f)), expected, 0.5) << f;
     }
-    EXPECT_EQ(finetune_base_rate(0), 8363);
+    EXPECT_EQ(import::finetune_base_rate(0), 8363);
 }
 
 TEST(FinetuneTest, AFinetunedSampleKeepsItsPitchOnEveryNote) {
@@ -45,7 +45,7 @@ TEST(FinetuneTest, AFinetunedSampleKeepsItsPitchOnEveryNote) {
     b.samples.push_back({.data = test_mod::ramp(64), .finetune = -8});
     b.cell(0, 0, 0, {.period = 856, .sample = 1});
     b.cell(0, 0, 1, {.period = 113, .sample = 2});
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     with_song(song.dsm, [&] {
         seq_tick();
         // Half a semitone up and one semitone down from the untuned periods.

@@ -27,9 +27,9 @@ class ModVariantTest : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(ModVariantTest, IsReadWithItsChannelCount) {
     const auto& [tag, channels] = GetParam();
-    const auto read = read_mod(one_note(tag, channels).build());
-    ASSERT_TRUE(std::holds_alternative<ModSong>(read)) << std::get<std::string>(read);
-    const ModSong& song = std::get<ModSong>(read);
+    const auto read = import::read_mod(one_note(tag, channels).build());
+    ASSERT_TRUE(read) << read.error().message;
+    const import::ModSong& song = *read;
     EXPECT_EQ(song.channels, channels);
     EXPECT_EQ(song.samples.size(), tag.empty() ? 15u : 31u);
     EXPECT_EQ(song.cell(0, 0, channels - 1).period, 428);
@@ -51,7 +51,7 @@ TEST(ModReaderTest, FifteenSampleLayoutHasNoTagAndItsLoopStartInBytes) {
     ModBuilder b = one_note("", 4);
     b.samples[0].loop_start_words = 6;  // the builder writes the field as it stands
     b.samples[0].loop_length_words = 8;
-    const ModSong song = std::get<ModSong>(read_mod(b.build()));
+    const import::ModSong song = *import::read_mod(b.build());
     EXPECT_TRUE(song.tagless);
     EXPECT_EQ(song.samples[0].loop_start_bytes, 6u);
     EXPECT_EQ(song.samples[0].loop_length_bytes, 16u);
@@ -65,7 +65,7 @@ TEST(ModReaderTest, HeaderFieldsAreDecoded) {
     b.samples[0].volume = 40;
     b.samples[0].name = "kick";
     b.cell(1, 63, 3, {.period = 0x35C, .sample = 0x1F, .command = 0xE, .param = 0xC3});
-    const ModSong song = std::get<ModSong>(read_mod(b.build()));
+    const import::ModSong song = *import::read_mod(b.build());
     EXPECT_EQ(song.title, "a title");
     EXPECT_EQ(song.kind, "M.K.");
     EXPECT_EQ(song.song_length, 3);
@@ -73,7 +73,7 @@ TEST(ModReaderTest, HeaderFieldsAreDecoded) {
     EXPECT_EQ(song.samples[0].finetune, -3);
     EXPECT_EQ(song.samples[0].volume, 40);
     EXPECT_EQ(song.samples[0].name, "kick");
-    const mod::Cell& c = song.cell(1, 63, 3);
+    const import::mod::Cell& c = song.cell(1, 63, 3);
     EXPECT_EQ(c.period, 0x35C);
     EXPECT_EQ(c.sample, 0x1F);
     EXPECT_EQ(c.command, 0xE);
@@ -97,9 +97,9 @@ struct Refusal {
 class ModRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(ModRefusalTest, SaysWhatTheFileIs) {
-    const auto imported = import_song(GetParam().bytes);
-    ASSERT_TRUE(std::holds_alternative<std::string>(imported));
-    EXPECT_EQ(std::get<std::string>(imported), GetParam().message);
+    const auto imported = import::import_song(GetParam().bytes);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, GetParam().message);
 }
 
 std::vector<Refusal> refusals() {
@@ -143,10 +143,36 @@ INSTANTIATE_TEST_SUITE_P(Files, ModRefusalTest, ::testing::ValuesIn(refusals()),
 
 TEST(ModReaderTest, ADsmModulePassesUnchanged) {
     const std::vector<uint8_t> dsm{0x44, 0x53, 0x4D, 0x10, 1, 2, 3};
-    const auto imported = import_song(dsm);
-    ASSERT_TRUE(std::holds_alternative<ImportedSong>(imported));
-    EXPECT_EQ(std::get<ImportedSong>(imported).dsm, dsm);
-    EXPECT_FALSE(std::get<ImportedSong>(imported).from_mod);
+    const auto imported = import::import_song(dsm);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->dsm, dsm);
+    EXPECT_FALSE(imported->from_mod);
+}
+
+// A file's start and size tell a song from anything else, as a folder's files are told apart.
+TEST(ModReaderTest, ASongIsRecognisedByTheStartOfItsFileAndItsSize) {
+    const std::vector<uint8_t> tagless = one_note("", 4).build();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool song;
+    } cases[] = {
+        {"a DSM module", {0x44, 0x53, 0x4D, 0x10, 1, 2, 3}, true},
+        {"a 4-channel MOD", one_note("M.K.", 4).build(), true},
+        {"a 12-channel MOD", one_note("12CH", 12).build(), true},
+        {"an FLT8 MOD, which is refused later", one_note("FLT8", 8).build(), true},
+        {"a 15-sample MOD", tagless, true},
+        {"a truncated 15-sample MOD", {tagless.begin(), tagless.end() - 1}, false},
+        {"an unknown tag", one_note("ABCD", 4).build(), false},
+        {"an XM module", with_text(std::vector<uint8_t>(2000), 0, "Extended Module: song"), false},
+        {"text", with_text({}, 0, "hello, world\n"), false},
+        {"an empty file", {}, false},
+    };
+    for (const auto& c : cases) {
+        const size_t head = std::min(c.bytes.size(), import::kSongHeadBytes);
+        EXPECT_EQ(import::looks_like_song({c.bytes.data(), head}, c.bytes.size()), c.song)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 
 namespace {
 
-ModSample mod_sample(size_t bytes, uint32_t loop_start_bytes, uint32_t loop_length_bytes) {
-    ModSample s;
-    s.data.assign(bytes, 5);
-    s.volume = 48;
-    s.loop_start_bytes = loop_start_bytes;
-    s.loop_length_bytes = loop_length_bytes;
-    return s;
+import::ModSample mod_sample(size_t bytes, uint32_t loop_start_bytes,
+                             uint32_t loop_length_bytes){import::ModSample s;
+s.data.assign(bytes, 5);
+s.volume = 48;
+s.loop_start_bytes = loop_start_bytes;
+s.loop_length_bytes = loop_length_bytes;
+return s;
 }
 
 struct SampleCase {
@@ -28,8 +28,9 @@ class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleTest, KeepsWhatIsHeard) {
     const SampleCase& c = GetParam();
-    ConversionReport report;
-    const DsmSample s = convert_sample(mod_sample(c.bytes, c.loop_start, c.loop_length), 3, report);
+    import::ConversionReport report;
+    const import::DsmSample s =
+        import::convert_sample(mod_sample(c.bytes, c.loop_start, c.loop_length), 3, report);
     EXPECT_EQ(s.data.size(), c.kept);
     EXPECT_EQ(s.loop_start, c.dsm_loop_start);
     EXPECT_EQ(s.loop_end, c.dsm_loop_end);
@@ -62,7 +63,7 @@ TEST(SampleTest, ALongSampleInAModIsCutAndReported) {
     b.samples.push_back(
         {.data = test_mod::ramp(100000), .loop_start_words = 10000, .loop_length_words = 5000});
     b.cell(0, 0, 0, {.period = 428, .sample = 1});
-    const ImportedSong song = convert(b);
+    const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(), "sample 1 cut to 65,535 bytes");
     with_song(song.dsm, [] {
         seq_tick();
@@ -75,11 +76,11 @@ TEST(SampleTest, ALongSampleInAModIsCutAndReported) {
 }
 
 TEST(SampleTest, FinetuneAndVolume) {
-    ModSample m = mod_sample(10, 0, 0);
+    import::ModSample m = mod_sample(10, 0, 0);
     m.finetune = -1;
     m.volume = 70;
-    ConversionReport report;
-    const DsmSample s = convert_sample(m, 2, report);
+    import::ConversionReport report;
+    const import::DsmSample s = import::convert_sample(m, 2, report);
     EXPECT_EQ(s.base_rate, 8303);
     EXPECT_EQ(s.volume, 64);
     EXPECT_EQ(report.summary(), "sample 2 volume 70 taken as 64");

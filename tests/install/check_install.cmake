@@ -1,14 +1,14 @@
-# Installs the build into PREFIX and checks what is there.
+# Installs the build into PREFIX as the README says (stripped) and checks what is there.
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-set(expected bin/intro bin/dsmplay)
+set(expected bin/intro bin/dsmplay share/doc/starfield-intro/README.md)
 if(MAN_PAGES)
-  list(APPEND expected share/man/man1/intro.1 share/man/man1/dsmplay.1)
+  list(APPEND expected share/man/man1/intro.1.gz share/man/man1/dsmplay.1.gz)
 endif()
 if(HAS_WINDOW)
   list(APPEND expected lib/dsmplay/dsmplay_sdl_audio.so)
@@ -19,12 +19,37 @@ foreach(file IN LISTS expected)
   endif()
 endforeach()
 
-# Each man page names its program and lists the options of its --help.
+# Each man page has the sections of a standard page: its name line, a synopsis of its own
+# usage lines, the options, the keys and the exit status each under their own heading.
 if(MAN_PAGES)
   foreach(program intro dsmplay)
-    file(READ ${PREFIX}/share/man/man1/${program}.1 page)
-    if(NOT page MATCHES "\\.SH NAME\n${program} \\\\- " OR NOT page MATCHES "version")
-      message(FATAL_ERROR "the man page of ${program} lacks its name or --version:\n${page}")
+    execute_process(COMMAND ${GZIP} -dc ${PREFIX}/share/man/man1/${program}.1.gz
+                    OUTPUT_VARIABLE page)
+    foreach(section "NAME\n${program} \\\\- " "SYNOPSIS\n\\.B ${program}\n" "DESCRIPTION\n"
+                    "OPTIONS\n" "KEYS\n" "\"EXIT STATUS\"\n\\.TP\n0\n" "EXAMPLES\n" "\"SEE ALSO\"\n")
+      if(NOT page MATCHES "\n\\.SH ${section}")
+        message(FATAL_ERROR "the man page of ${program} lacks '.SH ${section}':\n${page}")
+      endif()
+    endforeach()
+    if(page MATCHES "\n\\.SS \"[^\"]*(keys|status)")
+      message(FATAL_ERROR "the man page of ${program} keeps a section as a subsection")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${GZIP} -dc ${PREFIX}/share/man/man1/dsmplay.1.gz OUTPUT_VARIABLE page)
+  string(REGEX MATCH "\\.SH SYNOPSIS\n.*\\.SH DESCRIPTION" synopsis "${page}")
+  if(NOT page MATCHES "\\.SH NAME\ndsmplay [^\n]*DSM and MOD" OR synopsis MATCHES "FILE")
+    message(FATAL_ERROR "dsmplay's man page: its name line or synopsis is wrong:\n${page}")
+  endif()
+endif()
+
+# Stripped: no symbol table and no debugging information left in the programs.
+find_program(READELF readelf)
+if(READELF)
+  foreach(program intro dsmplay)
+    execute_process(COMMAND ${READELF} --section-headers ${PREFIX}/bin/${program}
+                    OUTPUT_VARIABLE sections)
+    if(sections MATCHES "\\.(symtab|debug_info)")
+      message(FATAL_ERROR "bin/${program} is installed unstripped")
     endif()
   endforeach()
 endif()

@@ -3,9 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <span>
-#include <vector>
 
-#include "intro/embedded_assets.h"
+#include "intro/assets.h"
 #include "intro/frame_loop.h"
 #include "intro/starfield.h"
 #include "intro/typewriter.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "test_machine.h"
+#include "tests/pc/test_machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "pc/dma.h"
 #include "pc/memory.h"
-#include "test_machine.h"
+#include "tests/pc/test_machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "test_machine.h"
+#include "tests/pc/test_machine.h"
 
 namespace {
 

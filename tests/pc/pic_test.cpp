@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "test_machine.h"
+#include "tests/pc/test_machine.h"
 
 namespace {
 

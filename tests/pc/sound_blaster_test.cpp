@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "test_machine.h"
+#include "tests/pc/test_machine.h"
 
 namespace {
 

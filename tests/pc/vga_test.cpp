@@ -4,7 +4,7 @@
 
 #include "pc/vga.h"
 #include "pc/vga_palette.h"
-#include "test_machine.h"
+#include "tests/pc/test_machine.h"
 
 namespace {
 

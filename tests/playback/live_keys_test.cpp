@@ -3,6 +3,7 @@
 
 #include "playback/live_keys.h"
 
+namespace playback {
 namespace {
 
 struct KeysCase {
@@ -28,3 +29,4 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"", {}}));
 
 }  // namespace
+}  // namespace playback

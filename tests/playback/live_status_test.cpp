@@ -3,6 +3,7 @@
 
 #include "playback/live_status.h"
 
+namespace playback {
 namespace {
 
 TEST(LiveStatusLine, ShowsPositionPaceTimeAndLevels) {
@@ -22,3 +23,4 @@ TEST(LiveStatusLine, ShowsPositionPaceTimeAndLevels) {
 }
 
 }  // namespace
+}  // namespace playback

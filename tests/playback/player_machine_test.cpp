@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
+#include "pc/program.h"
+#include "playback/offline_song.h"
 #include "player/module_block.h"
 #include "player/module_validation.h"
-#include "pc/program.h"
 #include "player/offline_render.h"
 #include "tests/player/module_builder.h"
-#include "playback/offline_song.h"
 
+namespace playback {
 namespace {
 
 using namespace test_module;
@@ -49,19 +50,16 @@ TEST(PlayerMachine, TheLargestModulePlaysWithinItsBlock) {
 TEST(PlayerMachine, ARunThatCrashesTheMachineIsAFailure) {
     ModuleBuilder b;
     b.add_sample({.data = ramp(1000)});
-    std::string fault;
-    const bool ran = run_offline_song(
-        b.build(), 22050,
-        [] {
-            pc::poke16(pc::ivt_entry(0x08), 0x1234);  // the timer's next tick goes nowhere
-            pc::poke16(pc::ivt_entry(0x08) + 2, 0x5678);
-            for (;;) {
-                pc::spin();
-            }
-        },
-        &fault);
-    EXPECT_FALSE(ran);
-    EXPECT_NE(fault.find("5678:1234"), std::string::npos) << fault;
+    const auto ran = run_offline_song(b.build(), 22050, [] {
+        pc::poke16(pc::ivt_entry(0x08), 0x1234);  // the timer's next tick goes nowhere
+        pc::poke16(pc::ivt_entry(0x08) + 2, 0x5678);
+        for (;;) {
+            pc::spin();
+        }
+    });
+    ASSERT_FALSE(ran);
+    EXPECT_NE(ran.error().message.find("5678:1234"), std::string::npos) << ran.error().message;
 }
 
 }  // namespace
+}  // namespace playback

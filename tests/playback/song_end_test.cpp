@@ -2,12 +2,13 @@
 // already played, with pattern delays not counted as coming back.
 #include <gtest/gtest.h>
 
+#include "playback/song_end.h"
 #include "tests/player/module_builder.h"
 #include "tests/player/song_fixture.h"
-#include "playback/song_end.h"
 
 using namespace test_module;
 
+namespace playback {
 namespace {
 
 constexpr uint64_t kTick = 441;  // samples per tick at tempo 125 and 22,050 Hz
@@ -60,3 +61,4 @@ TEST(SongEnd, RowThatJumpsToItselfEndsAtOnce) {
 }
 
 }  // namespace
+}  // namespace playback

@@ -7,10 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "player/mixer.h"
+#include "playback/offline_song.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
-#include "playback/offline_song.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ std::vector<uint8_t> committed_module() {
 // The output from the song's start up to the first time it goes back to an earlier order entry.
 std::vector<uint8_t> render_until_loop(const std::vector<uint8_t>& module) {
     std::vector<uint8_t> out;
-    const bool ran = run_offline_song(module, kRateHz, [&] {
+    const auto ran = playback::run_offline_song(module, kRateHz, [&] {
         std::vector<uint8_t> tick(441);
         int last_order = -1;
         while (out.size() < size_t(kRateHz) * 600) {

@@ -7,11 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "player/mixer.h"
+#include "playback/offline_song.h"
 #include "player/module_validation.h"
 #include "player/offline_render.h"
-#include "player/sequencer.h"
-#include "playback/offline_song.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ TEST(BuiltinModule, PassesValidation) {
 TEST(BuiltinModule, RendersSound) {
     const auto module = read_builtin_module();
     std::vector<uint8_t> samples(22050 * 2UL);
-    ASSERT_TRUE(run_offline_song(module, 22050, [&] { mix_render(samples); }));
+    ASSERT_TRUE(playback::run_offline_song(module, 22050, [&] { mix_render(samples); }));
     const auto loud = std::count_if(samples.begin(), samples.end(),
                                     [](uint8_t s) { return s < 0x70 || s > 0x90; });
     EXPECT_GT(loud, 1000);

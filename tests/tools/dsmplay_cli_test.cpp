@@ -5,21 +5,17 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "host/cli/version.h"
 #include "hq/hq_mixer.h"
-#include "player/mixer.h"
+#include "playback/offline_song.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
-#include "playback/offline_song.h"
 
 using namespace test_module;
 namespace fs = std::filesystem;
@@ -51,7 +47,7 @@ TEST_F(DsmplayCli, RenderWritesThePlayersOutputForOnePass) {
     EXPECT_EQ(wav[24] | wav[25] << 8, 11025);
     EXPECT_EQ(wav[34], 8);
     std::vector<uint8_t> expected(samples);
-    ASSERT_TRUE(run_offline_song(module, 11025, [&] { mix_render(expected); }));
+    ASSERT_TRUE(playback::run_offline_song(module, 11025, [&] { mix_render(expected); }));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav.begin() + 44));
 }
 
@@ -81,8 +77,8 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
     EXPECT_EQ(wav[34], 16);                  // bits
     std::vector<int16_t> expected(2 * frames);
-    ASSERT_TRUE(run_offline_song(module, 48000, [&] {
-        HqMixer hq({});
+    ASSERT_TRUE(playback::run_offline_song(module, 48000, [&] {
+        hq::Mixer hq({});
         hq.render(expected);
     }));
     EXPECT_EQ(pcm16(wav), expected);
@@ -144,7 +140,8 @@ TEST_F(DsmplayCli, BrokenModuleIsRefusedWithItsFaultAndNoOutput) {
 // module's block: a module of that size plays, one paragraph more is refused.
 TEST_F(DsmplayCli, ModulesUpToTheLargestLoadAndOneParagraphMoreIsRefused) {
     auto module = small_song();
-    module.resize(largest_module_bytes());  // valid, with trailing bytes that nothing reads
+    module.resize(
+        playback::largest_module_bytes());  // valid, with trailing bytes that nothing reads
     const std::string largest = write("largest.dsm", module);
     const ProgramRun played = dsmplay("--render --seconds 0.2 " + largest);
     EXPECT_EQ(played.status, 0) << played.output;
@@ -187,7 +184,9 @@ TEST_F(DsmplayCli, MissingFileAndBadUsage) {
                                   ": cannot read: No such file or directory\n");
     const ProgramRun usage = dsmplay("--render --rate 2 x.dsm");
     EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.output.find("--rate must be"), std::string::npos);
+    EXPECT_EQ(usage.output,
+              "dsmplay: --rate: '2' is not a whole number of Hz from 4000 to 48000\n"
+              "Try 'dsmplay --help'.\n");
     const ProgramRun help = dsmplay("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("Usage: dsmplay", 0), 0u);
@@ -366,7 +365,7 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
 
 TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
     EXPECT_EQ(dsmplay("--version").output,
-              "dsmplay " + std::string(host::project_version()) + "\n");
+              "dsmplay " + std::string(cli::project_version()) + "\n");
     const std::string input = write("-song.dsm", small_song());
     const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
     EXPECT_EQ(ended.status, 0) << ended.output;

@@ -55,8 +55,8 @@ TEST_F(DsmplayCli, ConvertWritesBesideTheInputWithoutO) {
     const std::string mod = write("tune.mod", looping_song().build());
     ASSERT_EQ(dsmplay("--convert " + mod).status, 0);
     const auto converted = read_all(dir_ / "tune.dsm");
-    const auto expected = import_song(looping_song().build());
-    EXPECT_EQ(converted, std::get<ImportedSong>(expected).dsm);
+    const auto expected = import::import_song(looping_song().build());
+    EXPECT_EQ(converted, expected->dsm);
 }
 
 TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
@@ -162,7 +162,7 @@ TEST_F(DsmplayCli, ALargeModPlays) {
         b.samples.push_back({.data = test_mod::ramp(64000)});
         b.cell(0, s, s % 8, {.period = 428, .sample = uint8_t(s + 1)});
     }
-    const auto converted = std::get<ImportedSong>(import_song(b.build())).dsm;
+    const auto converted = import::import_song(b.build())->dsm;
     ASSERT_GT(converted.size(), 550'000u);
     const std::string input = write("big.mod", b.build());
     const ProgramRun run = dsmplay("--render --seconds 1 " + input);

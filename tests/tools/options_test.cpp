@@ -3,54 +3,60 @@
 
 #include "tools/dsmplay/options.h"
 
+namespace dsmplay {
 namespace {
 
-std::variant<Options, std::string> parse(std::initializer_list<std::string_view> args) {
+// The options of a command line that must parse.
+Options parse(std::initializer_list<std::string_view> args) {
     const std::vector<std::string_view> list(args);
-    return parse_options(list);
+    base::Result<Options> parsed = parse_options(list);
+    if (!parsed) {
+        ADD_FAILURE() << "refused: " << parsed.error().message;
+        return {};
+    }
+    return *parsed;
 }
 
+// The message for a command line that must not parse.
 std::string error_of(std::initializer_list<std::string_view> args) {
-    const auto result = parse(args);
-    const auto* error = std::get_if<std::string>(&result);
-    return error ? *error : "(accepted)";
+    const std::vector<std::string_view> list(args);
+    const base::Result<Options> parsed = parse_options(list);
+    return parsed ? "(accepted)" : parsed.error().message;
 }
 
 TEST(DsmplayOptions, RenderWithEverything) {
-    const auto result =
+    const Options o =
         parse({"--render", "-o", "out.wav", "--rate", "44100", "--repeat", "3", "song.dsm"});
-    const Options& o = std::get<Options>(result);
     EXPECT_EQ(o.mode, Mode::kRender);
     EXPECT_EQ(o.output, "out.wav");
     EXPECT_EQ(o.rate_hz, 44100);
     EXPECT_EQ(o.repeat, 3);
     EXPECT_EQ(o.seconds, std::nullopt);
-    EXPECT_EQ(o.input, "song.dsm");
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"song.dsm"});
 }
 
 TEST(DsmplayOptions, Defaults) {
-    const Options o = std::get<Options>(parse({"song.dsm"}));
+    const Options o = (parse({"song.dsm"}));
     EXPECT_EQ(o.mode, Mode::kLive);
     EXPECT_EQ(o.rate_hz, 22050);
     EXPECT_EQ(o.repeat, std::nullopt);
-    EXPECT_EQ(std::get<Options>(parse({"--trace", "--seconds", "1.5", "a.dsm"})).seconds, 1.5);
-    EXPECT_EQ(std::get<Options>(parse({"--help"})).mode, Mode::kHelp);
-    EXPECT_TRUE(std::get<Options>(parse({"--info", "--json", "a.dsm"})).json);
+    EXPECT_EQ((parse({"--trace", "--seconds", "1.5", "a.dsm"})).seconds, 1.5);
+    EXPECT_EQ((parse({"--help"})).mode, Mode::kHelp);
+    EXPECT_TRUE((parse({"--info", "--json", "a.dsm"})).json);
 }
 
 TEST(DsmplayOptions, HighQualityMix) {
-    const Options render = std::get<Options>(parse({"--render", "--hq", "a.dsm"}));
+    const Options render = (parse({"--render", "--hq", "a.dsm"}));
     EXPECT_TRUE(render.hq);
     EXPECT_EQ(render.rate_hz, 48000u);
     EXPECT_EQ(render.stereo_percent, 50);
     EXPECT_EQ(mixing_rate_hz(render), 48000);
     // Above the player's 16-bit rates the player runs at half the rate.
-    const Options fast =
-        std::get<Options>(parse({"--hq", "--rate", "96000", "--stereo", "0", "--render", "a.dsm"}));
+    const Options fast = (parse({"--hq", "--rate", "96000", "--stereo", "0", "--render", "a.dsm"}));
     EXPECT_EQ(fast.rate_hz, 96000u);
     EXPECT_EQ(fast.stereo_percent, 0);
     EXPECT_EQ(mixing_rate_hz(fast), 48000);
-    const Options live = std::get<Options>(parse({"--hq", "--rate", "8000", "a.dsm"}));
+    const Options live = (parse({"--hq", "--rate", "8000", "a.dsm"}));
     EXPECT_EQ(live.mode, Mode::kLive);
     EXPECT_EQ(live.rate_hz, 8000u);
 }
@@ -66,23 +72,29 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--render"}, "no module file given"},
         {{"a.dsm", "b.dsm"}, "only one module file can be given"},
         {{"--render", "--info", "a.dsm"}, "--info cannot be combined with --render"},
-        {{"--frobnicate", "a.dsm"}, "unknown option --frobnicate"},
+        {{"--frobnicate", "a.dsm"}, "unknown option '--frobnicate'"},
         {{"--render", "a.dsm", "-o"}, "-o needs a value"},
+        {{"--render", "-o", "", "a.dsm"}, "-o: the file name is empty"},
         {{"--render", "--rate", "3999", "a.dsm"},
-         "--rate must be a whole number of Hz from 4000 to 48000, not '3999'"},
-        {{"--render", "--rate", "48001", "a.dsm"},
-         "--rate must be a whole number of Hz from 4000 to 48000, not '48001'"},
+         "--rate: '3999' is not a whole number of Hz from 4000 to 48000"},
+        {{"--render", "--rate=48001", "a.dsm"},
+         "--rate: '48001' is not a whole number of Hz from 4000 to 48000"},
         {{"--render", "--rate", "22k", "a.dsm"},
-         "--rate must be a whole number of Hz from 4000 to 48000, not '22k'"},
+         "--rate: '22k' is not a whole number of Hz from 4000 to 48000"},
         {{"--render", "--seconds", "0", "a.dsm"},
-         "--seconds must be a number above 0 and at most 86400, not '0'"},
-        {{"--render", "--seconds", "nan", "a.dsm"},
-         "--seconds must be a number above 0 and at most 86400, not 'nan'"},
+         "--seconds: '0' is not a number above 0 and at most 86400"},
+        {{"--render", "--seconds=nan", "a.dsm"},
+         "--seconds: 'nan' is not a number above 0 and at most 86400"},
         {{"--render", "--repeat", "0", "a.dsm"},
-         "--repeat must be a whole number from 1 to 1000, not '0'"},
+         "--repeat: '0' is not a whole number from 1 to 1000"},
         {{"--render", "--seconds", "2", "--repeat", "2", "a.dsm"},
          "--seconds and --repeat cannot both be given"},
-        {{"--render", "--rate", "8000", "--rate", "8000", "a.dsm"}, "--rate is given twice"},
+        {{"--render", "--rate", "8000", "--rate=11025", "a.dsm"},
+         "--rate: '11025' is not the value given before ('8000')"},
+        {{"--render", "-o", "a.wav", "-ob.wav", "a.dsm"},
+         "-o: 'b.wav' is not the value given before ('a.wav')"},
+        {{"--render", "--hq=yes", "a.dsm"}, "--hq takes no value"},
+        {{"-qv", "a.dsm"}, "unknown option '-qv'"},
         {{"--info", "-o", "x.wav", "a.dsm"}, "-o does not apply to --info"},
         {{"--patterns", "--seconds", "3", "a.dsm"}, "--seconds does not apply to --patterns"},
         {{"--json", "a.dsm"}, "--json does not apply to live playback"},
@@ -95,12 +107,12 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},
         {{"--hq", "--stereo", "101", "a.dsm"},
-         "--stereo must be a whole number from 0 to 100, not '101'"},
+         "--stereo: '101' is not a whole number from 0 to 100"},
         {{"--rate", "22050", "a.dsm"}, "--rate does not apply to live playback"},
         {{"--render", "--rate", "96000", "a.dsm"},
-         "--rate must be a whole number of Hz from 4000 to 48000, not '96000'"},
+         "--rate: '96000' is not a whole number of Hz from 4000 to 48000"},
         {{"--render", "--hq", "--rate", "7999", "a.dsm"},
-         "--rate must be a whole number of Hz from 8000 to 96000 with --hq, not '7999'"},
+         "--rate: '7999' is not a whole number of Hz from 8000 to 96000 with --hq"},
     };
     for (const BadUsage& c : cases) {
         std::string line;
@@ -112,16 +124,33 @@ TEST(DsmplayOptions, BadUsage) {
 }
 
 TEST(DsmplayOptions, ConventionsOfTheCommandLine) {
-    const Options quiet = std::get<Options>(parse({"-q", "--render", "a.dsm"}));
+    const Options quiet = (parse({"-q", "--render", "a.dsm"}));
     EXPECT_TRUE(quiet.quiet);
-    EXPECT_TRUE(std::get<Options>(parse({"--quiet", "--verbose", "a.dsm"})).verbose);
-    EXPECT_EQ(std::get<Options>(parse({"--version"})).mode, Mode::kVersion);
-    EXPECT_EQ(std::get<Options>(parse({"-h"})).mode, Mode::kHelp);
+    EXPECT_TRUE((parse({"--quiet", "--verbose", "a.dsm"})).verbose);
+    EXPECT_EQ((parse({"--version"})).mode, Mode::kVersion);
+    EXPECT_EQ((parse({"-h"})).mode, Mode::kHelp);
     // After --, a name that starts with a dash is a file.
-    EXPECT_EQ(std::get<Options>(parse({"--info", "--", "--odd.dsm"})).input, "--odd.dsm");
-    const Options piped = std::get<Options>(parse({"--render", "-o", "-", "-"}));
-    EXPECT_EQ(piped.input, "-");
+    EXPECT_EQ((parse({"--info", "--", "--odd.dsm"})).inputs, std::vector<std::string>{"--odd.dsm"});
+    const Options piped = (parse({"--render", "-o", "-", "-"}));
+    EXPECT_EQ(piped.inputs, std::vector<std::string>{"-"});
     EXPECT_EQ(piped.output, "-");
+}
+
+TEST(DsmplayOptions, ValuesAttachedOrApartAndTheSameValueTwice) {
+    for (const auto& args : std::vector<std::vector<std::string_view>>{
+             {"--render", "--rate=11025", "--seconds=2.5", "-oout.wav", "song.dsm"},
+             {"--render", "--rate", "11025", "--seconds", "2.5", "-o", "out.wav", "song.dsm"},
+             {"song.dsm", "--rate", "11025", "--render", "--rate=11025", "-o", "out.wav",
+              "--seconds", "2.5", "--render"},
+         }) {
+        const base::Result<Options> parsed = parse_options(args);
+        ASSERT_TRUE(parsed) << args[1] << ": " << parsed.error().message;
+        EXPECT_EQ(parsed->mode, Mode::kRender);
+        EXPECT_EQ(parsed->rate_hz, 11025u);
+        EXPECT_EQ(parsed->seconds, 2.5);
+        EXPECT_EQ(parsed->output, "out.wav");
+        EXPECT_EQ(parsed->inputs, std::vector<std::string>{"song.dsm"});
+    }
 }
 
 TEST(DsmplayOptions, TheHelpFitsEightyColumnsAndGivesTheRanges) {
@@ -136,3 +165,4 @@ TEST(DsmplayOptions, TheHelpFitsEightyColumnsAndGivesTheRanges) {
 }
 
 }  // namespace
+}  // namespace dsmplay

@@ -21,7 +21,7 @@ function parse(line) {
           volume: Number(match[7]), seconds: Number(match[8]) * 60 + Number(match[9]),
           levels: match[10]};
 }
-const status = (page) => page.evaluate(() => window.player.status);
+const status = (page) => page.evaluate(() => window.starfieldTest.status);
 
 // The player page, once its code has loaded.
 async function openPlayer() {
@@ -33,7 +33,7 @@ async function openPlayer() {
 test('the built-in song plays with its status advancing and the keys working', async () => {
   const page = await openPlayer();
   await page.click('#builtin');
-  await page.waitForFunction(() => window.player.status, {timeout: 10000});
+  await page.waitForFunction(() => window.starfieldTest.status, {timeout: 10000});
   await sleep(1000);
   const first = parse(await status(page));
   await sleep(1500);
@@ -53,7 +53,7 @@ test('the built-in song plays with its status advancing and the keys working', a
   await page.keyboard.press('KeyQ');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
   assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
-  const tally = await page.evaluate(async () => (await window.player.sound.tally()).received);
+  const tally = await page.evaluate(async () => (await window.starfieldTest.sound.tally()).received);
   assert.ok(tally > 3 * 22000, `${tally} bytes reached the worklet`);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -63,7 +63,7 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
   const page = await openPlayer();
   await page.click('#hq');
   await page.click('#builtin');
-  await page.waitForFunction(() => window.player.status, {timeout: 10000});
+  await page.waitForFunction(() => window.starfieldTest.status, {timeout: 10000});
   await sleep(800);
   const first = parse(await status(page));
   await sleep(1500);
@@ -72,8 +72,8 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
             `${first.seconds} s then ${later.seconds} s`);
   assert.equal(later.levels.length, 4);
   // The sound is the mix's, not the card's: the worklet was handed no card bytes.
-  assert.equal(await page.evaluate(async () => (await window.player.sound.tally()).received), 0);
-  assert.ok(await page.evaluate(() => window.player.sound.queuedSeconds()) > 0.01);
+  assert.equal(await page.evaluate(async () => (await window.starfieldTest.sound.tally()).received), 0);
+  assert.ok(await page.evaluate(() => window.starfieldTest.sound.queuedSeconds()) > 0.01);
   await page.keyboard.press('n');
   await sleep(400);
   assert.ok(parse(await status(page)).order > later.order);
@@ -117,7 +117,7 @@ test('a MOD file plays through its conversion, its status in its own orders and 
   execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'});  // dsmplay takes it too
   const page = await openPlayer();
   await (await page.$('#file')).uploadFile(file);
-  await page.waitForFunction(() => window.player.status, {timeout: 10000});
+  await page.waitForFunction(() => window.starfieldTest.status, {timeout: 10000});
   await sleep(1000);
   const now = parse(await status(page));
   assert.equal(now.levels.length, 4);

@@ -73,17 +73,30 @@ test('a key before the end ends the show and puts everything back', async () => 
   await page.close();
 });
 
-test('a bad option gets the command line\'s message', async () => {
-  const page = await openPage(session.browser,
-                              `${session.site.url}index.html?seconds=2&sb=999,7,1,2.01`);
-  await page.waitForSelector('html[data-state="error"]', {timeout: 60000});
-  const message = await page.$eval('#message', (element) => element.textContent);
-  let expected = '';
-  try {
-    execFileSync(intro, ['--headless', '--seconds', '2', '--sb', '999,7,1,2.01'], {stdio: 'pipe'});
-  } catch (error) {
-    expected = error.stderr.toString().split('\n')[0];
-  }
-  assert.equal(message, expected);
-  await page.close();
-});
+// The page's query against the same options on the command line: intro's message, on the page.
+const kRefused = [
+  {query: 'seconds=2&sb=999,7,1,2.01', args: ['--seconds=2', '--sb=999,7,1,2.01']},
+  {query: 'bogus=1', args: ['--bogus=1']},
+  {query: 'SECONDS=3', args: ['--SECONDS=3']},
+];
+
+for (const c of kRefused) {
+  test(`?${c.query} gets the command line's message, visibly`, async () => {
+    const page = await openPage(session.browser, `${session.site.url}index.html?${c.query}`);
+    await page.waitForSelector('html[data-state="error"]', {timeout: 60000});
+    const shown = await page.$eval('#message', (element) => ({
+      text: element.innerText,
+      visible: element.checkVisibility() && element.getBoundingClientRect().height > 0,
+    }));
+    let expected = '';
+    try {
+      execFileSync(intro, ['--headless', ...c.args], {stdio: 'pipe'});
+    } catch (error) {
+      assert.equal(error.status, 2);
+      expected = error.stderr.toString().trimEnd();
+    }
+    assert.equal(shown.text, expected);
+    assert.ok(shown.visible, 'the message is on the page');
+    await page.close();
+  });
+}

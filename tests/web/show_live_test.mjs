@@ -32,16 +32,16 @@ test('after a click the show runs at the retrace rate with its sound in the work
   await page.mouse.click(200, 200);
   await page.waitForSelector('html[data-state="running"]');
   await sleep(1500);
-  const [frames0, host0] = await page.evaluate(() => [window.starfield.frames, performance.now()]);
+  const [frames0, host0] = await page.evaluate(() => [window.starfieldTest.retraces(), performance.now()]);
   await sleep(3000);
   const [frames1, host1, virtual1] = await page.evaluate(
-      () => [window.starfield.frames, performance.now(), window.starfield.virtualSeconds]);
+      () => [window.starfieldTest.retraces(), performance.now(), window.starfieldTest.virtualSeconds()]);
   const rate = (frames1 - frames0) / ((host1 - host0) / 1000);
   assert.ok(rate > 63 && rate < 77, `${rate.toFixed(1)} frames per second`);
 
   const tally = await page.evaluate(async () => {
-    const t = await window.starfield.sound.tally();
-    return {received: t.received, first: Array.from(t.first), seconds: window.starfield.virtualSeconds};
+    const t = await window.starfieldTest.sound.tally();
+    return {received: t.received, first: Array.from(t.first), seconds: window.starfieldTest.virtualSeconds()};
   });
   const expected = native(tally.seconds);
   // The worklet may have been handed a retrace's bytes more or less than the report counted.
@@ -81,9 +81,9 @@ test('a key ends the show, the DOS screen stays and the show can run again', asy
   await page.click('#again');
   await page.waitForSelector('html[data-state="running"]');
   await sleep(500);  // the new run counts its retraces afresh
-  const frames = await page.evaluate(() => window.starfield.frames);
+  const frames = await page.evaluate(() => window.starfieldTest.retraces());
   await sleep(1000);
-  const more = await page.evaluate(() => window.starfield.frames) - frames;
+  const more = await page.evaluate(() => window.starfieldTest.retraces()) - frames;
   assert.ok(more > 50 && more < 90, `${more} retraces in a second`);
   assert.deepEqual(page.errors, []);
   await page.close();

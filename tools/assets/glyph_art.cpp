@@ -1,7 +1,5 @@
 #include "tools/assets/glyph_art.h"
 
-#include <cstring>
-#include <map>
 #include <stdexcept>
 #include <string>
 

@@ -3,121 +3,121 @@
 #include <iostream>
 #include <vector>
 
+#include "host/cli/parser.h"
+#include "host/cli/version.h"
 #include "host/output/interruption.h"
 #include "host/output/output_stream.h"
-#include "host/cli/version.h"
+#include "playback/offline_song.h"
+#include "playback/song_check.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/live/play.h"
 #include "tools/dsmplay/module_input.h"
-#include "playback/offline_song.h"
 #include "tools/dsmplay/options.h"
-#include "playback/song_check.h"
 
+namespace dsmplay {
 namespace {
 
 // The name of the input in messages.
 std::string input_name(const Options& options) {
-    return options.input == "-" ? "standard input" : options.input;
-}
-
-// Text on standard output: a write that fails (a full disk, a closed pipe) fails the command.
-int finish_text(host::OutputStream& out, int status) {
-    if (const std::string error = out.commit(); !error.empty()) {
-        std::cerr << "dsmplay: " << error << "\n";
-        return 1;
-    }
-    return status;
+    const std::string& input = options.inputs.front();
+    return input == "-" ? "standard input" : input;
 }
 
 // The offline modes, in the machine that holds the song.
-int offline_command(const Options& options, const ImportedSong& song) {
-    int status = 1;
-    std::string fault;
-    const bool ran = run_offline_song(
-        song.dsm, mixing_rate_hz(options),
-        [&] {
-            if (options.mode == Mode::kRender) {
-                status = render_command(options, std::cerr);
-                return;
-            }
-            host::OutputStream out("-");
-            if (options.mode == Mode::kInfo) {
-                status = info_command(options, song, out);
-            } else if (options.mode == Mode::kPatterns) {
-                status = patterns_command(song, out);
-            } else {
-                status = trace_command(options, song, out);
-            }
-            status = finish_text(out, status);
-        },
-        &fault);
+base::Result<void> offline_command(const Options& options, const import::ImportedSong& song) {
+    base::Result<void> done;
+    auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
+        if (options.mode == Mode::kRender) {
+            done = render_command(options, std::cerr);
+            return;
+        }
+        host::OutputStream out("-");
+        if (options.mode == Mode::kInfo) {
+            info_command(options, song, out);
+        } else if (options.mode == Mode::kPatterns) {
+            patterns_command(song, out);
+        } else {
+            trace_command(options, song, out);
+        }
+        done = out.commit();
+    });
     if (!ran) {
-        std::cerr << "dsmplay: " << input_name(options) << ": " << fault << "\n";
-        return 1;
+        return base::Error{input_name(options) + ": " + ran.error().message};
     }
-    return status;
+    return done;
+}
+
+// The modes that play or describe the song, after the command line is read.
+base::Result<void> song_command(const Options& options) {
+    auto read = read_module_file(options.inputs.front());
+    if (!read) {
+        return read.error();
+    }
+    auto song = playback::checked_song(*read, mixing_rate_hz(options));
+    if (!song) {
+        return base::Error{input_name(options) + ": " + song.error().message};
+    }
+    if (options.mode == Mode::kConvert) {
+        return convert_command(options, *song);
+    }
+    if (auto fits = playback::fits_in_memory(*song); !fits) {
+        return base::Error{input_name(options) + ": " + fits.error().message};
+    }
+    if (options.mode == Mode::kLive) {
+        const playback::LiveOptions live{
+            .file_name = input_name(options),
+            .module = song->dsm,
+            .origin = song->from_mod ? &song->from_mod->origin : nullptr,
+            .mixing_rate_hz = mixing_rate_hz(options),
+            .repeat = options.repeat,
+            .quiet = options.quiet,
+            .verbose = options.verbose};
+        std::optional<hq::Settings> hq;
+        if (options.hq) {
+            hq = hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+        }
+        return play_live(live, hq);
+    }
+    return offline_command(options, *song);
 }
 
 int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = parse_options(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "dsmplay: " << *error << "\nTry 'dsmplay --help'.\n";
-        return 2;
+    const base::Result<Options> parsed = parse_options(args);
+    if (!parsed) {
+        std::cerr << cli::usage_error("dsmplay", parsed.error()) << '\n';
+        return cli::kUsageExitStatus;
     }
-    const Options& options = std::get<Options>(parsed);
+    const Options& options = *parsed;
     if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
         host::OutputStream out("-");
         if (options.mode == Mode::kHelp) {
             out << kUsage;
         } else {
-            out << "dsmplay " << host::project_version() << "\n";
+            out << "dsmplay " << cli::project_version() << "\n";
         }
-        return finish_text(out, 0);
+        if (auto written = out.commit(); !written) {
+            std::cerr << "dsmplay: " << written.error().message << "\n";
+            return 1;
+        }
+        return 0;
     }
 
-    const auto read = read_module_file(options.input);
-    if (const auto* error = std::get_if<std::string>(&read)) {
-        std::cerr << "dsmplay: " << *error << "\n";
+    if (auto done = song_command(options); !done) {
+        std::cerr << "dsmplay: " << done.error().message << "\n";
         return host::exit_status_after(1);
     }
-    auto checked = checked_song(std::get<std::vector<uint8_t>>(read), mixing_rate_hz(options));
-    if (const auto* fault = std::get_if<std::string>(&checked)) {
-        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
-        return 1;
-    }
-    const ImportedSong& song = std::get<ImportedSong>(checked);
-    if (options.mode == Mode::kConvert) {
-        return host::exit_status_after(convert_command(options, song, std::cerr));
-    }
-    if (const auto fault = memory_fault(song)) {
-        std::cerr << "dsmplay: " << input_name(options) << ": " << *fault << "\n";
-        return 1;
-    }
-    if (options.mode == Mode::kLive) {
-        const LiveOptions live{.file_name = input_name(options),
-                               .module = song.dsm,
-                               .origin = song.from_mod ? &song.from_mod->origin : nullptr,
-                               .mixing_rate_hz = mixing_rate_hz(options),
-                               .repeat = options.repeat,
-                               .quiet = options.quiet,
-                               .verbose = options.verbose};
-        if (options.hq) {
-            return dsmplay_live_hq(
-                live, {.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
-        }
-        return dsmplay_live(live);
-    }
-    return host::exit_status_after(offline_command(options, song));
+    return host::exit_status_after(0);
 }
 
 }  // namespace
+}  // namespace dsmplay
 
 // Running out of memory ends the program with a message, not an abort.
 int main(int argc, char** argv) {
     host::catch_interruptions();
     try {
-        return run(argc, argv);
+        return dsmplay::run(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "dsmplay: " << e.what() << "\n";
         return 1;

@@ -10,28 +10,33 @@
 
 #include "host/output/interruption.h"
 
+namespace dsmplay {
 namespace {
 
 constexpr size_t kFirstReadBytes = size_t{64} * 1024;
 
-std::string too_large(const std::string& name) {
-    return name + ": larger than any module the player can hold (" +
-           std::to_string(kLargestModuleBytes) + " bytes at most)";
+base::Error too_large(const std::string& name) {
+    return {name + ": larger than any module the player can hold (" +
+            std::to_string(kLargestModuleBytes) + " bytes at most)"};
+}
+
+base::Error cannot_read(const std::string& name) {
+    return {name + ": cannot read: " + std::strerror(errno)};
 }
 
 }  // namespace
 
-std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::string& path) {
+base::Result<std::vector<uint8_t>> read_module_file(const std::string& path) {
     const bool standard_input = path == "-";
     const std::string name = standard_input ? "standard input" : path;
     const int fd = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return name + ": cannot read: " + std::strerror(errno);
+        return cannot_read(name);
     }
-    std::variant<std::vector<uint8_t>, std::string> result;
+    base::Result<std::vector<uint8_t>> result = std::vector<uint8_t>();
     struct stat file {};
     if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
-        result = name + ": " + std::strerror(EISDIR);
+        result = base::Error{name + ": " + std::strerror(EISDIR)};
     } else if (S_ISREG(file.st_mode) && uint64_t(file.st_size) > kLargestModuleBytes) {
         result = too_large(name);
     } else {
@@ -60,7 +65,7 @@ std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::stri
         }
         bytes.resize(got);
         if (n < 0) {
-            result = name + ": cannot read: " + std::strerror(errno);
+            result = cannot_read(name);
         } else if (got > kLargestModuleBytes) {
             result = too_large(name);
         } else {
@@ -72,3 +77,5 @@ std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::stri
     }
     return result;
 }
+
+}  // namespace dsmplay

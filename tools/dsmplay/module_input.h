@@ -4,14 +4,18 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "import/mod_format.h"
+
+namespace dsmplay {
 
 // The largest MOD module there can be (a DSM module larger than the player's memory is refused
 // after reading, with its size).
-inline constexpr size_t kLargestModuleBytes = mod::kLargestModBytes;
+inline constexpr size_t kLargestModuleBytes = import::mod::kLargestModBytes;
 
 // The file's bytes, or a message that names the file and says what is wrong.
-std::variant<std::vector<uint8_t>, std::string> read_module_file(const std::string& path);
+base::Result<std::vector<uint8_t>> read_module_file(const std::string& path);
+
+}  // namespace dsmplay

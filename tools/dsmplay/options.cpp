@@ -1,19 +1,23 @@
-// Parsing dsmplay's command line: one mode, its options, one file.
+// Parsing dsmplay's command line: one mode, its options, the module files.
 #include "tools/dsmplay/options.h"
 
-#include <charconv>
-#include <cmath>
-#include <set>
+#include <algorithm>
+
+#include "host/cli/option_values.h"
+#include "host/cli/parser.h"
+
+namespace dsmplay {
 
 const char* const kUsage =
-    "Usage: dsmplay [--repeat N] [--hq] FILE.dsm\n"
-    "  or:  dsmplay --render [-o OUT.wav] [--seconds S | --repeat N] [--hq] FILE.dsm\n"
-    "  or:  dsmplay --info [--json] [--rate HZ] FILE.dsm\n"
-    "  or:  dsmplay --patterns FILE.dsm\n"
-    "  or:  dsmplay --trace [--seconds S] [--rate HZ] FILE.dsm\n"
-    "  or:  dsmplay --convert [-o OUT.dsm] FILE.mod\n"
+    "Usage: dsmplay [--repeat N] [--hq] MODULE\n"
+    "  or:  dsmplay --render [-o OUT.wav] [--seconds S | --repeat N] [--hq] MODULE\n"
+    "  or:  dsmplay --info [--json] [--rate HZ] MODULE\n"
+    "  or:  dsmplay --patterns MODULE\n"
+    "  or:  dsmplay --trace [--seconds S] [--rate HZ] MODULE\n"
+    "  or:  dsmplay --convert [-o OUT.dsm] MODULE\n"
     "  or:  dsmplay --help | --version\n"
-    "Plays a DSM or MOD module live, renders it to a WAV file, or shows what it has.\n"
+    "Plays a DSM or MOD module (MODULE) live, renders it to a WAV file, or shows\n"
+    "what it has.\n"
     "Every mode takes -q, --verbose, --rate and --stereo where they apply.\n"
     "\n"
     "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
@@ -34,27 +38,28 @@ const char* const kUsage =
     "  -q, --quiet    no progress bar and no status line\n"
     "  --verbose      the sound system's own messages too\n"
     "  --             ends the options\n"
-    "A file name - is standard input for FILE.dsm and standard output for -o.\n"
+    "A file name - is standard input for MODULE and standard output for -o.\n"
     "A MOD module (4-channel tags, nCHN and nnCH up to 16 channels, OCTA, OKTA,\n"
     "CD81, or the 15-sample layout) is converted to DSM on the way in: every mode\n"
     "plays the conversion; --info shows what it changed, --trace the MOD's rows.\n"
     "\n"
-    "Keys while playing: n or right next order, p or left previous order,\n"
-    "+ and - tempo, up and down volume, q or Esc quit.\n"
-    "Exit status: 0 success, 1 bad input or output file, 2 bad usage,\n"
-    "130 or 143 after SIGINT or SIGTERM.\n";
+    "Keys while playing:\n"
+    "  n, Right       next order entry\n"
+    "  p, Left        previous order entry\n"
+    "  + and -        tempo up and down\n"
+    "  Up and Down    volume up and down\n"
+    "  q, Esc         quit\n"
+    "\n"
+    "Exit status:\n"
+    "  0              success\n"
+    "  1              bad input or output file\n"
+    "  2              bad usage\n"
+    "  130 or 143     after SIGINT or SIGTERM\n";
 
 namespace {
 
-template <class Number>
-std::optional<Number> parse_number(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+constexpr int kMostRepeats = 1000;
+constexpr int kMostStereoPercent = 100;
 
 std::string_view mode_name(Mode mode) {
     switch (mode) {
@@ -107,154 +112,160 @@ bool allows(Mode mode, std::string_view option) {
     return false;
 }
 
-}  // namespace
+// A whole number from `lowest` to `highest`.
+std::optional<int64_t> whole_number(std::string_view text, int64_t lowest, int64_t highest) {
+    const auto n = cli::parse_integer(text);
+    if (!n || *n < lowest || *n > highest) {
+        return std::nullopt;
+    }
+    return n;
+}
 
-std::variant<Options, std::string> parse_options(std::span<const std::string_view> args) {
+// What the table gathers before the options are checked as a whole.
+struct Gathered {
     Options options;
     std::optional<Mode> mode;
-    std::set<std::string_view> given;
-    std::optional<std::string_view> file;
-    std::optional<std::string_view> rate_text;  // checked once --hq is known
+    std::string rate_text;  // checked once --hq is known
+};
 
-    bool options_ended = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (options_ended || arg == "-" || !arg.starts_with("-")) {
-            if (file) {
-                return std::string("only one module file can be given");
+std::vector<cli::Option> option_table(Gathered& g) {
+    auto mode = [&g](Mode m) {
+        return [&g, m](std::string_view) -> base::Result<void> {
+            if (g.mode && *g.mode != m) {
+                return base::Error{std::string(mode_name(m)) + " cannot be combined with " +
+                                   std::string(mode_name(*g.mode))};
             }
-            file = arg;
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        const std::pair<std::string_view, Mode> modes[] = {{"--render", Mode::kRender},
-                                                           {"--info", Mode::kInfo},
-                                                           {"--patterns", Mode::kPatterns},
-                                                           {"--trace", Mode::kTrace},
-                                                           {"--convert", Mode::kConvert},
-                                                           {"--help", Mode::kHelp},
-                                                           {"-h", Mode::kHelp},
-                                                           {"--version", Mode::kVersion}};
-        bool is_mode = false;
-        for (const auto& [name, m] : modes) {
-            if (arg != name) {
-                continue;
-            }
-            if (mode && *mode != m) {
-                return std::string(name) + " cannot be combined with " +
-                       std::string(mode_name(*mode));
-            }
-            mode = m;
-            is_mode = true;
-        }
-        if (is_mode) {
-            continue;
-        }
+            g.mode = m;
+            return {};
+        };
+    };
+    Options& o = g.options;
+    return {
+        {.name = "--render", .set = mode(Mode::kRender)},
+        {.name = "--info", .set = mode(Mode::kInfo)},
+        {.name = "--patterns", .set = mode(Mode::kPatterns)},
+        {.name = "--trace", .set = mode(Mode::kTrace)},
+        {.name = "--convert", .set = mode(Mode::kConvert)},
+        {.name = "--help", .short_name = "-h", .set = mode(Mode::kHelp)},
+        {.name = "--version", .set = mode(Mode::kVersion)},
+        {.name = "--json", .set = cli::set_true(o.json)},
+        {.name = "--hq", .set = cli::set_true(o.hq)},
+        {.name = "--quiet", .short_name = "-q", .set = cli::set_true(o.quiet)},
+        {.name = "--verbose", .set = cli::set_true(o.verbose)},
+        {.name = "-o", .takes_value = true, .set = cli::set_file_name(o.output, "-o")},
+        {.name = "--rate",
+         .takes_value = true,
+         .set = [&g](std::string_view v) -> base::Result<void> {
+             g.rate_text = v;
+             return {};
+         }},
+        {.name = "--seconds",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             const auto seconds = cli::parse_number(v);
+             if (!seconds || *seconds <= 0 || *seconds > kLongestRenderSeconds) {
+                 return cli::bad_value("--seconds", v, "a number above 0 and at most 86400");
+             }
+             o.seconds = *seconds;
+             return {};
+         }},
+        {.name = "--repeat",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             const auto repeat = whole_number(v, 1, kMostRepeats);
+             if (!repeat) {
+                 return cli::bad_value("--repeat", v, "a whole number from 1 to 1000");
+             }
+             o.repeat = int(*repeat);
+             return {};
+         }},
+        {.name = "--stereo",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             const auto percent = whole_number(v, 0, kMostStereoPercent);
+             if (!percent) {
+                 return cli::bad_value("--stereo", v, "a whole number from 0 to 100");
+             }
+             o.stereo_percent = int(*percent);
+             return {};
+         }},
+    };
+}
 
-        if (arg == "--json" || arg == "--hq") {
-            (arg == "--json" ? options.json : options.hq) = true;
-            given.insert(arg);
-            continue;
-        }
-        if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-            given.insert("--quiet");
-            continue;
-        }
-        if (arg == "--verbose") {
-            options.verbose = true;
-            given.insert(arg);
-            continue;
-        }
-        if (arg == "-o" || arg == "--rate" || arg == "--seconds" || arg == "--repeat" ||
-            arg == "--stereo") {
-            if (i + 1 >= args.size()) {
-                return std::string(arg) + " needs a value";
-            }
-            if (!given.insert(arg).second) {
-                return std::string(arg) + " is given twice";
-            }
-            const std::string_view value = args[++i];
-            if (arg == "-o") {
-                if (value.empty()) {
-                    return std::string("-o needs a file name");
-                }
-                options.output = value;
-            } else if (arg == "--rate") {
-                rate_text = value;
-            } else if (arg == "--stereo") {
-                const auto percent = parse_number<int>(value);
-                if (!percent || *percent < 0 || *percent > 100) {
-                    return "--stereo must be a whole number from 0 to 100, not '" +
-                           std::string(value) + "'";
-                }
-                options.stereo_percent = *percent;
-            } else if (arg == "--seconds") {
-                const auto seconds = parse_number<double>(value);
-                if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 ||
-                    *seconds > kLongestRenderSeconds) {
-                    return "--seconds must be a number above 0 and at most 86400, not '" +
-                           std::string(value) + "'";
-                }
-                options.seconds = *seconds;
-            } else {
-                const auto repeat = parse_number<int>(value);
-                if (!repeat || *repeat < 1 || *repeat > 1000) {
-                    return "--repeat must be a whole number from 1 to 1000, not '" +
-                           std::string(value) + "'";
-                }
-                options.repeat = *repeat;
-            }
-            continue;
-        }
-        return "unknown option " + std::string(arg);
-    }
+bool is_mode(std::string_view option) {
+    return option == "--render" || option == "--info" || option == "--patterns" ||
+           option == "--trace" || option == "--convert" || option == "--help" ||
+           option == "--version";
+}
 
-    options.mode = mode.value_or(Mode::kLive);
-    if (options.mode == Mode::kHelp || options.mode == Mode::kVersion) {
-        return options;
-    }
-    for (const std::string_view option : given) {
+// The checks that need the whole command line.
+base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
+    Options& options = g.options;
+    for (const std::string& option : parsed.given) {
+        if (is_mode(option)) {
+            continue;
+        }
         // With --hq, live playback takes the options of the high-quality mix too.
         const bool hq_live = options.hq && options.mode == Mode::kLive &&
                              (option == "--rate" || option == "--stereo");
         if (option == "--stereo" && !options.hq) {
-            return std::string("--stereo applies only to --hq");
+            return base::Error{"--stereo applies only to --hq"};
         }
         if (!hq_live && option != "--stereo" && !allows(options.mode, option)) {
-            return std::string(option) + " does not apply to " +
-                   std::string(mode_name(options.mode));
+            return base::Error{option + " does not apply to " +
+                               std::string(mode_name(options.mode))};
         }
     }
-    const uint32_t lowest = options.hq ? kHqLowestRateHz : kLowestRateHz;
-    const uint32_t highest = options.hq ? kHqHighestRateHz : kHighestRateHz;
-    options.rate_hz = options.hq ? kHqDefaultRateHz : kDefaultRateHz;
-    if (rate_text) {
-        const auto rate = parse_number<uint32_t>(*rate_text);
-        if (!rate || *rate < lowest || *rate > highest) {
-            return "--rate must be a whole number of Hz from " + std::to_string(lowest) + " to " +
-                   std::to_string(highest) + (options.hq ? " with --hq" : "") + ", not '" +
-                   std::string(*rate_text) + "'";
+    const uint32_t lowest = options.hq ? hq::kLowestRateHz : kLowestRateHz;
+    const uint32_t highest = options.hq ? hq::kHighestRateHz : kHighestRateHz;
+    options.rate_hz = options.hq ? hq::kDefaultRateHz : kDefaultRateHz;
+    if (std::ranges::find(parsed.given, "--rate") != parsed.given.end()) {
+        const auto rate = whole_number(g.rate_text, lowest, highest);
+        if (!rate) {
+            return cli::bad_value("--rate", g.rate_text,
+                                  "a whole number of Hz from " + std::to_string(lowest) + " to " +
+                                      std::to_string(highest) + (options.hq ? " with --hq" : ""));
         }
-        options.rate_hz = *rate;
+        options.rate_hz = uint32_t(*rate);
     }
     if (options.seconds && options.repeat) {
-        return std::string("--seconds and --repeat cannot both be given");
+        return base::Error{"--seconds and --repeat cannot both be given"};
     }
-    if (!file) {
-        return std::string("no module file given");
+    if (options.inputs.empty()) {
+        return base::Error{"no module file given"};
     }
-    options.input = *file;
+    if (options.inputs.size() > 1) {
+        return base::Error{"only one module file can be given"};
+    }
     const bool writes_a_file = options.mode == Mode::kRender || options.mode == Mode::kConvert;
-    if (writes_a_file && options.input == "-" && options.output.empty()) {
-        return std::string("-o is needed when the module comes from standard input");
+    if (writes_a_file && options.inputs.front() == "-" && options.output.empty()) {
+        return base::Error{"-o is needed when the module comes from standard input"};
     }
-    return options;
+    return {};
+}
+
+}  // namespace
+
+base::Result<Options> parse_options(std::span<const std::string_view> args) {
+    Gathered g;
+    const std::vector<cli::Option> table = option_table(g);
+    base::Result<cli::Parsed> parsed = cli::parse(table, args);
+    if (!parsed) {
+        return parsed.error();
+    }
+    g.options.mode = g.mode.value_or(Mode::kLive);
+    if (g.options.mode == Mode::kHelp || g.options.mode == Mode::kVersion) {
+        return g.options;
+    }
+    g.options.inputs = std::move(parsed->operands);
+    if (auto checked = check(g, *parsed); !checked) {
+        return checked.error();
+    }
+    return g.options;
 }
 
 uint16_t mixing_rate_hz(const Options& options) {
-    return options.hq ? hq_sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
+    return options.hq ? hq::sequencer_rate_hz(options.rate_hz) : uint16_t(options.rate_hz);
 }
+
+}  // namespace dsmplay

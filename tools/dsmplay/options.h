@@ -1,24 +1,31 @@
-// dsmplay's command line.
+// dsmplay's command line: the mode, its options and the module files.
+//
+//     base::Result<dsmplay::Options> options = dsmplay::parse_options(args);
+//     if (!options) { std::cerr << cli::usage_error("dsmplay", options.error()) << '\n'; ... }
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <vector>
 
+#include "base/result.h"
 #include "hq/hq_mixer.h"
+
+namespace dsmplay {
 
 enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp, kVersion };
 
 struct Options {
     Mode mode = Mode::kLive;
-    std::string input;         // "-" is standard input
+    std::vector<std::string> inputs;  // the files and folders named, in order; "-" is standard
+                                      // input. Every mode takes one file for now.
     std::string output;        // --render, --convert: empty means the input's name with .wav, .dsm;
                                // "-" standard output
     uint32_t rate_hz = 22050;  // the output's rate
     bool hq = false;           // the high-quality mix instead of the authentic one
-    int stereo_percent = kHqDefaultStereoPercent;  // with --hq
+    int stereo_percent = hq::kDefaultStereoPercent;  // with --hq
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
@@ -31,11 +38,13 @@ inline constexpr uint16_t kLowestRateHz = 4000;
 inline constexpr uint16_t kHighestRateHz = 48000;
 inline constexpr int kLongestRenderSeconds = 86400;
 
-// The options, or what is wrong with the command line.
-std::variant<Options, std::string> parse_options(std::span<const std::string_view> args);
+// The options, or what is wrong with the command line (without the program's name).
+base::Result<Options> parse_options(std::span<const std::string_view> args);
 
 // The rate the player's sequencer and mixer run at: the output's rate, or for --hq the rate
 // the high-quality mix follows the player at.
 uint16_t mixing_rate_hz(const Options& options);
 
 extern const char* const kUsage;
+
+}  // namespace dsmplay

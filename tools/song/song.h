@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "import/dsm_song.h"
@@ -38,7 +37,7 @@ struct Pattern {
 };
 
 // The header's fields are the module's own.
-struct Song : DsmHeader {
+struct Song : import::DsmHeader {
     // Instrument n lives in slot n - 1; a slot without a definition is an unused sample.
     std::array<Instrument, kSampleSlots> instruments{};
     std::vector<Pattern> patterns;

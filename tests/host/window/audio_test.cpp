@@ -5,6 +5,7 @@
 
 #include "host/sdl/audio_converter.h"
 #include "host/sdl/audio_output.h"
+#include "tests/base/failure_message.h"
 #include "tests/host/window/xvfb_environment.h"
 
 namespace host {
@@ -58,7 +59,7 @@ TEST(AudioConverter, ARateChangeFlushesTheOldRateFirst) {
 TEST(AudioOutput, QueuesWhatItIsGivenForTheDevice) {
     REQUIRE_XVFB();  // sets the dummy audio driver
     AudioOutput audio;
-    ASSERT_EQ(audio.error(), "");
+    ASSERT_EQ(failure_message(audio.status()), "");
     std::vector<uint8_t> tone = ramp(2222, 0);
     audio.play({tone, 0, 22'222'222});
     audio.play({tone, 0, 22'222'222}, false);

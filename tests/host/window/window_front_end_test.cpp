@@ -10,6 +10,7 @@
 
 #include "host/capture/headless_runner.h"
 #include "host/portable/frame_renderer.h"
+#include "tests/base/failure_message.h"
 #include "tests/e2e/tone_program.h"
 #include "tests/host/scratch_folder.h"
 #include "tests/host/window/outside_client.h"
@@ -38,9 +39,12 @@ class WindowFrontEndTest : public ::testing::Test {
 
     Options options(std::vector<std::string> args) {
         std::vector<std::string_view> views(args.begin(), args.end());
-        ParsedOptions parsed = parse_options(views);
-        EXPECT_EQ(parsed.error, "");
-        return parsed.options;
+        base::Result<ParsedOptions> parsed = parse_options(views);
+        if (!parsed) {
+            ADD_FAILURE() << parsed.error().message;
+            return {};
+        }
+        return parsed->options;
     }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
     std::vector<uint8_t> bytes(const std::string& name) const {
@@ -72,7 +76,7 @@ TEST_F(WindowFrontEndTest, OpensAtTheSizeItsScaleGives) {
     for (int scale : {1, 2, 4}) {
         Options o = options({"--scale", std::to_string(scale), "--no-audio"});
         WindowFrontEnd front_end(o, errors_);
-        ASSERT_EQ(front_end.error(), "") << "scale " << scale;
+        ASSERT_EQ(failure_message(front_end.status()), "") << "scale " << scale;
         EXPECT_EQ(front_end.window().size(), (Rectangle{0, 0, 320 * scale, 240 * scale}));
     }
 }
@@ -80,7 +84,7 @@ TEST_F(WindowFrontEndTest, OpensAtTheSizeItsScaleGives) {
 TEST_F(WindowFrontEndTest, ShowsTheScreenAtFourThreeWithoutBlur) {
     Options o = options({"--scale", "2", "--seconds", "0.6", "--no-audio"});
     WindowFrontEnd front_end(o, errors_);
-    ASSERT_EQ(front_end.error(), "");
+    ASSERT_EQ(failure_message(front_end.status()), "");
     RgbImage shown, frame_image;
     front_end.on_retrace([&](pc::Machine&, const pc::Frame& frame) {
         if (shown.width == 0 && frame.time > pc::from_seconds(0.5)) {
@@ -113,7 +117,7 @@ TEST_F(WindowFrontEndTest, ShowsTheScreenAtFourThreeWithoutBlur) {
 TEST_F(WindowFrontEndTest, AResizedWindowKeepsFourThreeBetweenBlackBars) {
     Options o = options({"--scale", "2", "--seconds", "0.6", "--no-audio"});
     WindowFrontEnd front_end(o, errors_);
-    ASSERT_EQ(front_end.error(), "");
+    ASSERT_EQ(failure_message(front_end.status()), "");
     RgbImage shown;
     front_end.on_retrace([&](pc::Machine& machine, const pc::Frame& frame) {
         SDL_Window* window = SDL_GetWindowFromID(front_end.window().id());
@@ -150,7 +154,7 @@ TEST_F(WindowFrontEndTest, CapturesEqualThoseOfAHeadlessRun) {
         run_headless(options(args("headless")), tone::tone_program, text_out_, errors_);
     ASSERT_EQ(headless.exit_status, 0) << errors_.str();
     WindowFrontEnd front_end(options(args("window")), errors_);
-    ASSERT_EQ(front_end.error(), "");
+    ASSERT_EQ(failure_message(front_end.status()), "");
     RunOutcome windowed = front_end.run(tone::tone_program, text_out_);
     ASSERT_EQ(windowed.exit_status, 0) << errors_.str();
     EXPECT_FALSE(bytes("window.png").empty());
@@ -162,7 +166,7 @@ TEST_F(WindowFrontEndTest, CapturesEqualThoseOfAHeadlessRun) {
 TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheShowWithEverythingPutBack) {
     Options o = options({"--seconds", "20"});
     WindowFrontEnd front_end(o, errors_);
-    ASSERT_EQ(front_end.error(), "");
+    ASSERT_EQ(failure_message(front_end.status()), "");
     bool closed = false;
     front_end.on_retrace([&](pc::Machine& machine, const pc::Frame&) {
         if (!closed && machine.now() > pc::from_seconds(0.3)) {
@@ -185,7 +189,7 @@ TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheShowWithEverythingPutBack) {
 TEST_F(WindowFrontEndTest, AWindowDestroyedFromOutsideEndsTheShowAsClosingDoes) {
     Options o = options({"--seconds", "20"});
     WindowFrontEnd front_end(o, errors_);
-    ASSERT_EQ(front_end.error(), "");
+    ASSERT_EQ(failure_message(front_end.status()), "");
     bool destroyed = false;
     front_end.on_retrace([&](pc::Machine& machine, const pc::Frame&) {
         if (destroyed || machine.now() < pc::from_seconds(0.3)) {
@@ -206,7 +210,7 @@ TEST_F(WindowFrontEndTest, AWindowDestroyedFromOutsideEndsTheShowAsClosingDoes) 
 TEST_F(WindowFrontEndTest, TheFrontEndsOwnKeysNeverReachTheProgram) {
     Options o = options({"--seconds", "5", "--no-audio"});
     WindowFrontEnd front_end(o, errors_);
-    ASSERT_EQ(front_end.error(), "");
+    ASSERT_EQ(failure_message(front_end.status()), "");
     int step = 0;
     bool went_fullscreen = false;
     front_end.on_retrace([&](pc::Machine& machine, const pc::Frame&) {

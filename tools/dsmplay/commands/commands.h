@@ -1,28 +1,38 @@
 // dsmplay's modes other than live playback. The offline ones run inside run_offline_song with
 // the song's module (a DSM file's own, or a MOD's conversion) validated at the options' rate,
-// its song at the start; --convert needs no machine. Each returns the process's exit status.
+// its song at the start; --convert needs no machine. A mode that fails says why in its error,
+// which dsmplay prints after its name; the text modes' failed writes show when their stream is
+// committed.
 #pragma once
 #include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "import/import.h"
 #include "tools/dsmplay/options.h"
 
-int render_command(const Options& options, std::ostream& errors);
-int info_command(const Options& options, const ImportedSong& song, std::ostream& out);
-int patterns_command(const ImportedSong& song, std::ostream& out);
-int trace_command(const Options& options, const ImportedSong& song, std::ostream& out);
-int convert_command(const Options& options, const ImportedSong& song, std::ostream& errors);
+namespace dsmplay {
+
+// `progress`: the progress bar, and the note that an interruption stopped the render.
+base::Result<void> render_command(const Options& options, std::ostream& progress);
+void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
+void patterns_command(const import::ImportedSong& song, std::ostream& out);
+void trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
+base::Result<void> convert_command(const Options& options, const import::ImportedSong& song);
 
 // How many output samples --render and --trace make: --seconds at the rate, rounded, or the
 // song's --repeat passes (one by default). Leaves the song at its start.
-uint64_t output_samples(const Options& options);
+uint64_t output_samples(const dsmplay::Options& options);
 
 // The output file of --render or --convert: -o, or the input's name with its extension
 // replaced by `extension` (".wav", ".dsm").
 std::string output_path(const Options& options, const char* extension);
+// An output that is the same file as the input is refused.
+base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output);
 
 // Where a song stands in the numbers of its file: the DSM's own, or for a MOD the MOD's.
-SongPlace file_place(const ImportedSong& song, SongPlace dsm);
+import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm);
+
+}  // namespace dsmplay

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "playback/song_end.h"
 #include "player/module_format.h"
 #include "tools/dsmplay/commands/commands.h"
-#include "playback/song_end.h"
 
+namespace dsmplay {
 namespace {
 
 struct SampleInfo {
@@ -22,7 +23,7 @@ struct ModuleInfo {
     std::vector<unsigned> orders;
     std::vector<SampleInfo> samples;
     double duration_seconds = 0;
-    SongEnd end;
+    playback::SongEnd end;
 };
 
 uint16_t word(std::span<const uint8_t> m, size_t at) {
@@ -160,12 +161,12 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
 }
 
 // A MOD's loop of one word or less is no loop.
-bool mod_loops(const ModSample& s) {
+bool mod_loops(const import::ModSample& s) {
     return s.loop_length_bytes > 2;
 }
 
-void print_mod_text(const ModSong& mod, const ModuleInfo& info, const std::string& conversion,
-                    std::ostream& out) {
+void print_mod_text(const import::ModSong& mod, const ModuleInfo& info,
+                    const std::string& conversion, std::ostream& out) {
     out << "title          " << printable(mod.title) << "\n"
         << "format         MOD, " << (mod.tagless ? "15 samples, no tag" : "tag " + mod.kind)
         << "\n"
@@ -180,7 +181,7 @@ void print_mod_text(const ModSong& mod, const ModuleInfo& info, const std::strin
         << "samples        " << mod.samples.size() << "\n";
     out << "   #  name                      length    loop              finetune  volume\n";
     for (size_t i = 0; i < mod.samples.size(); ++i) {
-        const ModSample& s = mod.samples[i];
+        const import::ModSample& s = mod.samples[i];
         std::ostringstream loop;
         if (mod_loops(s)) {
             loop << s.loop_start_bytes << "+" << s.loop_length_bytes;
@@ -195,8 +196,8 @@ void print_mod_text(const ModSong& mod, const ModuleInfo& info, const std::strin
     out << "conversion: " << conversion << "\n";
 }
 
-void print_mod_json(const ModSong& mod, const ModuleInfo& info, const std::string& conversion,
-                    std::ostream& out) {
+void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
+                    const std::string& conversion, std::ostream& out) {
     out << "{\"format\": \"MOD\", \"tag\": " << (mod.tagless ? "null" : json_string(mod.kind))
         << ", \"title\": " << json_string(mod.title) << ", \"channels\": " << mod.channels
         << ", \"orders\": [";
@@ -205,7 +206,7 @@ void print_mod_json(const ModSong& mod, const ModuleInfo& info, const std::strin
     }
     out << "], \"patterns\": " << mod.pattern_count << ", \"samples\": [";
     for (size_t i = 0; i < mod.samples.size(); ++i) {
-        const ModSample& s = mod.samples[i];
+        const import::ModSample& s = mod.samples[i];
         out << (i ? ", " : "") << "{\"number\": " << i + 1 << ", \"name\": " << json_string(s.name)
             << ", \"length\": " << s.data.size()
             << ", \"loop_start\": " << (mod_loops(s) ? s.loop_start_bytes : 0)
@@ -221,13 +222,13 @@ void print_mod_json(const ModSong& mod, const ModuleInfo& info, const std::strin
 
 }  // namespace
 
-int info_command(const Options& options, const ImportedSong& song, std::ostream& out) {
+void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
     ModuleInfo info = read_info(song.dsm);
-    info.end = find_song_end(1);
+    info.end = playback::find_song_end(1);
     info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);
     if (song.from_mod) {
         const uint8_t loop_pattern = uint8_t(info.orders.at(info.end.loop_order));
-        const SongPlace loop =
+        const import::SongPlace loop =
             file_place(song, {info.end.loop_order, loop_pattern, info.end.loop_row});
         info.end.loop_order = loop.order;
         info.end.loop_row = loop.row;
@@ -242,5 +243,6 @@ int info_command(const Options& options, const ImportedSong& song, std::ostream&
     } else {
         print_text(info, out);
     }
-    return 0;
 }
+
+}  // namespace dsmplay

@@ -9,6 +9,7 @@
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands/commands.h"
 
+namespace dsmplay {
 namespace {
 
 // "C-2" for note 25, twelve notes to the octave from note 1 = C-0; "..." for none.
@@ -50,7 +51,7 @@ std::string cell(const Channel& event) {
 
 }  // namespace
 
-int patterns_command(const ImportedSong& song, std::ostream& out) {
+void patterns_command(const import::ImportedSong& song, std::ostream& out) {
     const int patterns = song.dsm[kDsmPatternCount];
     for (int p = 0; p < patterns; ++p) {
         out << "pattern " << p;
@@ -74,5 +75,6 @@ int patterns_command(const ImportedSong& song, std::ostream& out) {
             out << "\n";
         }
     }
-    return 0;
 }
+
+}  // namespace dsmplay

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace dsmplay {
+
 void ProgressBar::show(double fraction) {
     if (!on_terminal_) {
         return;
@@ -23,3 +25,5 @@ void ProgressBar::done() {
         out_ << "\n";
     }
 }
+
+}  // namespace dsmplay

@@ -2,6 +2,8 @@
 #pragma once
 #include <ostream>
 
+namespace dsmplay {
+
 class ProgressBar {
   public:
     ProgressBar(bool on_terminal, std::ostream& out) : on_terminal_(on_terminal), out_(out) {}
@@ -13,3 +15,5 @@ class ProgressBar {
     std::ostream& out_;
     int shown_ = -1;  // percent last drawn
 };
+
+}  // namespace dsmplay

@@ -2,7 +2,6 @@
 // the authentic 8-bit mono stream, or with --hq the high-quality 16-bit stereo mix.
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "tools/dsmplay/commands/progress_bar.h"
 #include "tools/dsmplay/commands/wav_file.h"
 
+namespace dsmplay {
 namespace {
 
 constexpr uint64_t kLargestWavData = 0xFFFF'FFFFu - 36;  // the RIFF size is 32 bits
@@ -21,12 +21,10 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
-int render_command(const Options& options, std::ostream& errors) {
+base::Result<void> render_command(const Options& options, std::ostream& progress) {
     const std::string output = output_path(options, ".wav");
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, output, ignored)) {
-        errors << "dsmplay: " << output << ": the output would overwrite the module\n";
-        return 1;
+    if (auto refused = refuse_overwriting_input(options, output); !refused) {
+        return refused;
     }
     const uint64_t frames = output_samples(options);
     const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
@@ -34,25 +32,24 @@ int render_command(const Options& options, std::ostream& errors) {
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
-        errors << "dsmplay: " << options.input << ": " << options.repeat.value_or(1)
-               << " pass(es) of the song last longer than 24 hours; give --seconds\n";
-        return 1;
+        return base::Error{options.inputs.front() + ": " +
+                           std::to_string(options.repeat.value_or(1)) +
+                           " pass(es) of the song last longer than 24 hours; give --seconds"};
     }
     if (frames * frame_bytes > kLargestWavData) {
-        errors << "dsmplay: " << output << ": " << frames * frame_bytes / 1'000'000
-               << " MB is more than a WAV file can hold; give fewer --seconds\n";
-        return 1;
+        return base::Error{output + ": " + std::to_string(frames * frame_bytes / 1'000'000) +
+                           " MB is more than a WAV file can hold; give fewer --seconds"};
     }
 
     WavFile wav(output, format, uint32_t(frames));
-    std::optional<HqMixer> hq;
+    std::optional<hq::Mixer> hq;
     if (options.hq) {
         hq.emplace(
-            HqSettings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+            hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
     }
     std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
-    ProgressBar progress(isatty(STDERR_FILENO) != 0 && !options.quiet, errors);
+    ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
     uint64_t done = 0;
     while (done < frames && wav.ok() && host::interruption() == 0) {
         const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
@@ -64,17 +61,18 @@ int render_command(const Options& options, std::ostream& errors) {
             wav.write(std::span<const uint8_t>(bytes).first(n));
         }
         done += n;
-        progress.show(double(done) / double(frames));
+        bar.show(double(done) / double(frames));
     }
-    progress.done();
-    if (const std::string error = wav.finish(); !error.empty()) {
-        errors << "dsmplay: " << error << "\n";
-        return host::exit_status_after(1);
+    bar.done();
+    if (auto finished = wav.finish(); !finished) {
+        return finished;
     }
     if (host::interruption() != 0) {
-        errors << "dsmplay: stopped by " << host::interruption_name() << " after "
-               << double(done) / options.rate_hz << " s of the song; " << wav.name()
-               << " holds what was rendered\n";
+        progress << "dsmplay: stopped by " << host::interruption_name() << " after "
+                 << double(done) / options.rate_hz << " s of the song; " << wav.name()
+                 << " holds what was rendered\n";
     }
-    return host::exit_status_after(0);
+    return {};
 }
+
+}  // namespace dsmplay

@@ -8,6 +8,7 @@
 #include "player/sequencer.h"
 #include "tools/dsmplay/commands/commands.h"
 
+namespace dsmplay {
 namespace {
 
 void print_header(std::ostream& out) {
@@ -19,8 +20,9 @@ void print_header(std::ostream& out) {
     out << '\n';
 }
 
-void print_tick(std::ostream& out, const ImportedSong& song, uint64_t sample, unsigned tick) {
-    SongPlace place{seq.order, seq.pattern, seq.row};
+void print_tick(std::ostream& out, const import::ImportedSong& song, uint64_t sample,
+                unsigned tick) {
+    import::SongPlace place{seq.order, seq.pattern, seq.row};
     if (song.from_mod) {
         place = file_place(song, {seq.order_played, seq.pattern, seq.row});
     }
@@ -37,7 +39,7 @@ void print_tick(std::ostream& out, const ImportedSong& song, uint64_t sample, un
 
 }  // namespace
 
-int trace_command(const Options& options, const ImportedSong& song, std::ostream& out) {
+void trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
     const uint64_t samples = output_samples(options);
     print_header(out);
     std::vector<uint8_t> discarded(0x10000);
@@ -50,5 +52,6 @@ int trace_command(const Options& options, const ImportedSong& song, std::ostream
         mix_render(std::span(discarded).first(length));
         sample += length;
     }
-    return 0;
 }
+
+}  // namespace dsmplay

@@ -3,6 +3,8 @@
 #include <bit>
 #include <vector>
 
+namespace dsmplay {
+
 WavFile::WavFile(const std::string& path, host::WavFormat format, uint32_t frames)
     : file_(path), format_(format) {
     file_.write(host::wav_header(uint64_t(frames) * format.channels * (format.bits_per_sample / 8),
@@ -27,7 +29,7 @@ void WavFile::write(std::span<const int16_t> samples) {
     write(bytes);
 }
 
-std::string WavFile::finish() {
+base::Result<void> WavFile::finish() {
     constexpr uint8_t kPad = 0;  // after a data chunk of odd length
     if (data_bytes_ & 1) {
         file_.write(std::span(&kPad, 1));
@@ -37,3 +39,5 @@ std::string WavFile::finish() {
     }
     return file_.commit();
 }
+
+}  // namespace dsmplay

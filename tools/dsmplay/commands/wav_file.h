@@ -6,8 +6,11 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "host/output/output_file.h"
 #include "host/output/wav_encoder.h"
+
+namespace dsmplay {
 
 class WavFile {
   public:
@@ -18,13 +21,15 @@ class WavFile {
     bool ok() const { return file_.ok(); }
     void write(std::span<const uint8_t> bytes);
     void write(std::span<const int16_t> samples);  // little-endian
-    // Completes the file and puts it in place; "" or what went wrong, with the file's name.
+    // Completes the file and puts it in place, or says what went wrong, with the file's name.
     // A render stopped early has its header made to fit what was written, where the file
     // allows it (not on a pipe).
-    std::string finish();
+    base::Result<void> finish();
 
   private:
     host::OutputFile file_;
     host::WavFormat format_;
     uint64_t data_bytes_ = 0;  // written so far
 };
+
+}  // namespace dsmplay

@@ -12,6 +12,8 @@
 
 #include "pc/machine.h"
 
+namespace dsmplay {
+
 class LiveAudio {
   public:
     explicit LiveAudio(bool system_messages);
@@ -32,3 +34,5 @@ class LiveAudio {
     std::unique_ptr<Device> device_;
     std::string error_;
 };
+
+}  // namespace dsmplay

@@ -8,6 +8,8 @@
 
 #include "pc/machine.h"
 
+namespace dsmplay {
+
 class LiveAudioDevice {
   public:
     virtual ~LiveAudioDevice() = default;
@@ -26,3 +28,5 @@ using OpenLiveStereoAudio = LiveAudioDevice* (*)(uint32_t rate_hz, bool system_m
                                                  std::string& error);
 // The module's file, found beside the program (the program's run path is its own folder).
 inline constexpr char kLiveAudioModule[] = "dsmplay_sdl_audio.so";
+
+}  // namespace dsmplay

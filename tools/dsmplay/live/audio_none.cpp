@@ -1,6 +1,8 @@
 // Live audio in a build without a window and sound front end.
 #include "tools/dsmplay/live/audio.h"
 
+namespace dsmplay {
+
 struct LiveAudio::Device {};
 
 LiveAudio::LiveAudio(bool) : error_("this build has no sound output") {}
@@ -16,3 +18,5 @@ void LiveAudio::play(std::span<const int16_t>) {}
 std::optional<double> LiveAudio::queued_seconds() const {
     return std::nullopt;
 }
+
+}  // namespace dsmplay

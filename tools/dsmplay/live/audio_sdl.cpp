@@ -5,6 +5,8 @@
 #include "tools/dsmplay/live/audio.h"
 #include "tools/dsmplay/live/audio_device.h"
 
+namespace dsmplay {
+
 namespace {
 
 // The module's entry point `name`, or null with the reason in `error`. The module stays loaded
@@ -62,3 +64,5 @@ std::optional<double> LiveAudio::queued_seconds() const {
     }
     return device_->output->queued_seconds();
 }
+
+}  // namespace dsmplay

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+namespace dsmplay {
+
 LiveKeyboard::LiveKeyboard() {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_) != 0) {
         return;
@@ -20,7 +22,7 @@ LiveKeyboard::~LiveKeyboard() {
     }
 }
 
-std::vector<LiveKey> LiveKeyboard::poll() {
+std::vector<playback::LiveKey> LiveKeyboard::poll() {
     if (!raw_) {
         return {};
     }
@@ -29,5 +31,7 @@ std::vector<LiveKey> LiveKeyboard::poll() {
     if (got <= 0) {
         return {};
     }
-    return live_keys_from_bytes({bytes, size_t(got)});
+    return playback::live_keys_from_bytes({bytes, size_t(got)});
 }
+
+}  // namespace dsmplay

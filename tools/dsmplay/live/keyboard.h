@@ -1,13 +1,15 @@
 // The terminal as live playback's keyboard: raw input while it lives, without echo.
 //
 //     LiveKeyboard keyboard;                 // raw input while it lives, if stdin is a terminal
-//     for (LiveKey key : keyboard.poll()) act(key);
+//     for (playback::LiveKey key : keyboard.poll()) act(key);
 #pragma once
 #include <termios.h>
 
 #include <vector>
 
 #include "playback/live_keys.h"
+
+namespace dsmplay {
 
 class LiveKeyboard {
   public:
@@ -16,9 +18,11 @@ class LiveKeyboard {
     LiveKeyboard(const LiveKeyboard&) = delete;
     LiveKeyboard& operator=(const LiveKeyboard&) = delete;
 
-    std::vector<LiveKey> poll();  // what was pressed since the last poll
+    std::vector<playback::LiveKey> poll();  // what was pressed since the last poll
 
   private:
     bool raw_ = false;
     termios saved_{};
 };
+
+}  // namespace dsmplay

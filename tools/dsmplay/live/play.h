@@ -1,13 +1,20 @@
-// Live playback of a module through the player on the virtual PC, with a status line and keys.
-// dsmplay calls it for `dsmplay FILE` after the module has passed validation.
+// Live playback of a module in the terminal, with a status line and keys: through the card on
+// the virtual PC, or with `hq` through the high-quality mixer. dsmplay calls it for
+// `dsmplay FILE` after the module has passed its checks.
 #pragma once
+#include <optional>
+
+#include "base/result.h"
 #include "hq/hq_mixer.h"
 #include "playback/live_options.h"
 
-// The process's exit status: 0 after a normal end or quit, 1 when playback could not start,
-// 130 or 143 when SIGINT or SIGTERM ended it.
-int dsmplay_live(const LiveOptions& options);
+namespace dsmplay {
 
-// The same through the high-quality mixer (`dsmplay --hq`); `options.mixing_rate_hz` is the
-// rate the player follows the mix at (hq_sequencer_rate_hz).
-int dsmplay_live_hq(const LiveOptions& options, const HqSettings& settings);
+// Plays until the song's repeats are over, the listener quits, or SIGINT or SIGTERM comes, and
+// then says how much was played; fails when playback could not start or the machine crashed.
+// With `hq`, `options.mixing_rate_hz` is the rate the player follows the mix at
+// (hq::sequencer_rate_hz).
+base::Result<void> play_live(const playback::LiveOptions& options,
+                             const std::optional<hq::Settings>& hq);
+
+}  // namespace dsmplay

@@ -7,12 +7,13 @@
 #include "host/sdl/audio_output.h"
 #include "tools/dsmplay/live/audio_device.h"
 
+namespace dsmplay {
 namespace {
 
 class SdlAudioDevice final : public LiveAudioDevice {
   public:
     explicit SdlAudioDevice(bool system_messages) : output_(system_messages) {}
-    const std::string& error() const { return output_.error(); }
+    const base::Result<void>& status() const { return output_.status(); }
     void play(const pc::AudioChunk& chunk, bool speaker_on) override {
         output_.play(chunk, speaker_on);
     }
@@ -35,7 +36,12 @@ class SdlStereoDevice final : public LiveAudioDevice {
         want.channels = 2;
         want.samples = kDeviceBufferFrames;
         SDL_AudioSpec have{};
-        device_ = host::open_audio_device(want, have, 0, system_messages, error_);
+        const auto device = host::open_audio_device(want, have, 0, system_messages);
+        if (device) {
+            device_ = *device;
+        } else {
+            status_ = device.error();
+        }
     }
     ~SdlStereoDevice() override {
         if (device_ != 0) {
@@ -46,7 +52,7 @@ class SdlStereoDevice final : public LiveAudioDevice {
     SdlStereoDevice(const SdlStereoDevice&) = delete;
     SdlStereoDevice& operator=(const SdlStereoDevice&) = delete;
 
-    const std::string& error() const { return error_; }
+    const base::Result<void>& status() const { return status_; }
     void play(const pc::AudioChunk&, bool) override {}
     void play(std::span<const int16_t> frames) override {
         SDL_QueueAudio(device_, frames.data(), uint32_t(frames.size_bytes()));
@@ -56,28 +62,30 @@ class SdlStereoDevice final : public LiveAudioDevice {
     }
 
   private:
-    std::string error_;
+    base::Result<void> status_;
     SDL_AudioDeviceID device_ = 0;
     double bytes_per_second_;
 };
 
 template <class Device>
 LiveAudioDevice* opened(std::unique_ptr<Device> device, std::string& error) {
-    if (!device->error().empty()) {
-        error = device->error();
+    if (!device->status()) {
+        error = device->status().error().message;
         return nullptr;
     }
     return device.release();
 }
 
 }  // namespace
+}  // namespace dsmplay
 
-extern "C" [[gnu::visibility("default")]] LiveAudioDevice* dsmplay_open_live_audio(
+extern "C" [[gnu::visibility("default")]] dsmplay::LiveAudioDevice* dsmplay_open_live_audio(
     bool system_messages, std::string& error) {
-    return opened(std::make_unique<SdlAudioDevice>(system_messages), error);
+    return dsmplay::opened(std::make_unique<dsmplay::SdlAudioDevice>(system_messages), error);
 }
 
-extern "C" [[gnu::visibility("default")]] LiveAudioDevice* dsmplay_open_live_stereo_audio(
+extern "C" [[gnu::visibility("default")]] dsmplay::LiveAudioDevice* dsmplay_open_live_stereo_audio(
     uint32_t rate_hz, bool system_messages, std::string& error) {
-    return opened(std::make_unique<SdlStereoDevice>(rate_hz, system_messages), error);
+    return dsmplay::opened(std::make_unique<dsmplay::SdlStereoDevice>(rate_hz, system_messages),
+                           error);
 }

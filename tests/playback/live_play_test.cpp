@@ -1,0 +1,234 @@
+// The live loops with a front end of our own: a host clock that moves only when the loop waits,
+// a sound output whose queue the test decides, keys at given times, and a record of what the
+// loops did. The song is short so that the loops run to their end in a blink.
+#include "playback/live_play.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "playback/live_session.h"
+#include "playback/messages.h"
+#include "playback/offline_song.h"
+#include "tests/player/module_builder.h"
+
+using namespace test_module;
+
+namespace playback {
+namespace {
+
+constexpr uint32_t kHqRateHz = 48000;
+// One pattern of 64 rows at speed 1 and tempo 255: 64 ticks of 470 frames at 48,000 Hz.
+constexpr uint64_t kPassFrames = 64 * 470;
+constexpr double kPassSeconds = double(kPassFrames) / kHqRateHz;
+constexpr size_t kChunkFrames = kHqRateHz / 200;
+
+std::vector<uint8_t> short_song() {
+    ModuleBuilder b;
+    b.channels = 1;
+    b.speed = 1;
+    b.tempo = 255;
+    const uint8_t s = b.add_sample({.data = ramp(64), .loop_start = 0, .loop_end = 64});
+    b.event(0, 0, 0, {.note = 25, .instrument = s});
+    return b.build();
+}
+
+struct Played {
+    double at_seconds;      // on the host's clock
+    double queued_seconds;  // what the output held before
+    size_t frames;
+};
+
+class FakeFrontEnd final : public LiveFrontEnd {
+  public:
+    // The output's queue, from what was made and the clock; none: no output.
+    std::function<std::optional<double>(double made_seconds, double now)> output = nullptr;
+    std::function<std::vector<LiveKey>(double now)> keys_at = nullptr;
+
+    double clock = 0;
+    uint64_t made_frames = 0;
+    uint64_t card_bytes = 0;
+    int waits = 0;
+    std::vector<Played> played;
+    std::vector<LiveStatus> shown;
+
+    double host_seconds() override { return clock; }
+    std::optional<double> queued_seconds() override {
+        return output ? output(double(made_frames) / kHqRateHz, clock) : std::nullopt;
+    }
+    void play(const pc::AudioChunk& chunk, bool speaker_on) override {
+        card_bytes += speaker_on ? chunk.bytes.size() : 0;
+    }
+    void play(std::span<const int16_t> frames) override {
+        const double ahead = double(made_frames) / kHqRateHz - clock;
+        played.push_back({clock, queued_seconds().value_or(ahead), frames.size() / 2});
+        made_frames += frames.size() / 2;
+    }
+    std::vector<LiveKey> keys() override {
+        return keys_at ? keys_at(clock) : std::vector<LiveKey>{};
+    }
+    void show(const LiveStatus& status) override { shown.push_back(status); }
+    void wait(double seconds) override {
+        clock += seconds;
+        ++waits;
+    }
+};
+
+LiveOptions options_for(const std::vector<uint8_t>& module, std::optional<int> repeat) {
+    return {.file_name = "short.dsm",
+            .module = module,
+            .mixing_rate_hz = hq::sequencer_rate_hz(kHqRateHz),
+            .repeat = repeat};
+}
+
+TEST(HqLivePlay, FillsSixtyMillisecondsAheadThenAChunkWheneverTheQueueFallsBelow) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;  // no output: the host's clock paces
+    const auto heard = play_hq(options_for(module, 1), {.rate_hz = kHqRateHz}, front_end);
+    ASSERT_TRUE(heard) << heard.error().message;
+
+    // Twelve chunks at once, then one whenever less than 60 ms is left to play.
+    ASSERT_GT(front_end.played.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(front_end.played[i].at_seconds, 0.0) << i;
+    }
+    for (const Played& chunk : front_end.played) {
+        EXPECT_LT(chunk.queued_seconds, 0.060 + 1e-9);
+    }
+    for (size_t i = 12; i < front_end.played.size(); ++i) {
+        EXPECT_GT(front_end.played[i].queued_seconds, 0.060 - 0.002 - 1e-9) << i;  // never dry
+    }
+    // The pass exactly, its last chunk cut to fit, and the end once all of it was heard.
+    EXPECT_EQ(front_end.made_frames, kPassFrames);
+    EXPECT_EQ(front_end.played.back().frames, kPassFrames % kChunkFrames);
+    EXPECT_GE(front_end.clock, kPassSeconds);
+    EXPECT_GE(*heard, kPassSeconds);
+    EXPECT_LT(*heard, kPassSeconds + 0.002 + 1e-9);
+    EXPECT_EQ(played_message("short.dsm", *heard), "short.dsm: played 0.6 s");
+
+    // A status every tenth of a second of what was heard, from the start.
+    ASSERT_EQ(front_end.shown.size(), 7u);
+    EXPECT_EQ(front_end.shown.front().seconds, 0.0);
+    for (size_t i = 1; i < front_end.shown.size(); ++i) {
+        EXPECT_GE(front_end.shown[i].seconds, front_end.shown[i - 1].seconds + 0.1) << i;
+    }
+}
+
+TEST(HqLivePlay, AnOutputsQueuePacesInsteadOfTheClock) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    // An output that plays at half the speed the clock says.
+    front_end.output = [](double made, double now) { return std::max(0.0, made - now / 2); };
+    const auto heard = play_hq(options_for(module, 1), {.rate_hz = kHqRateHz}, front_end);
+    ASSERT_TRUE(heard) << heard.error().message;
+    EXPECT_EQ(front_end.made_frames, kPassFrames);
+    EXPECT_GE(front_end.clock, 2 * kPassSeconds);
+    EXPECT_LT(front_end.clock, 2 * kPassSeconds + 0.01);
+}
+
+TEST(HqLivePlay, KeysActBetweenChunksAndQuitEndsThePlay) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    bool slowed = false;
+    front_end.keys_at = [&](double now) -> std::vector<LiveKey> {
+        if (now >= 0.3) {
+            return {LiveKey::Quit};
+        }
+        if (now >= 0.2 && !slowed) {
+            slowed = true;
+            return {LiveKey::TempoDown};
+        }
+        return {};
+    };
+    const auto heard =
+        play_hq(options_for(module, std::nullopt), {.rate_hz = kHqRateHz}, front_end);
+    ASSERT_TRUE(heard) << heard.error().message;
+    EXPECT_GE(*heard, 0.3);
+    EXPECT_LT(*heard, 0.31);
+    ASSERT_FALSE(front_end.shown.empty());
+    EXPECT_EQ(front_end.shown.front().tempo, 255);
+    EXPECT_EQ(front_end.shown.back().tempo, 250);
+    EXPECT_LT(front_end.made_frames, kPassFrames);
+}
+
+TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    const LiveOptions options{.file_name = "short.dsm", .module = module, .repeat = 2};
+    const auto heard = play_on_card(options, front_end);
+    ASSERT_TRUE(heard) << heard.error().message;
+    // The silent ring and two passes of 13,824 samples at the card's 22,222 Hz.
+    constexpr double kCardSeconds = (1024 + 2 * 13824) / 22222.0;
+    EXPECT_NEAR(*heard, kCardSeconds, 0.03);
+    EXPECT_EQ(played_message("short.dsm", *heard), "short.dsm: played 1.3 s");
+    EXPECT_GE(front_end.card_bytes, uint64_t{1024 + 2 * 13824});
+    // The virtual clock kept to the host's: what the loop waited is what the song lasted.
+    EXPECT_NEAR(front_end.clock, *heard, 0.03);
+    // A status about every tenth of a second: seven frames at 70 a second.
+    EXPECT_NEAR(double(front_end.shown.size()), kCardSeconds * 10, 1.5);
+}
+
+TEST(CardLivePlay, QuitEndsThePlay) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    front_end.keys_at = [](double now) {
+        return now >= 0.25 ? std::vector<LiveKey>{LiveKey::Quit} : std::vector<LiveKey>{};
+    };
+    const auto heard = play_on_card({.file_name = "short.dsm", .module = module}, front_end);
+    ASSERT_TRUE(heard) << heard.error().message;
+    EXPECT_NEAR(*heard, 0.25, 0.03);
+}
+
+// The refusals, as both loops report them; the front end puts its name before them.
+struct RefusalCase {
+    const char* name;
+    std::function<std::vector<uint8_t>()> module;
+    std::string message;
+};
+
+class LivePlayRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(LivePlayRefusal, SaysWhyWithTheFilesName) {
+    const std::vector<uint8_t> module = GetParam().module();
+    const LiveOptions options{.file_name = "song.dsm", .module = module};
+    FakeFrontEnd front_end;
+    const auto on_card = play_on_card(options, front_end);
+    ASSERT_FALSE(on_card);
+    EXPECT_EQ(on_card.error().message, GetParam().message);
+    const auto hq = play_hq(options, {.rate_hz = 22050}, front_end);
+    ASSERT_FALSE(hq);
+    EXPECT_EQ(hq.error().message, GetParam().message);
+    EXPECT_EQ(front_end.made_frames, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LivePlayRefusal,
+    testing::Values(RefusalCase{"TooLarge",
+                                [] {
+                                    std::vector<uint8_t> module = short_song();
+                                    module.resize(largest_module_bytes() + 16);
+                                    return module;
+                                },
+                                "song.dsm: too large for the virtual PC's memory"},
+                    RefusalCase{"NoSignature",
+                                [] {
+                                    std::vector<uint8_t> module = short_song();
+                                    module[0] = 'X';
+                                    return module;
+                                },
+                                "song.dsm: the player refused the module"}),
+    [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+TEST(LiveSessionOutcome, NoCardIsSaidWithoutAFileName) {
+    const std::vector<uint8_t> module = short_song();
+    LiveSession session({.file_name = "song.dsm", .module = module});
+    pc::Machine machine(player_machine_config(false));
+    const pc::RunResult run = machine.run([&] { session.program(machine); });
+    EXPECT_EQ(run.fault, "");
+    const auto outcome = session.outcome();
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().message, "no sound card answered on the virtual PC");
+}
+
+}  // namespace
+}  // namespace playback
