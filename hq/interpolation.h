@@ -24,20 +24,20 @@ struct RunGains {
 // Adds `frames` interpolated values to `left` and `right` and advances `position` by `step`
 // for each.
 void interpolate_and_add(const float* data, uint64_t& position, uint64_t step,
-                            const KernelTable& kernel, float* left, float* right, int frames,
-                            RunGains gains);
+                         const KernelTable& kernel, float* left, float* right, int frames,
+                         RunGains gains);
 
 // The variants, for the dispatch. They take the table's rows (KernelTable::row(0)) and taps
 // as plain values: the AVX2 variant's file calls no inline function that the other files share,
 // so none compiled for AVX2 can stand in for theirs.
 void interpolate_and_add_portable(const float* data, uint64_t& position, uint64_t step,
-                                     const float* rows, int taps, float* left, float* right,
-                                     int frames, RunGains gains);
+                                  const float* rows, int taps, float* left, float* right,
+                                  int frames, RunGains gains);
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
 #define HQ_HAS_AVX2_VARIANT 1
 void interpolate_and_add_avx2(const float* data, uint64_t& position, uint64_t step,
-                                 const float* rows, int taps, float* left, float* right,
-                                 int frames, RunGains gains);
+                              const float* rows, int taps, float* left, float* right, int frames,
+                              RunGains gains);
 #endif
 
 }  // namespace hq

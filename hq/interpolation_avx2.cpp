@@ -8,8 +8,8 @@
 namespace hq {
 
 void interpolate_and_add_avx2(const float* data, uint64_t& position, uint64_t step,
-                                 const float* rows, int taps, float* left, float* right,
-                                 int frames, RunGains gains) {
+                              const float* rows, int taps, float* left, float* right, int frames,
+                              RunGains gains) {
     add_interpolated_any(data, position, step, rows, taps, left, right, frames, gains);
 }
 

@@ -76,16 +76,14 @@ inline float frame_value(const Float8& l) {
 }
 
 // Four frames' values at once, each added up as frame_value adds it.
-inline Float4 frame_values(const Float4& p0, const Float4& p1, const Float4& p2,
-                           const Float4& p3) {
+inline Float4 frame_values(const Float4& p0, const Float4& p1, const Float4& p2, const Float4& p3) {
     const Float4 a =
         __builtin_shufflevector(p0, p1, 0, 4, 1, 5) + __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
     const Float4 b =
         __builtin_shufflevector(p2, p3, 0, 4, 1, 5) + __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
     return __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
 }
-inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
-                           const Float8& p3) {
+inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2, const Float8& p3) {
     // Halved: frames 0 and 1 in one vector, 2 and 3 in the other.
     const Float8 h01 = __builtin_shufflevector(p0, p1, 0, 1, 2, 3, 8, 9, 10, 11) +
                        __builtin_shufflevector(p0, p1, 4, 5, 6, 7, 12, 13, 14, 15);
@@ -99,7 +97,7 @@ inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
 
 template <int kTaps>
 void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, const float* rows,
-                         int taps, float* left, float* right, int frames, RunGains gains) {
+                      int taps, float* left, float* right, int frames, RunGains gains) {
     uint64_t position = position_io;
     const size_t row_floats = 2 * size_t(taps);
     auto lanes_at = [&](Lanes<kTaps>& sum, uint64_t at, uint32_t phase, float t) {
@@ -154,31 +152,30 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, c
 }
 
 // The kernels' own lengths get loops of a fixed length; widened sincs one of any multiple of 8.
-void add_interpolated_any(const float* data, uint64_t& position, uint64_t step,
-                             const float* rows, int taps, float* left, float* right, int frames,
-                             RunGains gains) {
+void add_interpolated_any(const float* data, uint64_t& position, uint64_t step, const float* rows,
+                          int taps, float* left, float* right, int frames, RunGains gains) {
     switch (taps) {
         case 2:
             return add_interpolated<2>(data, position, step, rows, taps, left, right, frames,
-                                          gains);
+                                       gains);
         case 4:
             return add_interpolated<4>(data, position, step, rows, taps, left, right, frames,
-                                          gains);
+                                       gains);
         case 8:
             return add_interpolated<8>(data, position, step, rows, taps, left, right, frames,
-                                          gains);
+                                       gains);
         case 16:
             return add_interpolated<16>(data, position, step, rows, taps, left, right, frames,
-                                           gains);
+                                        gains);
         case 24:
             return add_interpolated<24>(data, position, step, rows, taps, left, right, frames,
-                                           gains);
+                                        gains);
         case 32:
             return add_interpolated<32>(data, position, step, rows, taps, left, right, frames,
-                                           gains);
+                                        gains);
         default:
             return add_interpolated<0>(data, position, step, rows, taps, left, right, frames,
-                                          gains);
+                                       gains);
     }
 }
 

@@ -134,8 +134,8 @@ int kernel_taps(Kernel kernel) {
 int kernel_widening(Kernel kernel, uint64_t step) {
     const double source_per_frame = double(step) / 4294967296.0;
     int widening = 0;
-    while (is_sinc(kernel) && widening + 1 < kWidenings &&
-           source_per_frame > width_of(widening) && taps_of(kernel, widening + 1) <= kMaxTaps) {
+    while (is_sinc(kernel) && widening + 1 < kWidenings && source_per_frame > width_of(widening) &&
+           taps_of(kernel, widening + 1) <= kMaxTaps) {
         ++widening;
     }
     return widening;

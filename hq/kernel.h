@@ -28,7 +28,7 @@ enum class Kernel {
 };
 
 inline constexpr std::array kKernels{Kernel::kNearest, Kernel::kLinear, Kernel::kCubic,
-                                       Kernel::kSinc8,   Kernel::kSinc16, Kernel::kSinc32};
+                                     Kernel::kSinc8,   Kernel::kSinc16, Kernel::kSinc32};
 
 // The kernel's name as the command line and the figures give it: "nearest", "linear", "cubic",
 // "sinc8", "sinc16", "sinc32".

@@ -85,7 +85,7 @@ void Voice::mix(Kernel kind, Out out, int frames, int end_fade_frames) {
             const uint64_t shift = uint64_t(origin) << kFractionBits;
             uint64_t local = position_ + shift;
             interpolate_and_add(copy.data(), local, step_, kernel, out.left, out.right, n,
-                                   {from.left, from.right, slope.left, slope.right});
+                                {from.left, from.right, slope.left, slope.right});
             position_ = local - shift;
         } else {
             position_ += step_ * uint64_t(n);
@@ -94,7 +94,7 @@ void Voice::mix(Kernel kind, Out out, int frames, int end_fade_frames) {
             ramp_left_ -= n;
             gain_ = ramp_left_ == 0 ? target_
                                     : Gains{gain_.left + delta_.left * float(n),
-                                              gain_.right + delta_.right * float(n)};
+                                            gain_.right + delta_.right * float(n)};
         }
         frames -= n;
         out.left += n;

@@ -101,8 +101,8 @@ double sample_amplitude(const ToneCase& t) {
 
 Measured measure(const ToneCase& t, hq::Kernel kernel) {
     const auto module = looped_sine_module(t.length_bytes, t.cycles, t.note);
-    const double step = channel_step(module, hq::sequencer_rate_hz(t.rate_hz)) /
-                        hq::frames_per_sample(t.rate_hz);
+    const double step =
+        channel_step(module, hq::sequencer_rate_hz(t.rate_hz)) / hq::frames_per_sample(t.rate_hz);
     const size_t skip = t.rate_hz / 10;
     const auto frames = render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, skip + kFrames);
     const std::vector<double> left = side(frames, 0);
@@ -200,9 +200,8 @@ TEST(WidthLadder, NoNoteLosesMoreThan3DbBelow08OfTheOutputsNyquistFrequency) {
     for (const uint32_t rate : {48000u, 22050u}) {
         double worst = 0;
         for (uint8_t note = 1; note <= 72; ++note) {
-            const double step =
-                channel_step(sine_module(64, note), hq::sequencer_rate_hz(rate)) /
-                hq::frames_per_sample(rate);
+            const double step = channel_step(sine_module(64, note), hq::sequencer_rate_hz(rate)) /
+                                hq::frames_per_sample(rate);
             const auto cycles = size_t(0.4 * 64 / step);
             if (step <= 1 || cycles == 0) {
                 continue;
@@ -218,8 +217,9 @@ TEST(WidthLadder, NoNoteLosesMoreThan3DbBelow08OfTheOutputsNyquistFrequency) {
 
 // The figures of hq/README.md for every kernel: the passband at 0.8, 0.9 and 0.95 of the
 // sample's Nyquist frequency, and the strongest image over low and middle notes (read slower
-// than the output rate) for the 4-byte tone and for a 3-byte one (a tone at two thirds of the sample's Nyquist
-// frequency, whose first image lies at four thirds of it, inside the kernels' transition).
+// than the output rate) for the 4-byte tone and for a 3-byte one (a tone at two thirds of the
+// sample's Nyquist frequency, whose first image lies at four thirds of it, inside the kernels'
+// transition).
 TEST(FilterFigures, EveryKernel) {
     for (const hq::Kernel kernel : hq::kKernels) {
         double worst4 = -300;
@@ -230,12 +230,12 @@ TEST(FilterFigures, EveryKernel) {
                 worst3 = std::max(worst3, measure({rate, 3, 1, note}, kernel).worst_db);
             }
         }
-        std::printf("%-7s passband %.2f %.2f %.2f dB; images of a 4-byte tone %.1f dB, of a "
-                    "3-byte tone %.1f dB\n",
-                    std::string(hq::kernel_name(kernel)).c_str(),
-                    measure({48000, 5, 2, 37}, kernel).tone_db,
-                    measure({48000, 20, 9, 37}, kernel).tone_db,
-                    measure({48000, 40, 19, 37}, kernel).tone_db, worst4, worst3);
+        std::printf(
+            "%-7s passband %.2f %.2f %.2f dB; images of a 4-byte tone %.1f dB, of a "
+            "3-byte tone %.1f dB\n",
+            std::string(hq::kernel_name(kernel)).c_str(),
+            measure({48000, 5, 2, 37}, kernel).tone_db, measure({48000, 20, 9, 37}, kernel).tone_db,
+            measure({48000, 40, 19, 37}, kernel).tone_db, worst4, worst3);
     }
 }
 

@@ -55,8 +55,8 @@ inline std::vector<uint8_t> looped_sine_module(size_t length_bytes, size_t cycle
     b.amplification = 128;
     std::vector<int8_t> data(length_bytes);
     for (size_t i = 0; i < data.size(); ++i) {
-        data[i] = int8_t(std::lround(127 * std::sin(2 * std::numbers::pi * double(i * cycles) /
-                                                    double(length_bytes))));
+        data[i] = int8_t(std::lround(
+            127 * std::sin(2 * std::numbers::pi * double(i * cycles) / double(length_bytes))));
     }
     const uint8_t s =
         b.add_sample({.data = data, .loop_start = 0, .loop_end = uint16_t(data.size())});

@@ -54,7 +54,8 @@ TEST(Kernels, EveryRowSumsToOneAndCubicAndLinearPassThroughTheSamples) {
             for (uint32_t phase = 0; phase < hq::kPhases; phase += 37) {
                 const float* w = table.row(phase);
                 EXPECT_NEAR(std::accumulate(w, w + taps, 0.0), 1.0, 1e-6) << phase;
-                EXPECT_NEAR(std::accumulate(w + taps, w + 2 * taps, 0.0), 0.0, 1e-6) << phase;
+                EXPECT_NEAR(std::accumulate(w + taps, w + ptrdiff_t{2} * taps, 0.0), 0.0, 1e-6)
+                    << phase;
             }
             const float* last = table.row(hq::kPhases - 1);
             const float* first = table.row(0);
