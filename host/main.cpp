@@ -2,6 +2,7 @@
 // window when one can be opened, headless otherwise.
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -80,9 +81,7 @@ int finish_text(host::OutputStream& out, int status) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_command(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const base::Result<host::ParsedOptions> parsed = host::parse_options(args);
     if (!parsed) {
@@ -118,4 +117,16 @@ int main(int argc, char** argv) {
     host::OutputStream text_out("-");
     int status = run(options, text_out);
     return finish_text(text_out, status);
+}
+
+}  // namespace
+
+// Running out of memory ends the program with a message, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return run_command(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "intro: " << e.what() << '\n';
+        return 1;
+    }
 }

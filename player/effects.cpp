@@ -8,7 +8,7 @@
 namespace {
 
 // Half a sine wave, 255 x sin(pi i / 32); the phase's bit 7 gives the sign.
-constexpr std::array<uint8_t, 32> seq_sine_table{
+constexpr std::array<uint8_t, 32> kSeqSineTable{
     0,   25,  50,  74,  98,  120, 142, 162, 180, 197, 212, 225, 236, 244, 250, 254,
     255, 254, 250, 244, 236, 225, 212, 197, 180, 162, 142, 120, 98,  74,  50,  25};
 
@@ -93,7 +93,7 @@ void tone_portamento(Channel& channel, uint8_t speed) {
 // The signed offset of a wave at `phase` after it moves by 4x, scaled by y / divisor.
 int wave_offset(uint8_t& phase, uint8_t xy, int divisor) {
     phase = uint8_t(phase + 4 * high(xy));
-    const int a = seq_sine_table[(phase >> 2) % 32] * low(xy) / divisor;
+    const int a = kSeqSineTable[(phase >> 2) % 32] * low(xy) / divisor;
     return (phase & 0x80) ? -a : a;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<int16_t, 72> seq_period_table{
+constexpr std::array<int16_t, 72> kSeqPeriodTable{
     1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960, 906,  //
     856,  808,  762,  720,  678,  640,  604,  570,  538,  508,  480, 453,  //
     428,  404,  381,  360,  339,  320,  302,  285,  269,  254,  240, 226,  //
@@ -23,7 +23,7 @@ constexpr int16_t kHighestPeriod = 1712;
 // and anything above 72) take the nearest note of the table: 1 or 72.
 int16_t seq_note_period(uint16_t note, uint16_t base_rate) {
     const uint16_t index = uint16_t(std::clamp<uint16_t>(note, 1, 72) - 1);
-    const uint32_t product = uint32_t(seq_period_table[index]) * 8363;
+    const uint32_t product = uint32_t(kSeqPeriodTable[index]) * 8363;
     if ((product >> 16) >= base_rate) {
         return kHighestPeriod;
     }

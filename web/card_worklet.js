@@ -22,6 +22,7 @@ class CardOutput extends AudioWorkletProcessor {
   receive(message) {
     if (message.type === 'tally') {
       this.port.postMessage({type: 'tally', received: this.received, starved: this.starvedQuanta,
+                             playedSeconds: this.playedSeconds,
                              first: this.first.slice(0, Math.min(this.received, kKeptForCheck))});
       return;
     }

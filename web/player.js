@@ -15,9 +15,16 @@ const {player} = await loadStarfield();
 const mute = muteButton($('mute'));
 let sound = null, playing = null;
 // What the web tests read (web/README.md, "Test hooks").
-window.starfieldTest = {sound: null, status: ''};
+window.starfieldTest = {sound: null};
 
 $('keys').textContent = player.keyHelp();
+// A query parameter the page does not know gets dsmplay's message; the page plays on.
+showError(player.configure(location.search));
+
+function showError(message) {
+  $('error').textContent = message;
+  $('error').hidden = message === '';
+}
 
 function showStatus(line, levels) {
   $('status').textContent = line;
@@ -25,7 +32,6 @@ function showStatus(line, levels) {
   while (bars.children.length < levels.length) bars.append(document.createElement('span'));
   while (bars.children.length > levels.length) bars.lastChild.remove();
   levels.forEach((level, channel) => { bars.children[channel].style.height = `${level / 64 * 100}%`; });
-  window.starfieldTest.status = line;
 }
 
 async function stop() {
@@ -36,12 +42,11 @@ async function stop() {
 
 async function play(name, bytes) {
   await stop();
-  $('error').hidden = true;
+  showError('');
   $('outcome').textContent = '';
   const fault = player.load(name, bytes);
   if (fault) {
-    $('error').textContent = fault;
-    $('error').hidden = false;
+    showError(fault);
     page.dataset.state = 'refused';
     return;
   }

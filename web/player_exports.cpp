@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "host/cli/parser.h"
 #include "intro/intro.h"
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 #include "web/player_session.h"
 
 namespace {
@@ -23,6 +24,14 @@ std::string& message() {
 }  // namespace
 
 extern "C" {
+
+// "" when the page's query (location.search) is good, else dsmplay's message for it, as the
+// command line gives it. The page takes no parameters yet, so each one is an unknown option.
+EMSCRIPTEN_KEEPALIVE const char* player_configure(const char* query) {
+    const base::Result<cli::Parsed> parsed = cli::parse_query({}, query);
+    message() = parsed ? "" : cli::usage_error("dsmplay", parsed.error());
+    return message().c_str();
+}
 
 // "" when the module can play, else dsmplay's message for it.
 EMSCRIPTEN_KEEPALIVE const char* player_load(const char* name, const uint8_t* bytes, size_t size) {
@@ -59,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
-    return playback::live_key_help.data();
+    return playback::kLiveKeyHelp.data();
 }
 
 }  // extern "C"

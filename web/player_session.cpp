@@ -1,7 +1,7 @@
 #include "web/player_session.h"
 
 #include "hq/hq_mixer.h"
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 #include "playback/messages.h"
 #include "playback/song_check.h"
 #include "web/browser.h"
@@ -32,7 +32,7 @@ class PlayerSession::Page final : public playback::LiveFrontEnd {
         std::vector<playback::LiveKey> keys(keys_.begin(), keys_.end());
         keys_.clear();
         if (stop_asked()) {
-            keys.push_back(playback::LiveKey::Quit);
+            keys.push_back(playback::LiveKey::kQuit);
         }
         return keys;
     }

@@ -1,6 +1,6 @@
 // The player page: a module from a file the listener opened or dropped (DSM, or MOD converted
 // by import/), checked as dsmplay checks it, then played live by the playback library's loops
-// (playback/live_play.h) with dsmplay's status and keys, paced by the page's sound.
+// (playback/live/play.h) with dsmplay's status and keys, paced by the page's sound.
 //
 //     PlayerSession player;
 //     if (auto loaded = player.load(name, bytes); !loaded) show(loaded.error().message);
@@ -16,8 +16,8 @@
 
 #include "base/result.h"
 #include "import/mod_convert.h"
-#include "playback/live_keys.h"
-#include "playback/live_options.h"
+#include "playback/live/keys.h"
+#include "playback/live/options.h"
 
 namespace web {
 

@@ -38,7 +38,8 @@ export async function openSound() {
     // What reaches the speaker after the worklet: the context's own buffering.
     outputLatencySeconds() { return (context.outputLatency || 0) + context.baseLatency; },
     setMuted(muted) { gain.gain.value = muted ? 0 : 1; },
-    // What the worklet received: the count of bytes and the first of them.
+    // What the worklet received (the count of the card's bytes and the first of them) and how
+    // many seconds of sound it has played.
     tally() { return new Promise((resolve) => { pendingTally = resolve; node.port.postMessage({type: 'tally'}); }); },
     close() { return context.close(); },
   };

@@ -90,6 +90,8 @@ export async function loadStarfield({headless = false} = {}) {
   };
 
   const player = {
+    // The page's query (location.search): '' when it is good, else dsmplay's message for it.
+    configure: (query) => withString(query, (pointer) => text(module._player_configure(pointer))),
     // '' when the module can play, else dsmplay's message for it.
     load: (name, bytes) =>
       withString(name, (namePointer) =>

@@ -1,7 +1,7 @@
 // The keys of live playback, as a terminal sends them.
 #include <gtest/gtest.h>
 
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 
 namespace playback {
 namespace {
@@ -21,11 +21,11 @@ using K = LiveKey;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LiveKeys,
-    testing::Values(KeysCase{"n", {K::NextOrder}}, KeysCase{"p", {K::PreviousOrder}},
-                    KeysCase{"\x1b[C\x1b[D", {K::NextOrder, K::PreviousOrder}},
-                    KeysCase{"\x1b[A\x1b[B\x1b[B", {K::VolumeUp, K::VolumeDown, K::VolumeDown}},
-                    KeysCase{"++-", {K::TempoUp, K::TempoUp, K::TempoDown}},
-                    KeysCase{"x\x1b[Zq", {K::Quit}}, KeysCase{"\x1b", {K::Quit}},
+    testing::Values(KeysCase{"n", {K::kNextOrder}}, KeysCase{"p", {K::kPreviousOrder}},
+                    KeysCase{"\x1b[C\x1b[D", {K::kNextOrder, K::kPreviousOrder}},
+                    KeysCase{"\x1b[A\x1b[B\x1b[B", {K::kVolumeUp, K::kVolumeDown, K::kVolumeDown}},
+                    KeysCase{"++-", {K::kTempoUp, K::kTempoUp, K::kTempoDown}},
+                    KeysCase{"x\x1b[Zq", {K::kQuit}}, KeysCase{"\x1b", {K::kQuit}},
                     KeysCase{"", {}}));
 
 }  // namespace

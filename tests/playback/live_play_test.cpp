@@ -1,13 +1,13 @@
 // The live loops with a front end of our own: a host clock that moves only when the loop waits,
 // a sound output whose queue the test decides, keys at given times, and a record of what the
 // loops did. The song is short so that the loops run to their end in a blink.
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "playback/live_session.h"
+#include "playback/live/session.h"
 #include "playback/messages.h"
 #include "playback/offline_song.h"
 #include "tests/player/module_builder.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kHqRateHz = 48000;
 // One pattern of 64 rows at speed 1 and tempo 255: 64 ticks of 470 frames at 48,000 Hz.
-constexpr uint64_t kPassFrames = 64 * 470;
+constexpr uint64_t kPassFrames = uint64_t{64} * 470;
 constexpr double kPassSeconds = double(kPassFrames) / kHqRateHz;
 constexpr size_t kChunkFrames = kHqRateHz / 200;
 
@@ -132,11 +132,11 @@ TEST(HqLivePlay, KeysActBetweenChunksAndQuitEndsThePlay) {
     bool slowed = false;
     front_end.keys_at = [&](double now) -> std::vector<LiveKey> {
         if (now >= 0.3) {
-            return {LiveKey::Quit};
+            return {LiveKey::kQuit};
         }
         if (now >= 0.2 && !slowed) {
             slowed = true;
-            return {LiveKey::TempoDown};
+            return {LiveKey::kTempoDown};
         }
         return {};
     };
@@ -172,7 +172,7 @@ TEST(CardLivePlay, QuitEndsThePlay) {
     const std::vector<uint8_t> module = short_song();
     FakeFrontEnd front_end;
     front_end.keys_at = [](double now) {
-        return now >= 0.25 ? std::vector<LiveKey>{LiveKey::Quit} : std::vector<LiveKey>{};
+        return now >= 0.25 ? std::vector<LiveKey>{LiveKey::kQuit} : std::vector<LiveKey>{};
     };
     const auto heard = play_on_card({.file_name = "short.dsm", .module = module}, front_end);
     ASSERT_TRUE(heard) << heard.error().message;

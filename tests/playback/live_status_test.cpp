@@ -1,7 +1,7 @@
 // The status line of live playback.
 #include <gtest/gtest.h>
 
-#include "playback/live_status.h"
+#include "playback/live/status.h"
 
 namespace playback {
 namespace {

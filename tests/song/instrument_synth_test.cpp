@@ -62,35 +62,35 @@ TEST_P(SustainingInstruments, ReachTheLoopStartAlikeFirstTimeAndOnEveryRepeat) {
 }
 
 Instrument with_chorus() {
-    Instrument in = looped(Wave::saw);
+    Instrument in = looped(Wave::kSaw);
     in.chorus_cycles = 1;
     in.chorus_level = 0.5;
     return in;
 }
 
 Instrument with_pwm() {
-    Instrument in = looped(Wave::pulse);
+    Instrument in = looped(Wave::kPulse);
     in.pwm_depth = 0.3;
     return in;
 }
 
 INSTANTIATE_TEST_SUITE_P(Waves, SustainingInstruments,
-                         ::testing::Values(LoopCase{"saw", looped(Wave::saw)},
-                                           LoopCase{"square", looped(Wave::square)},
-                                           LoopCase{"triangle", looped(Wave::triangle)},
-                                           LoopCase{"sine", looped(Wave::sine)},
+                         ::testing::Values(LoopCase{"saw", looped(Wave::kSaw)},
+                                           LoopCase{"square", looped(Wave::kSquare)},
+                                           LoopCase{"triangle", looped(Wave::kTriangle)},
+                                           LoopCase{"sine", looped(Wave::kSine)},
                                            LoopCase{"chorus", with_chorus()},
                                            LoopCase{"pwm", with_pwm()}));
 
 TEST(InstrumentSynth, SettledCyclesRepeatExactly) {
-    const SampleData s = synthesise(looped(Wave::square));
+    const SampleData s = synthesise(looped(Wave::kSquare));
     for (size_t i = s.loop_start; i + 32 < s.loop_end; ++i) {
         ASSERT_EQ(s.bytes[i], s.bytes[i + 32]) << i;
     }
 }
 
 TEST(InstrumentSynth, ASineOfThirtyTwoSamplesCrossesZeroTwicePerCycle) {
-    Instrument in = looped(Wave::sine);
+    Instrument in = looped(Wave::kSine);
     in.tone_env = {0, 0, 1};
     const SampleData s = synthesise(in);
     int crossings = 0;

@@ -12,16 +12,45 @@ import {openPage, webSession} from './browser.mjs';
 const [intro, dsmplay] = process.argv.slice(2).map((path) => resolve(path));
 const session = await webSession();
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]"
-function parse(line) {
-  const match = /^order (\d+)\/(\d+) pattern (\d+) row (\d+) speed (\d+) tempo (\d+) vol (\d+) (\d+):([\d.]+) \[(.*)\]$/.exec(line);
-  assert.ok(match, `status line: ${line}`);
-  return {order: Number(match[1]), row: Number(match[4]), tempo: Number(match[6]),
-          volume: Number(match[7]), seconds: Number(match[8]) * 60 + Number(match[9]),
-          levels: match[10]};
+// "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]", as the page shows it.
+const kStatusLine =
+    /^order (\d+)\/(\d+) pattern (\d+) row (\d+) speed (\d+) tempo (\d+) vol (\d+) (\d+):([\d.]+) \[(.*)\]$/;
+
+// The page's status line, read as it changes, once its `field` has passed `above` or `below`
+// (with neither, the first line there is); the timeout only bounds a failure.
+async function statusWhen(page, {field = 'seconds', above = null, below = null} = {}) {
+  try {
+    const handle = await page.waitForFunction((pattern, field, above, below) => {
+      const match = new RegExp(pattern).exec(document.getElementById('status').textContent);
+      if (!match) return false;
+      const status = {order: Number(match[1]), row: Number(match[4]), tempo: Number(match[6]),
+                      volume: Number(match[7]), seconds: Number(match[8]) * 60 + Number(match[9]),
+                      levels: match[10]};
+      status.position = status.row + 64 * status.order;
+      const passed = (above === null || status[field] > above) && (below === null || status[field] < below);
+      return passed ? status : false;
+    }, {polling: 'mutation', timeout: 10000}, kStatusLine.source, field, above, below);
+    return await handle.jsonValue();
+  } catch (error) {
+    const line = await page.$eval('#status', (e) => e.textContent);
+    assert.fail(`no status line with ${field} above ${above} and below ${below}: '${line}' (${error.message})`);
+  }
 }
-const status = (page) => page.evaluate(() => window.starfieldTest.status);
+
+// What the worklet has received and played.
+const tally = (page) => page.evaluate(async () => {
+  const {received, playedSeconds} = await window.starfieldTest.sound.tally();
+  return {received, playedSeconds};
+});
+
+// The song's time on the status line follows the sound the worklet has played, whatever the pace
+// at which the page runs: it differs by the status line's step and the sound queued at most.
+async function assertStatusFollowsSound(page) {
+  const status = await statusWhen(page, {above: 1.5});
+  const played = (await tally(page)).playedSeconds;
+  assert.ok(Math.abs(status.seconds - played) < 0.3, `${status.seconds} s shown, ${played} s played`);
+  return status;
+}
 
 // The player page, once its code has loaded.
 async function openPlayer() {
@@ -33,28 +62,24 @@ async function openPlayer() {
 test('the built-in song plays with its status advancing and the keys working', async () => {
   const page = await openPlayer();
   await page.click('#builtin');
-  await page.waitForFunction(() => window.starfieldTest.status, {timeout: 10000});
-  await sleep(1000);
-  const first = parse(await status(page));
-  await sleep(1500);
-  const later = parse(await status(page));
-  assert.ok(later.seconds - first.seconds > 1.2 && later.seconds - first.seconds < 1.8,
-            `${first.seconds} s then ${later.seconds} s`);
-  assert.notEqual(later.row + 64 * later.order, first.row + 64 * first.order);
+  const first = await statusWhen(page, {above: 0});  // once the song has begun
+  const later = await assertStatusFollowsSound(page);
+  assert.ok((await statusWhen(page, {field: 'position', above: first.position})).seconds > first.seconds);
   assert.equal(later.levels.length, 4);  // the song's four channels
   assert.equal(await page.$$eval('#levels span', (bars) => bars.length), 4);
 
   await page.keyboard.press('ArrowRight');  // next order
-  await sleep(400);
-  assert.ok(parse(await status(page)).order > later.order);
+  await statusWhen(page, {field: 'order', above: later.order});
   await page.keyboard.press('ArrowDown');  // volume down
-  await sleep(400);
-  assert.ok(parse(await status(page)).volume < later.volume);
+  await statusWhen(page, {field: 'volume', below: later.volume});
   await page.keyboard.press('KeyQ');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
   assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
-  const tally = await page.evaluate(async () => (await window.starfieldTest.sound.tally()).received);
-  assert.ok(tally > 3 * 22000, `${tally} bytes reached the worklet`);
+  // The card's bytes at its rate: what was played and what is queued.
+  const {received, playedSeconds} = await tally(page);
+  const receivedSeconds = received / 22050;
+  assert.ok(receivedSeconds > playedSeconds - 0.1 && receivedSeconds < playedSeconds + 0.5,
+            `${received} bytes reached the worklet, ${playedSeconds} s played`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -63,23 +88,31 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
   const page = await openPlayer();
   await page.click('#hq');
   await page.click('#builtin');
-  await page.waitForFunction(() => window.starfieldTest.status, {timeout: 10000});
-  await sleep(800);
-  const first = parse(await status(page));
-  await sleep(1500);
-  const later = parse(await status(page));
-  assert.ok(later.seconds - first.seconds > 1.2 && later.seconds - first.seconds < 1.8,
-            `${first.seconds} s then ${later.seconds} s`);
+  const later = await assertStatusFollowsSound(page);
   assert.equal(later.levels.length, 4);
   // The sound is the mix's, not the card's: the worklet was handed no card bytes.
-  assert.equal(await page.evaluate(async () => (await window.starfieldTest.sound.tally()).received), 0);
+  assert.equal((await tally(page)).received, 0);
   assert.ok(await page.evaluate(() => window.starfieldTest.sound.queuedSeconds()) > 0.01);
   await page.keyboard.press('n');
-  await sleep(400);
-  assert.ok(parse(await status(page)).order > later.order);
+  await statusWhen(page, {field: 'order', above: later.order});
   await page.keyboard.press('q');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
   assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('another song stops the one playing and starts from its beginning', async () => {
+  const page = await openPlayer();
+  await page.click('#builtin');
+  await statusWhen(page, {above: 1});
+  await page.click('#builtin');
+  // The second song plays from 0:00, and the first one's outcome is not shown.
+  await statusWhen(page, {below: 0.5});
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+  assert.equal(await page.$eval('#outcome', (e) => e.textContent), '');
+  await page.keyboard.press('q');
+  await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -117,11 +150,8 @@ test('a MOD file plays through its conversion, its status in its own orders and 
   execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'});  // dsmplay takes it too
   const page = await openPlayer();
   await (await page.$('#file')).uploadFile(file);
-  await page.waitForFunction(() => window.starfieldTest.status, {timeout: 10000});
-  await sleep(1000);
-  const now = parse(await status(page));
+  const now = await statusWhen(page, {above: 0.5});
   assert.equal(now.levels.length, 4);
-  assert.ok(now.seconds > 0.5);
   await page.keyboard.press('q');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
   assert.match(await page.$eval('#outcome', (e) => e.textContent), /^small\.mod: played \d+\.\d s$/);
@@ -161,6 +191,26 @@ test('a file that is not a playable module gets dsmplay\'s message', async () =>
     assert.equal(shown, dsmplayMessage(name));
     await page.evaluate(() => { document.documentElement.dataset.state = 'ready'; });
   }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a query parameter the page does not know gets dsmplay\'s message, visibly', async () => {
+  const page = await openPage(session.browser, `${session.site.url}player.html?bogus=1`);
+  await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
+  const shown = await page.$eval('#error', (element) => ({
+    text: element.innerText,
+    visible: element.checkVisibility() && element.getBoundingClientRect().height > 0,
+  }));
+  let expected = '';
+  try {
+    execFileSync(dsmplay, ['--bogus=1'], {stdio: 'pipe'});
+  } catch (error) {
+    assert.equal(error.status, 2);
+    expected = error.stderr.toString().trimEnd();
+  }
+  assert.equal(shown.text, expected);
+  assert.ok(shown.visible, 'the message is on the page');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -1,9 +1,11 @@
-// The show page in real time after a click: about 70 frames a second, the card's bytes reach
-// the audio worklet in order, keys reach the program, and the console stays clean.
+// The show page in real time after a click: a frame at every retrace, the virtual clock held to
+// the sound, the card's bytes reach the audio worklet in order, keys reach the program, and the
+// console stays clean. The tests wait for the virtual clock and for the page's events, never
+// for the wall clock, so that a busy machine slows them without failing them.
 // Usage: node show_live_test.mjs INTRO_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {existsSync, readFileSync, readdirSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
@@ -23,68 +25,99 @@ function native(seconds) {
   return {card: bytes.subarray(data + 8), report: JSON.parse(readFileSync(report, 'utf8'))};
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The VGA's retrace rate: its 25.175 MHz dot clock over frames of 800 x 449 dots.
+const kRetraceHz = 25175000 / (800 * 449);
 
-test('after a click the show runs at the retrace rate with its sound in the worklet', async () => {
+// The live run's virtual clock, once it has passed `seconds`; the timeout only bounds a failure.
+async function virtualSecondsPast(page, seconds) {
+  await page.waitForFunction((past) => window.starfieldTest.virtualSeconds() > past, {timeout: 30000},
+                             seconds);
+  return page.evaluate(() => window.starfieldTest.virtualSeconds());
+}
+
+// The run's retraces, virtual clock and the sound its worklet played, read at one moment.
+const clocks = (page) => page.evaluate(async () => {
+  const {received, first, playedSeconds} = await window.starfieldTest.sound.tally();
+  return {retraces: window.starfieldTest.retraces(), seconds: window.starfieldTest.virtualSeconds(),
+          received, first: Array.from(first), playedSeconds};
+});
+
+test('after a click the show runs paced by its sound, the card\'s bytes in the worklet', async () => {
   const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
   await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
   assert.equal(await page.$eval('#message', (e) => e.textContent), 'click or press a key to start');
   await page.mouse.click(200, 200);
   await page.waitForSelector('html[data-state="running"]');
-  await sleep(1500);
-  const [frames0, host0] = await page.evaluate(() => [window.starfieldTest.retraces(), performance.now()]);
-  await sleep(3000);
-  const [frames1, host1, virtual1] = await page.evaluate(
-      () => [window.starfieldTest.retraces(), performance.now(), window.starfieldTest.virtualSeconds()]);
-  const rate = (frames1 - frames0) / ((host1 - host0) / 1000);
-  assert.ok(rate > 63 && rate < 77, `${rate.toFixed(1)} frames per second`);
+  await virtualSecondsPast(page, 3);  // the music has begun at about 2.3 s
+  const before = await clocks(page);
+  assert.ok(before.playedSeconds > 0, 'the music has begun');
+  await virtualSecondsPast(page, before.seconds + 3);
+  const after = await clocks(page);
+  // One frame kept per retrace of the virtual VGA.
+  const rate = (after.retraces - before.retraces) / (after.seconds - before.seconds);
+  assert.ok(Math.abs(rate - kRetraceHz) < 1, `${rate.toFixed(2)} retraces per virtual second`);
+  // The virtual clock is held to the sound: it ran on as far as the worklet played, give or take
+  // what the queue took up or gave back (at most a quarter of a second of catching up), where a
+  // machine running as fast as it can would have left the sound seconds behind.
+  const ran = after.seconds - before.seconds, played = after.playedSeconds - before.playedSeconds;
+  assert.ok(Math.abs(ran - played) < 0.4, `${ran.toFixed(2)} s ran, ${played.toFixed(2)} s played`);
 
-  const tally = await page.evaluate(async () => {
-    const t = await window.starfieldTest.sound.tally();
-    return {received: t.received, first: Array.from(t.first), seconds: window.starfieldTest.virtualSeconds()};
-  });
-  const expected = native(tally.seconds);
+  const expected = native(after.seconds);
   // The worklet may have been handed a retrace's bytes more or less than the report counted.
-  assert.ok(Math.abs(tally.received - expected.report.card_bytes_played) < 800,
-            `${tally.received} bytes received, the card played ${expected.report.card_bytes_played}`);
-  assert.ok(tally.first.length >= 4000);
-  assert.deepEqual(tally.first, Array.from(expected.card.subarray(0, tally.first.length)));
-  assert.ok(virtual1 > 4 && virtual1 < 7, `virtual clock at ${virtual1} s after 4.5 s`);
+  assert.ok(Math.abs(after.received - expected.report.card_bytes_played) < 800,
+            `${after.received} bytes received, the card played ${expected.report.card_bytes_played}`);
+  assert.ok(after.first.length >= 4000);
+  assert.deepEqual(after.first, Array.from(expected.card.subarray(0, after.first.length)));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// The next file the browser saves into `folder`, once it is complete.
+async function nextDownload(page, folder) {
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder,
+                                                    eventsEnabled: true});
+  const files = new Map();
+  client.on('Browser.downloadWillBegin', (event) => files.set(event.guid, event.suggestedFilename));
+  return new Promise((resolve) => {
+    client.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve(join(folder, files.get(event.guid)));
+    });
+  });
+}
 
 test('a key ends the show, the DOS screen stays and the show can run again', async () => {
   const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
   await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
   await page.keyboard.press('Enter');  // the gesture that starts it is not passed on
   await page.waitForSelector('html[data-state="running"]');
-  await sleep(2500);
+  await virtualSecondsPast(page, 2.5);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'running');
   await page.keyboard.press('KeyQ');
   await page.waitForSelector('html[data-state="ended"]', {timeout: 10000});
   // The last frame shown is text mode (640 x 400) and the button offers another run.
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [640, 400]);
   assert.equal(await page.$eval('#again', (b) => b.hidden), false);
+  // At 4:3 in whole multiples of its width: 800 x 600 leaves a box of about 800 x 560, which
+  // takes it once; 1400 x 1100 twice.
+  const canvasSize = () => page.$eval('#canvas', (c) => [c.style.width, c.style.height]);
+  assert.deepEqual(await canvasSize(), ['640px', '480px']);
+  await page.setViewport({width: 1400, height: 1100});
+  await page.waitForFunction(() => document.getElementById('canvas').style.width !== '640px');
+  assert.deepEqual(await canvasSize(), ['1280px', '960px']);
   // The screenshot button saves the canvas as a PNG at the screen's own size.
-  const downloads = join(session.scratch, 'downloads');
-  const client = await page.createCDPSession();
-  await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  const saved = nextDownload(page, join(session.scratch, 'downloads'));
   await page.click('#screenshot');
-  let saved = [];
-  for (let tries = 0; tries < 50 && !saved.some((name) => name.endsWith('.png')); ++tries) {
-    await sleep(100);
-    saved = existsSync(downloads) ? readdirSync(downloads) : [];
-  }
-  const png = readFileSync(join(downloads, saved.find((name) => name.endsWith('.png'))));
+  const file = await saved;
+  assert.match(file, /starfield-.*\.png$/);
+  const png = readFileSync(file);
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 400]);
   await page.click('#again');
   await page.waitForSelector('html[data-state="running"]');
-  await sleep(500);  // the new run counts its retraces afresh
-  const frames = await page.evaluate(() => window.starfieldTest.retraces());
-  await sleep(1000);
-  const more = await page.evaluate(() => window.starfieldTest.retraces()) - frames;
-  assert.ok(more > 50 && more < 90, `${more} retraces in a second`);
+  // The new run counts its retraces afresh.
+  const seconds = await virtualSecondsPast(page, 1);
+  const retraces = await page.evaluate(() => window.starfieldTest.retraces());
+  assert.ok(Math.abs(retraces - seconds * kRetraceHz) < 3, `${retraces} retraces in ${seconds} s`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

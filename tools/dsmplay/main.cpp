@@ -64,19 +64,7 @@ base::Result<void> song_command(const Options& options) {
         return base::Error{input_name(options) + ": " + fits.error().message};
     }
     if (options.mode == Mode::kLive) {
-        const playback::LiveOptions live{
-            .file_name = input_name(options),
-            .module = song->dsm,
-            .origin = song->from_mod ? &song->from_mod->origin : nullptr,
-            .mixing_rate_hz = mixing_rate_hz(options),
-            .repeat = options.repeat,
-            .quiet = options.quiet,
-            .verbose = options.verbose};
-        std::optional<hq::Settings> hq;
-        if (options.hq) {
-            hq = hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
-        }
-        return play_live(live, hq);
+        return play_live(options, input_name(options), *song);
     }
     return offline_command(options, *song);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum class Wave { sine, triangle, saw, square, pulse };
+enum class Wave { kSine, kTriangle, kSaw, kSquare, kPulse };
 
 // Attack, decay to a sustain level, then hold: the shape of one part's loudness.
 struct Envelope {
@@ -29,7 +29,7 @@ struct Instrument {
 
     // The tone: a fixed pitch of rate / cycle_samples, or a pitch sweep in Hz.
     double tone_level = 0;
-    Wave wave = Wave::sine;
+    Wave wave = Wave::kSine;
     double duty = 0.5;      // pulse width, 0 to 1
     double pwm_depth = 0;   // pulse width swing over one loop
     int cycle_samples = 0;  // 0 when the pitch sweeps

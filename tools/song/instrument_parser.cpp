@@ -12,11 +12,11 @@ constexpr double kMaxMs = 10000;
 constexpr double kMaxHz = 32000;
 
 Wave parse_wave(const std::string& word, int line) {
-    static const std::map<std::string, Wave> kWaves = {{"sine", Wave::sine},
-                                                       {"triangle", Wave::triangle},
-                                                       {"saw", Wave::saw},
-                                                       {"square", Wave::square},
-                                                       {"pulse", Wave::pulse}};
+    static const std::map<std::string, Wave> kWaves = {{"sine", Wave::kSine},
+                                                       {"triangle", Wave::kTriangle},
+                                                       {"saw", Wave::kSaw},
+                                                       {"square", Wave::kSquare},
+                                                       {"pulse", Wave::kPulse}};
     const auto found = kWaves.find(word);
     if (found == kWaves.end()) {
         throw SongError(line,
@@ -123,7 +123,7 @@ void check_instrument(const Instrument& in, int line) {
     if (!looped && (in.chorus_level > 0 || in.pwm_depth > 0)) {
         throw SongError(line, name + "'chorus' and 'pwm' repeat with the loop and need 'loop'");
     }
-    if (in.pwm_depth > 0 && in.wave != Wave::pulse) {
+    if (in.pwm_depth > 0 && in.wave != Wave::kPulse) {
         throw SongError(line, name + "'pwm' needs the pulse wave");
     }
     if (in.pwm_depth > 0 && (in.duty - in.pwm_depth < 0.01 || in.duty + in.pwm_depth > 0.99)) {

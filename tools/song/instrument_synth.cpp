@@ -41,7 +41,7 @@ double settle_ms(const Envelope& env) {
 // weighted by a fourth-order low-pass with its corner at harmonic `corner`.
 double wave_at(Wave wave, double phase, int harmonics, double corner, double duty) {
     const double theta = 2 * kPi * phase;
-    if (wave == Wave::sine) {
+    if (wave == Wave::kSine) {
         return synth_sin(theta);
     }
     double sum = 0;
@@ -49,25 +49,25 @@ double wave_at(Wave wave, double phase, int harmonics, double corner, double dut
         const double ratio = k / corner;
         const double weight = 1 / (1 + ratio * ratio * ratio * ratio);
         switch (wave) {
-            case Wave::saw:
+            case Wave::kSaw:
                 sum += weight * (2 / kPi) * synth_sin(k * theta) / k;
                 break;
-            case Wave::square:
+            case Wave::kSquare:
                 if (k % 2 == 1) {
                     sum += weight * (4 / kPi) * synth_sin(k * theta) / k;
                 }
                 break;
-            case Wave::triangle:
+            case Wave::kTriangle:
                 if (k % 2 == 1) {
                     const double sign = (k / 2) % 2 == 0 ? 1 : -1;
                     sum += weight * sign * (8 / (kPi * kPi)) * synth_sin(k * theta) / (k * k);
                 }
                 break;
-            case Wave::pulse:
+            case Wave::kPulse:
                 sum += weight * (4 / (k * kPi)) * synth_sin(k * kPi * duty) *
                        synth_sin(k * (theta - kPi * duty) + kPi / 2);
                 break;
-            case Wave::sine:
+            case Wave::kSine:
                 break;
         }
     }

@@ -11,13 +11,13 @@
 
 namespace {
 
-enum class Block { none, instrument, pattern };
+enum class Block { kNone, kInstrument, kPattern };
 
 class SongReader {
   public:
     void read_line(std::string_view text, int line) {
         line_ = line;
-        if (block_ == Block::pattern && is_row_line(text)) {
+        if (block_ == Block::kPattern && is_row_line(text)) {
             read_row(text);
             return;
         }
@@ -29,11 +29,11 @@ class SongReader {
             return;
         }
         const std::vector<std::string>& w = tokens.words;
-        if (w[0] == "end" && w.size() == 1 && block_ != Block::none) {
+        if (w[0] == "end" && w.size() == 1 && block_ != Block::kNone) {
             end_block();
-        } else if (block_ == Block::instrument) {
+        } else if (block_ == Block::kInstrument) {
             apply_instrument_line(w, song_.instruments[current_ - 1], line);
-        } else if (block_ == Block::pattern) {
+        } else if (block_ == Block::kPattern) {
             throw SongError(line, "a row starts with its number and a '|', such as '04 | ...'");
         } else {
             read_top_level(w);
@@ -41,7 +41,7 @@ class SongReader {
     }
 
     Song finish() {
-        if (block_ != Block::none) {
+        if (block_ != Block::kNone) {
             throw SongError(block_line_, "this block has no 'end'");
         }
         if (song_.patterns.empty()) {
@@ -82,7 +82,7 @@ class SongReader {
                 throw SongError(line_, "an instrument name has room for 36 characters");
             }
             in.name = w[2];
-            open_block(Block::instrument);
+            open_block(Block::kInstrument);
         } else if (key == "pattern") {
             expect_words(w, 3, "pattern NUMBER \"NAME\"");
             channels_fixed_ = true;
@@ -97,7 +97,7 @@ class SongReader {
             pattern.rows.assign(kRowsPerPattern, std::vector<Cell>(song_.channels));
             song_.patterns.push_back(std::move(pattern));
             last_row_ = -1;
-            open_block(Block::pattern);
+            open_block(Block::kPattern);
         } else if (key == "order") {
             if (w.size() < 2) {
                 throw SongError(line_, "'order' needs at least one pattern number");
@@ -189,14 +189,14 @@ class SongReader {
     }
 
     void end_block() {
-        if (block_ == Block::instrument) {
+        if (block_ == Block::kInstrument) {
             check_instrument(song_.instruments[current_ - 1], block_line_);
         }
-        block_ = Block::none;
+        block_ = Block::kNone;
     }
 
     Song song_;
-    Block block_ = Block::none;
+    Block block_ = Block::kNone;
     int line_ = 0;
     int block_line_ = 0;
     std::vector<int> order_lines_;  // the line of each order entry

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 
 namespace dsmplay {
 

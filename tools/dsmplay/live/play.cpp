@@ -1,4 +1,4 @@
-// The terminal's side of live playback (playback/live_play.h runs the song): the sound goes to
+// The terminal's side of live playback (playback/live/play.h runs the song): the sound goes to
 // the host's audio device, the keys come from the terminal, Ctrl-C and SIGTERM quit as the
 // quit key does, and a status line is redrawn in place when standard output is a terminal.
 #include "tools/dsmplay/live/play.h"
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "host/output/interruption.h"
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 #include "playback/messages.h"
 #include "tools/dsmplay/live/audio.h"
 #include "tools/dsmplay/live/keyboard.h"
@@ -47,7 +47,7 @@ class TerminalFrontEnd final : public playback::LiveFrontEnd {
     std::vector<playback::LiveKey> keys() override {
         std::vector<playback::LiveKey> keys = keyboard_.poll();
         if (host::interruption() != 0) {
-            keys.push_back(playback::LiveKey::Quit);
+            keys.push_back(playback::LiveKey::kQuit);
         }
         return keys;
     }
@@ -71,27 +71,33 @@ class TerminalFrontEnd final : public playback::LiveFrontEnd {
 
 }  // namespace
 
-base::Result<void> play_live(const playback::LiveOptions& options,
-                             const std::optional<hq::Settings>& hq) {
+base::Result<void> play_live(const Options& options, const std::string& file_name,
+                             const import::ImportedSong& song) {
+    const playback::LiveOptions live{.file_name = file_name,
+                                     .module = song.dsm,
+                                     .origin = song.from_mod ? &song.from_mod->origin : nullptr,
+                                     .mixing_rate_hz = mixing_rate_hz(options),
+                                     .repeat = options.repeat};
+    const hq::Settings hq{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
-    const auto audio = hq ? std::make_unique<LiveAudio>(hq->rate_hz, options.verbose)
-                          : std::make_unique<LiveAudio>(options.verbose);
+    const auto audio = options.hq ? std::make_unique<LiveAudio>(hq.rate_hz, options.verbose)
+                                  : std::make_unique<LiveAudio>(options.verbose);
     if (!audio->error().empty()) {
         std::cerr << "dsmplay: " << audio->error() << "; playing silently\n";
     }
     TerminalFrontEnd front_end(*audio, terminal);
     if (terminal) {
-        std::cout << options.file_name << " (" << playback::live_key_help << ")\n";
+        std::cout << file_name << " (" << playback::kLiveKeyHelp << ")\n";
     }
-    const auto played = hq ? playback::play_hq(options, *hq, front_end)
-                           : playback::play_on_card(options, front_end);
+    const auto played = options.hq ? playback::play_hq(live, hq, front_end)
+                                   : playback::play_on_card(live, front_end);
     if (terminal) {
         std::cout << '\n';
     }
     if (!played) {
         return played.error();
     }
-    std::cout << playback::played_message(options.file_name, *played) << '\n';
+    std::cout << playback::played_message(file_name, *played) << '\n';
     return {};
 }
 

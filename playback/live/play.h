@@ -17,9 +17,9 @@
 #include "base/result.h"
 #include "hq/hq_mixer.h"
 #include "pc/machine.h"
-#include "playback/live_keys.h"
-#include "playback/live_options.h"
-#include "playback/live_status.h"
+#include "playback/live/keys.h"
+#include "playback/live/options.h"
+#include "playback/live/status.h"
 
 namespace playback {
 

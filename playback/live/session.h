@@ -2,7 +2,7 @@
 // DOS program that loads the module, starts the player, carries out the listener's keys
 // through the player's control operations between timer interrupts and stops the song, and
 // the song's status while it plays. It knows no terminal and no audio device; play_on_card
-// (live_play.h) runs it for the front ends.
+// (live/play.h) runs it for the front ends.
 //
 //     LiveSession session(options);
 //     machine.on_audio([&](const pc::AudioChunk& chunk) { session.heard(chunk); });
@@ -15,9 +15,9 @@
 
 #include "base/result.h"
 #include "pc/machine.h"
-#include "playback/live_keys.h"
-#include "playback/live_options.h"
-#include "playback/live_status.h"
+#include "playback/live/keys.h"
+#include "playback/live/options.h"
+#include "playback/live/status.h"
 
 namespace playback {
 

@@ -1,6 +1,6 @@
 // Formatting the status line; each channel's level is one character of a ten-step ramp, so
 // that sixteen channels still fit a narrow terminal.
-#include "playback/live_status.h"
+#include "playback/live/status.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The keys of live playback in the bytes a terminal sends: arrow keys as their escape sequences.
-#include "playback/live_keys.h"
+#include "playback/live/keys.h"
 
 #include <optional>
 
@@ -12,13 +12,13 @@ constexpr std::string_view kArrowIntroducer = "\x1b[";
 std::optional<LiveKey> arrow_key(char final_byte) {
     switch (final_byte) {
         case 'A':
-            return LiveKey::VolumeUp;
+            return LiveKey::kVolumeUp;
         case 'B':
-            return LiveKey::VolumeDown;
+            return LiveKey::kVolumeDown;
         case 'C':
-            return LiveKey::NextOrder;
+            return LiveKey::kNextOrder;
         case 'D':
-            return LiveKey::PreviousOrder;
+            return LiveKey::kPreviousOrder;
         default:
             return std::nullopt;
     }
@@ -27,18 +27,18 @@ std::optional<LiveKey> arrow_key(char final_byte) {
 std::optional<LiveKey> plain_key(char byte) {
     switch (byte) {
         case 'n':
-            return LiveKey::NextOrder;
+            return LiveKey::kNextOrder;
         case 'p':
-            return LiveKey::PreviousOrder;
+            return LiveKey::kPreviousOrder;
         case '+':
         case '=':
-            return LiveKey::TempoUp;
+            return LiveKey::kTempoUp;
         case '-':
-            return LiveKey::TempoDown;
+            return LiveKey::kTempoDown;
         case 'q':
         case 'Q':
         case kEscape:
-            return LiveKey::Quit;
+            return LiveKey::kQuit;
         default:
             return std::nullopt;
     }

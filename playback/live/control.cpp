@@ -1,6 +1,6 @@
 // The live modes' shared pieces: the listener's keys through the player's control operations,
 // and the song's status.
-#include "playback/live_control.h"
+#include "playback/live/control.h"
 
 #include <algorithm>
 
@@ -70,28 +70,28 @@ void live_carry_out(LiveKey key, bool& quit) {
     const uint16_t tempo = player_get_tempo() >> 8;
     const uint16_t volume = player_get_volume();
     switch (key) {
-        case LiveKey::NextOrder:
+        case LiveKey::kNextOrder:
             player_set_position(uint16_t(target_order() + 1), 0);
             break;
-        case LiveKey::PreviousOrder:
+        case LiveKey::kPreviousOrder:
             player_set_position(previous_order(target_order()), 0);
             break;
-        case LiveKey::TempoUp:
+        case LiveKey::kTempoUp:
             player_set_tempo(kKeepSpeed,
                              uint16_t(std::min(tempo + kTempoStep, int(kFastestTempo))));
             break;
-        case LiveKey::TempoDown:
+        case LiveKey::kTempoDown:
             player_set_tempo(kKeepSpeed,
                              uint16_t(std::max(tempo - kTempoStep, int(kSlowestTempo))));
             break;
-        case LiveKey::VolumeUp:
+        case LiveKey::kVolumeUp:
             player_set_volume(uint16_t(std::min((volume & 0xFF) + kVolumeStep, int(kFullVolume))),
                               volume >> 8);
             break;
-        case LiveKey::VolumeDown:
+        case LiveKey::kVolumeDown:
             player_set_volume(uint16_t(std::max((volume & 0xFF) - kVolumeStep, 0)), volume >> 8);
             break;
-        case LiveKey::Quit:
+        case LiveKey::kQuit:
             quit = true;
             break;
     }

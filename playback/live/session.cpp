@@ -1,9 +1,9 @@
-#include "playback/live_session.h"
+#include "playback/live/session.h"
 
 #include <algorithm>
 
 #include "pc/program.h"
-#include "playback/live_control.h"
+#include "playback/live/control.h"
 #include "playback/messages.h"
 #include "playback/song_end.h"
 #include "player/lifecycle.h"

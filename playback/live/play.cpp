@@ -1,13 +1,13 @@
 // The live loops. Card play hands the machine's sinks to the front end and paces the virtual
 // clock by its sound at every frame; hq play makes 5 ms chunks while less than 60 ms are
 // queued, and naps otherwise.
-#include "playback/live_play.h"
+#include "playback/live/play.h"
 
 #include <algorithm>
 
 #include "host/portable/pacer.h"
-#include "playback/live_control.h"
-#include "playback/live_session.h"
+#include "playback/live/control.h"
+#include "playback/live/session.h"
 #include "playback/messages.h"
 #include "playback/offline_song.h"
 #include "playback/song_end.h"

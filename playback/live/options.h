@@ -15,8 +15,6 @@ struct LiveOptions {
     const import::SongOrigin* origin = nullptr;  // a MOD's: the status shows its orders and rows
     uint16_t mixing_rate_hz = 22050;
     std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
-    bool quiet = false;         // no status line
-    bool verbose = false;       // the sound system's own messages on stderr too
 };
 
 }  // namespace playback

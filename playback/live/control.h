@@ -2,8 +2,8 @@
 // player's control operations, and the song's state for the status line.
 #pragma once
 #include "import/mod_convert.h"
-#include "playback/live_keys.h"
-#include "playback/live_status.h"
+#include "playback/live/keys.h"
+#include "playback/live/status.h"
 
 namespace playback {
 
