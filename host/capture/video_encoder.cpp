@@ -19,6 +19,7 @@ namespace {
 
 // The VGA's frame rate as an exact fraction: the dot clock over 800 dots times 449 lines.
 constexpr const char* kFrameRate = "25175000/359200";
+constexpr size_t kCopyChunkBytes = size_t{1} << 20;
 
 // The full path of `program` found on PATH, or "".
 std::string find_on_path(const std::string& program) {
@@ -56,7 +57,8 @@ VideoEncoder::VideoEncoder(const std::string& path, Aspect aspect, bool ffmpeg_m
     : ffmpeg_(find_on_path("ffmpeg")),
       aspect_(aspect),
       file_(path),
-      picture_(file_.scratch_folder(), "picture", container_extension(path)),
+      picture_(file_.scratch_folder(), "picture", container_extension(path),
+               HiddenFile::Name::kWithTheExtension),
       sound_file_(file_.scratch_folder(), "sound", ".u8") {
     if (!file_.ok()) {
         status_ = file_.status();
@@ -124,6 +126,11 @@ void VideoEncoder::frame(const pc::Frame& frame) {
     if (!encoder_->write(image.rgb)) {
         status_ = ffmpeg_failed("make the video");
     }
+    // Once ffmpeg has the picture file open, the file needs no name: a run killed from then on
+    // leaves nothing of it.
+    if (!picture_.unnamed() && encoder_->has_open(picture_.fd())) {
+        picture_.forget_name();
+    }
 }
 
 base::Error VideoEncoder::ffmpeg_failed(const char* doing) {
@@ -154,10 +161,8 @@ base::Result<void> VideoEncoder::finish() {
         return status_ = ffmpeg_failed("make the video");
     }
     if (sound_.empty() || !first_frame_) {
-        std::error_code failed;
-        std::filesystem::rename(picture_.path(), file_.tool_path(), failed);
-        if (failed) {
-            return base::Error{file_.name() + ": " + failed.message()};
+        if (auto copied = copy_picture(); !copied) {
+            return copied;
         }
     } else if (auto joined = join_sound(); !joined) {
         return joined;
@@ -165,13 +170,28 @@ base::Result<void> VideoEncoder::finish() {
     return file_.finish();
 }
 
-base::Result<void> VideoEncoder::join_sound() {
-    {
-        OutputFile track_file(sound_file_.path());
-        track_file.write(sound_.samples_from(*first_frame_));
-        if (auto committed = track_file.commit(); !committed) {
-            return committed;
+base::Result<void> VideoEncoder::copy_picture() {
+    std::vector<uint8_t> chunk(kCopyChunkBytes);
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(picture_.fd(), chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
+        if (n < 0) {
+            return base::Error{file_.name() +
+                               ": cannot read the temporary file: " + std::strerror(errno)};
+        }
+        if (n == 0 || !file_.write(std::span(chunk).first(size_t(n)))) {
+            return file_.status();
+        }
+        at += n;
+    }
+}
+
+base::Result<void> VideoEncoder::join_sound() {
+    if (!write_all(sound_file_.fd(), sound_.samples_from(*first_frame_))) {
+        return base::Error{file_.name() +
+                           ": cannot write the temporary file: " + std::strerror(errno)};
     }
     std::vector<std::string> arguments{ffmpeg_,
                                        "-nostdin",

@@ -35,6 +35,7 @@ class VideoEncoder {
     base::Result<void> commit() { return file_.commit(); }
 
   private:
+    base::Result<void> copy_picture();  // into the video: a run without sound
     base::Result<void> join_sound();
     base::Error ffmpeg_failed(const char* doing);
 

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "host/output/output_file.h"
 
@@ -64,6 +66,23 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::write(std::span<const uint8_t> bytes) {
     return input_ >= 0 && write_all(input_, bytes);
+}
+
+bool ChildProcess::has_open(int fd) const {
+    struct stat ours {};
+    if (pid_ <= 0 || fstat(fd, &ours) != 0) {
+        return false;
+    }
+    std::error_code error;
+    const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        struct stat theirs {};
+        if (stat(entry.path().c_str(), &theirs) == 0 && theirs.st_dev == ours.st_dev &&
+            theirs.st_ino == ours.st_ino) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int ChildProcess::wait() {

@@ -23,6 +23,8 @@ class ChildProcess {
 
     bool started() const { return pid_ > 0; }
     bool write(std::span<const uint8_t> bytes);  // false once it stopped taking input
+    // Whether it has the file of our descriptor `fd` open (as a file it was given by name).
+    bool has_open(int fd) const;
     int wait();
 
   private:

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+
+#include "host/output/interruption.h"
+#include "host/output/run_inputs.h"
 
 namespace host {
 namespace {
@@ -43,6 +46,26 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Fails with "NAME: the output would overwrite the input" when `file` is one of the run's
+// inputs, naming the input where its name differs.
+base::Result<void> not_an_input(const std::string& name, const struct stat& file) {
+    const std::optional<std::string> input = input_that_is(file);
+    if (!input) {
+        return {};
+    }
+    return base::Error{name + ": the output would overwrite the input" +
+                       (*input == name ? "" : ", " + *input)};
+}
+
+// "FOLDER/STEM.interrupted.EXT", then "...interrupted-2.EXT" and on for the later attempts.
+std::string interrupted_name(const fs::path& final_path, int attempt) {
+    std::string name = final_path.stem().string() + ".interrupted";
+    if (attempt > 1) {
+        name += "-" + std::to_string(attempt);
+    }
+    return (final_path.parent_path() / (name + final_path.extension().string())).string();
+}
+
 }  // namespace
 
 bool write_all(int fd, std::span<const uint8_t> bytes) {
@@ -57,41 +80,6 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
         bytes = bytes.subspan(size_t(n));
     }
     return true;
-}
-
-HiddenFile::HiddenFile(const std::string& folder, const std::string& stem,
-                       const std::string& extension) {
-    static std::atomic<unsigned> made{0};
-    // O_EXCL never opens what is there: a name that is taken is passed over.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + stem;
-        name += ".partial-" + std::to_string(getpid()) + "-" + std::to_string(made++);
-        name += extension;
-        path_ = (fs::path(folder) / name).string();
-        fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0 || errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd_ < 0) {
-        errno_ = errno;
-        path_.clear();
-    }
-}
-
-HiddenFile::~HiddenFile() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-    if (!kept_ && !path_.empty()) {
-        unlink(path_.c_str());
-    }
-}
-
-int HiddenFile::release_fd() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
 }
 
 bool names_standard_output(const std::string& path) {
@@ -109,6 +97,13 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
         if (name_ == "-") {
             name_ = "standard output";
         }
+        struct stat standard_output {};
+        if (fstat(kStandardOutput, &standard_output) == 0) {
+            status_ = not_an_input(name_, standard_output);
+        }
+        if (!ok()) {
+            return;
+        }
         fd_ = kStandardOutput;
         // A regular file behind it (`> out.wav`) can have its start written again.
         struct stat file {};
@@ -122,6 +117,10 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
     }
     struct stat target {};
     if (stat(name_.c_str(), &target) == 0) {
+        status_ = not_an_input(name_, target);
+        if (!ok()) {
+            return;
+        }
         if (S_ISDIR(target.st_mode)) {
             status_ = base::Error{name_ + ": " + reason(EISDIR)};
             return;
@@ -135,16 +134,20 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path)) {
         }
     }
     final_path_ = follow_links(name_);
-    fs::path final_path(final_path_);
-    std::string folder = final_path.parent_path().empty() ? "." : final_path.parent_path().string();
-    hidden_ = std::make_unique<HiddenFile>(folder, final_path.stem().string(),
-                                           final_path.extension().string());
-    if (hidden_->fd() < 0) {
+    make_hidden_file(HiddenFile::Name::kNoneWherePossible);
+}
+
+void OutputFile::make_hidden_file(HiddenFile::Name name) {
+    const fs::path final_path(final_path_);
+    hidden_ = std::make_unique<HiddenFile>(scratch_folder(), final_path.stem().string(),
+                                           final_path.extension().string(), name);
+    fd_ = hidden_->fd();
+    if (fd_ < 0) {
         status_ = base::Error{name_ + ": cannot create: " + reason(hidden_->error())};
         return;
     }
-    fd_ = hidden_->fd();
     // A file that is replaced keeps its permissions.
+    struct stat target {};
     if (stat(final_path_.c_str(), &target) == 0) {
         fchmod(fd_, target.st_mode & 07777);
     }
@@ -223,12 +226,17 @@ bool OutputFile::flush() {
 
 std::string OutputFile::tool_path() {
     if (hidden_) {
-        return hidden_->path();
+        // A tool may choose what to write by the name's extension, which an unnamed file lacks.
+        if (hidden_->unnamed()) {
+            make_hidden_file(HiddenFile::Name::kWithTheExtension);
+        }
+        return ok() ? hidden_->path() : "";
     }
     if (!tool_file_) {
         fs::path name(name_);
         tool_file_ = std::make_unique<HiddenFile>(scratch_folder(), name.stem().string(),
-                                                  name.extension().string());
+                                                  name.extension().string(),
+                                                  HiddenFile::Name::kWithTheExtension);
         if (tool_file_->fd() < 0) {
             errno = tool_file_->error();
             fail_with_errno("cannot create a temporary file");
@@ -238,8 +246,9 @@ std::string OutputFile::tool_path() {
 }
 
 std::string OutputFile::scratch_folder() const {
-    if (hidden_) {
-        return fs::path(hidden_->path()).parent_path().string();
+    if (!final_path_.empty()) {
+        const fs::path folder = fs::path(final_path_).parent_path();
+        return folder.empty() ? "." : folder.string();
     }
     return temporary_folder();
 }
@@ -287,13 +296,11 @@ base::Result<void> OutputFile::finish() {
         copy_tool_file();
     }
     tool_file_.reset();
-    if (fd_ >= 0 && fd_ != kStandardOutput) {
-        int fd = hidden_ ? hidden_->release_fd() : fd_;
-        if (close(fd) != 0) {
-            fail_with_errno("cannot write");
-        }
-        fd_ = -1;
+    // The hidden file stays open until it is put in place: an unnamed one is its descriptor.
+    if (fd_ >= 0 && fd_ != kStandardOutput && !hidden_ && close(fd_) != 0) {
+        fail_with_errno("cannot write");
     }
+    fd_ = -1;
     return status_;
 }
 
@@ -304,12 +311,33 @@ base::Result<void> OutputFile::commit() {
     if (!ok() || !hidden_) {
         return status_;
     }
-    if (rename(hidden_->path().c_str(), final_path_.c_str()) != 0) {
+    struct stat existing {};
+    if (interruption() != 0 && lstat(final_path_.c_str(), &existing) == 0) {
+        keep_beside_the_file_left_as_it_was();
+        return status_;
+    }
+    if (!hidden_->put_in_place(final_path_)) {
         fail_with_errno("cannot put the file in place");
         return status_;
     }
-    hidden_->keep();
+    hidden_.reset();
     return {};
+}
+
+void OutputFile::keep_beside_the_file_left_as_it_was() {
+    const std::string left = name_ + ": left as it was, since the run was stopped; ";
+    constexpr int kMostNamesTried = 100;
+    for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
+        const std::string kept = interrupted_name(final_path_, attempt);
+        if (hidden_->link_as_new(kept)) {
+            status_ = base::Error{left + "what was written is in " + kept};
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    status_ = base::Error{left + "what was written is dropped (" + reason(errno) + ")"};
 }
 
 base::Result<void> write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {

@@ -1,10 +1,14 @@
 // Output files that never destroy what was there before, for both programs.
 //
-// A regular file, or a path where nothing is yet, is written to a hidden file beside it and
-// renamed into place by commit(); a symlink is followed, so that the file it points to is
-// replaced and the link stays a link. A device, a pipe, a FIFO and standard output ("-", or any
-// path that is the same file as standard output) are written in place, never removed or
-// renamed over. An OutputFile dropped before commit() removes only what it created.
+// A regular file, or a path where nothing is yet, is written to a hidden file beside it (one
+// with no name where the file system allows it, hidden_file.h) and put into place by commit();
+// a symlink is followed, so that the file it points to is replaced and the link stays a link.
+// A device, a pipe, a FIFO and standard output ("-", or any path that is the same file as
+// standard output) are written in place, never removed or renamed over. An OutputFile dropped
+// before commit() removes only what it created. An output that is one of the run's inputs
+// (run_inputs.h) is refused. After SIGINT or SIGTERM (interruption.h), commit() puts a new file
+// in place but leaves a file that was there as it was, and keeps what was written beside it
+// as NAME.interrupted.EXT, failing with a message that says so.
 //
 //     OutputFile out("shot.png");            // "-" is standard output
 //     out.write(bytes);                      // false on failure; status() says why
@@ -19,31 +23,9 @@
 #include <vector>
 
 #include "base/result.h"
+#include "host/output/hidden_file.h"
 
 namespace host {
-
-// A hidden file of our own, removed when dropped: the hidden file of an output, or a scratch
-// file that a tool fills by name.
-class HiddenFile {
-  public:
-    // Creates ".STEM.partial-PID-N.EXT" in `folder`; fd() < 0 and error() set if it cannot.
-    HiddenFile(const std::string& folder, const std::string& stem, const std::string& extension);
-    ~HiddenFile();
-    HiddenFile(const HiddenFile&) = delete;
-    HiddenFile& operator=(const HiddenFile&) = delete;
-
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    int error() const { return errno_; }  // the system's reason when it could not be created
-    int release_fd();                     // the caller closes it from now on
-    void keep() { kept_ = true; }         // it has been renamed into place: not removed
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-    int errno_ = 0;
-    bool kept_ = false;
-};
 
 class OutputFile {
   public:
@@ -52,7 +34,7 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    const std::string& name() const { return name_; }    // for messages
+    const std::string& name() const { return name_; }  // for messages
     // Fails with "NAME: what went wrong" once anything did.
     const base::Result<void>& status() const { return status_; }
     bool ok() const { return status_.ok(); }
@@ -76,7 +58,9 @@ class OutputFile {
 
     bool flush();                 // writes what is buffered
     base::Result<void> finish();  // writes what is buffered and closes; returns status()
-    base::Result<void> commit();  // after finish() succeeded: puts the file in place
+    // After finish() succeeded: puts the file in place. After an interruption that left an
+    // existing file as it was, fails with the message that says so and where the bytes went.
+    base::Result<void> commit();
     // Records a failure found elsewhere (a tool that failed to fill tool_path()).
     void fail(const std::string& reason);
 
@@ -84,13 +68,15 @@ class OutputFile {
     static constexpr int kStandardOutput = 1;
 
     bool fail_with_errno(const char* what);
+    void make_hidden_file(HiddenFile::Name name);
     bool copy_tool_file();
+    void keep_beside_the_file_left_as_it_was();
 
     std::string name_;
-    std::string final_path_;  // where the hidden file goes; the symlinks of the name followed
+    std::string final_path_;  // where the hidden file goes, the name's symlinks followed; or ""
     base::Result<void> status_;
     int fd_ = -1;
-    std::unique_ptr<HiddenFile> hidden_;     // set when the output is renamed into place
+    std::unique_ptr<HiddenFile> hidden_;     // set when the output is put into place
     std::unique_ptr<HiddenFile> tool_file_;  // a tool's scratch file for an in-place output
     std::vector<uint8_t> buffer_;
     int64_t start_offset_ = -1;  // where the output began in standard output's regular file

@@ -40,6 +40,7 @@ class BackgroundRun {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    pid_t pid() const { return pid_; }
     int signal_and_wait(int signal_number) {
         kill(pid_, signal_number);
         return wait();

@@ -2,8 +2,10 @@
 // devices and pipes are written in place, and a failure names the file and the reason.
 #include "host/output/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "host/output/run_inputs.h"
 #include "tests/base/failure_message.h"
 #include "tests/host/output_targets.h"
 #include "tests/host/scratch_folder.h"
@@ -183,10 +186,71 @@ TEST_F(OutputFileTest, AnOutputNotCommittedLeavesWhatWasThere) {
         OutputFile file(at("out.bin").string());
         file.write(kNew);
         EXPECT_EQ(failure_message(file.finish()), "");
-        EXPECT_EQ(entries(folder_).find(".out.partial-"), 0u) << entries(folder_);
+        // Written where nobody sees it: to a file with no name where the file system allows it.
+        EXPECT_EQ(testing::largest_open_file(getpid(), folder_), kNew.size());
+        if (testing::unnamed_files_in(folder_)) {
+            EXPECT_EQ(entries(folder_), "out.bin");
+        } else {
+            EXPECT_EQ(entries(folder_).find(".out.partial-"), 0u) << entries(folder_);
+        }
     }
     EXPECT_EQ(read_text(at("out.bin")), "old");
     EXPECT_EQ(entries(folder_), "out.bin");
+}
+
+// Where unnamed files cannot be made, a killed run leaves ".NAME.partial-PID-N.EXT": the next
+// output of that name removes those whose process is gone, and nothing else.
+TEST_F(OutputFileTest, ThePartialFilesOfADeadProcessGoWhenTheSameOutputIsWritten) {
+    const pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string of_dead = std::to_string(dead), ours = std::to_string(getpid());
+    const std::vector<std::string> removed = {".out.partial-" + of_dead + "-0.bin",
+                                              ".out.partial-" + of_dead + "-17.bin"};
+    const std::vector<std::string> kept = {
+        ".out.partial-" + ours + "-3.bin", ".out.partial-" + of_dead + "-0.wav",
+        ".other.partial-" + of_dead + "-0.bin", ".out.partial-" + of_dead + "-x.bin",
+        "out.partial-" + of_dead + "-0.bin"};
+    for (const auto* names : {&removed, &kept}) {
+        for (const std::string& name : *names) {
+            write_text(at(name), "left behind");
+        }
+    }
+    EXPECT_EQ(write_and_commit(at("out.bin")), "");
+    EXPECT_EQ(read_text(at("out.bin")), kNew);
+    for (const std::string& name : removed) {
+        EXPECT_FALSE(fs::exists(at(name))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(at(name))) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1 + long(kept.size()));
+}
+
+// An output that is one of the run's inputs, by any name, is refused before anything is
+// written.
+TEST_F(OutputFileTest, AnOutputThatIsAnInputIsRefused) {
+    write_text(at("in.bin"), "input");
+    fs::create_hard_link(at("in.bin"), at("hard.bin"));
+    fs::create_symlink("in.bin", at("link.bin"));
+    const int input = open(at("in.bin").c_str(), O_RDONLY);
+    ASSERT_GE(input, 0);
+    note_input(input, "the input");
+    close(input);
+    for (const char* name : {"in.bin", "hard.bin", "link.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(write_and_commit(at(name)),
+                  at(name).string() + ": the output would overwrite the input, the input");
+    }
+    EXPECT_EQ(read_text(at("in.bin")), "input");
+    EXPECT_EQ(entries(folder_), "hard.bin in.bin link.bin");
+    // A file made later in the place of a deleted input is not that input.
+    fs::remove(at("in.bin"));
+    fs::remove(at("hard.bin"));
+    write_text(at("in.bin"), "another file");
+    EXPECT_EQ(write_and_commit(at("in.bin")), "");
 }
 
 // Runs `body` with standard output sent to `path`, opened for appending as a shell's >> does,

@@ -51,6 +51,35 @@ inline std::string entries(const std::filesystem::path& folder) {
     return listed;
 }
 
+// The size of the largest file in `folder` that process `pid` has open, named or not (an
+// unnamed one shows in /proc as "FOLDER/#INODE (deleted)"), or 0: an output being written.
+inline uintmax_t largest_open_file(pid_t pid, const std::filesystem::path& folder) {
+    uintmax_t largest = 0;
+    std::error_code error;
+    const std::string inside = folder.string() + "/";
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(entry.path(), unreadable);
+        struct stat file {};
+        if (!unreadable && target.starts_with(inside) && stat(entry.path().c_str(), &file) == 0 &&
+            S_ISREG(file.st_mode)) {
+            largest = std::max(largest, uintmax_t(file.st_size));
+        }
+    }
+    return largest;
+}
+
+// Whether unnamed files (O_TMPFILE) can be made in `folder`.
+inline bool unnamed_files_in(const std::filesystem::path& folder) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
 // The data size a WAV file's header gives when its sizes agree with the file's length (a data
 // chunk of odd length followed by its pad byte), or -1.
 inline int64_t complete_wav_data_bytes(const std::string& text) {

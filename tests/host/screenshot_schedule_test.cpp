@@ -1,10 +1,12 @@
 #include "host/capture/screenshot_schedule.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "tests/host/output_targets.h"
 #include "tests/host/png_reader.h"
 #include "tests/host/scratch_folder.h"
 
@@ -80,7 +82,7 @@ TEST_F(ScreenshotScheduleTest, AShotIsTakenAsSoonAsItsFrameIsKnownAndPutInPlaceA
     schedule.frame(source_.frame(2, 0.02));
     schedule.frame(source_.frame(3, 0.03));
     EXPECT_FALSE(fs::exists(path("early.png")));  // written beside it, hidden
-    EXPECT_FALSE(fs::is_empty(folder_));
+    EXPECT_GT(testing::largest_open_file(getpid(), folder_), 0u);
     schedule.finish();
     EXPECT_TRUE(schedule.commit().empty());
     EXPECT_EQ(shown_frame("early.png"), 1);

@@ -374,3 +374,39 @@ TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
 }
 
 }  // namespace
+
+// An output that is the module being read, by whatever name, is refused and the module kept:
+// standard input, a hard link, a symlink either way, standard output sent to the module.
+TEST_F(DsmplayCli, AnOutputThatIsTheModuleItselfIsRefusedHoweverItIsNamed) {
+    const std::string song = write("song.dsm", small_song());
+    const std::string hard = (dir_ / "hard.dsm").string(), link = (dir_ / "link.dsm").string();
+    fs::create_hard_link(song, hard);
+    fs::create_symlink("song.dsm", link);
+    const std::string overwrites = ": the output would overwrite the input, ";
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"standard input, converted", "--convert -o " + song + " - <" + song,
+         song + overwrites + "standard input"},
+        {"standard input, rendered", "--render -o " + song + " - <" + song,
+         song + overwrites + "standard input"},
+        {"a hard link to the module", "--render -o " + hard + " " + song, hard + overwrites + song},
+        {"a symlink to the module", "--convert -o " + link + " " + song, link + overwrites + song},
+        {"the module read through a symlink", "--render -o " + song + " " + link,
+         song + overwrites + link},
+        {"standard output sent to the module", "--convert -o - " + song + " 2>&1 >>" + song,
+         "standard output" + overwrites + song},
+        {"text on standard output sent to the module", "--info " + song + " 2>&1 >>" + song,
+         "standard output" + overwrites + song},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.what);
+        const ProgramRun refused = dsmplay("(" DSMPLAY_EXECUTABLE " " + run.arguments + ")", true);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.output, "dsmplay: " + run.message + "\n");
+        EXPECT_EQ(read_all(song), small_song());
+        EXPECT_EQ(host::testing::entries(dir_), "hard.dsm link.dsm song.dsm");
+    }
+}

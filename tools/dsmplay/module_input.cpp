@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/output/interruption.h"
+#include "host/output/run_inputs.h"
 
 namespace dsmplay {
 namespace {
@@ -33,6 +34,7 @@ base::Result<std::vector<uint8_t>> read_module_file(const std::string& path) {
     if (fd < 0) {
         return cannot_read(name);
     }
+    host::note_input(fd, name);
     base::Result<std::vector<uint8_t>> result = std::vector<uint8_t>();
     struct stat file {};
     if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {

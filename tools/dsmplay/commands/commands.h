@@ -29,8 +29,6 @@ uint64_t output_samples(const dsmplay::Options& options);
 // The output file of --render or --convert: -o, or the input's name with its extension
 // replaced by `extension` (".wav", ".dsm").
 std::string output_path(const Options& options, const char* extension);
-// An output that is the same file as the input is refused.
-base::Result<void> refuse_overwriting_input(const Options& options, const std::string& output);
 
 // Where a song stands in the numbers of its file: the DSM's own, or for a MOD the MOD's.
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm);

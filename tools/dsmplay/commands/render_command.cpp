@@ -23,9 +23,6 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 base::Result<void> render_command(const Options& options, std::ostream& progress) {
     const std::string output = output_path(options, ".wav");
-    if (auto refused = refuse_overwriting_input(options, output); !refused) {
-        return refused;
-    }
     const uint64_t frames = output_samples(options);
     const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
                                               : host::WavFormat{.rate_hz = options.rate_hz};
