@@ -23,12 +23,16 @@ function chromiumCpuSeconds(rootPid) {
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
+      const fields = readFileSync(`/proc/${entry}/stat`, 'utf8')
+        .replace(/^.*\) /, '')
+        .split(' ');
       const parent = Number(fields[1]);
       stats.set(Number(entry), Number(fields[11]) + Number(fields[12]));
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(entry));
-    } catch { /* the process has gone */ }
+    } catch {
+      /* the process has gone */
+    }
   }
   let ticks = 0;
   const visit = (pid) => {
@@ -45,37 +49,48 @@ const loadStart = performance.now();
 await page.goto(`${site.url}index.html?seconds=${headlessSeconds}`);
 await page.waitForSelector('html[data-state="done"]', {timeout: 600000});
 const pageSeconds = (performance.now() - loadStart) / 1000;
-const runSeconds = await page.evaluate(() => window.starfield.headlessRunSeconds);
-console.log(`headless: ${headlessSeconds} virtual s in ${runSeconds.toFixed(3)} s of running ` +
-            `(${(headlessSeconds / runSeconds).toFixed(0)} virtual s per s); whole page ` +
-            `${pageSeconds.toFixed(3)} s (${(headlessSeconds / pageSeconds).toFixed(0)} per s)`);
+const runSeconds = await page.evaluate(() => window.starfieldTest.headlessRunSeconds);
+console.log(
+  `headless: ${headlessSeconds} virtual s in ${runSeconds.toFixed(3)} s of running ` +
+    `(${(headlessSeconds / runSeconds).toFixed(0)} virtual s per s); whole page ` +
+    `${pageSeconds.toFixed(3)} s (${(headlessSeconds / pageSeconds).toFixed(0)} per s)`,
+);
 await page.close();
 
 // Real time: CPU over an interval after the show has settled in.
 const live = await browser.newPage();
-await live.goto(`${site.url}index.html${process.env.QUERY ?? ""}`);
+await live.goto(`${site.url}index.html${process.env.QUERY ?? ''}`);
 await live.waitForSelector('html[data-state="waiting"]');
 await live.mouse.click(100, 100);
 await sleep(3000);
 const pid = browser.process().pid;
-const cpuStart = chromiumCpuSeconds(pid), wallStart = performance.now();
+const cpuStart = chromiumCpuSeconds(pid);
+const wallStart = performance.now();
 const lags = [];
 for (let i = 0; i < realtimeSeconds * 10; ++i) {
   await sleep(100);
-  lags.push(await live.evaluate(() => [window.starfield.sound.queuedSeconds(),
-                                       window.starfield.sound.outputLatencySeconds()]));
+  lags.push(
+    await live.evaluate(() => [
+      window.starfieldTest.sound.queuedSeconds(),
+      window.starfieldTest.sound.outputLatencySeconds(),
+    ]),
+  );
 }
-const cpu = chromiumCpuSeconds(pid) - cpuStart, wall = (performance.now() - wallStart) / 1000;
-const frames = await live.evaluate(() => window.starfield.frames);
-const starved = await live.evaluate(async () => (await window.starfield.sound.tally()).starved);
+const cpu = chromiumCpuSeconds(pid) - cpuStart;
+const wall = (performance.now() - wallStart) / 1000;
+const frames = await live.evaluate(() => window.starfieldTest.retraces());
+const starved = await live.evaluate(async () => (await window.starfieldTest.sound.tally()).starved);
 const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
-const queued = median(lags.map(([q]) => q)), device = median(lags.map(([, d]) => d));
+const queued = median(lags.map(([q]) => q));
+const device = median(lags.map(([, d]) => d));
 const ahead = lags.map(([q, d]) => q + d).sort((a, b) => a - b);
-console.log(`real time: ${(100 * cpu / wall).toFixed(1)} % of one core over ${wall.toFixed(1)} s ` +
-            `(all Chromium processes); ${frames} frames; sound ahead of the speaker ` +
-            `median ${(1000 * median(ahead)).toFixed(0)} ms (worklet queue ` +
-            `${(1000 * queued).toFixed(0)} ms, audio context ${(1000 * device).toFixed(0)} ms), ` +
-            `95th percentile ${(1000 * ahead[Math.floor(ahead.length * 0.95)]).toFixed(0)} ms; ` +
-            `${starved} audio quanta ran dry`);
+console.log(
+  `real time: ${((100 * cpu) / wall).toFixed(1)} % of one core over ${wall.toFixed(1)} s ` +
+    `(all Chromium processes); ${frames} frames; sound ahead of the speaker ` +
+    `median ${(1000 * median(ahead)).toFixed(0)} ms (worklet queue ` +
+    `${(1000 * queued).toFixed(0)} ms, audio context ${(1000 * device).toFixed(0)} ms), ` +
+    `95th percentile ${(1000 * ahead[Math.floor(ahead.length * 0.95)]).toFixed(0)} ms; ` +
+    `${starved} audio quanta ran dry`,
+);
 await browser.close();
 await site.close();

@@ -9,11 +9,17 @@ import {loadStarfield} from './starfield_module.js';
 const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 // The keys as a terminal sends them, so that dsmplay's own key reader serves the page too.
-const kTerminalKeys = {ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C',
-                       ArrowLeft: '\x1b[D', Escape: '\x1b'};
+const kTerminalKeys = {
+  ArrowUp: '\x1b[A',
+  ArrowDown: '\x1b[B',
+  ArrowRight: '\x1b[C',
+  ArrowLeft: '\x1b[D',
+  Escape: '\x1b',
+};
 const {player} = await loadStarfield();
 const mute = muteButton($('mute'));
-let sound = null, playing = null;
+let sound = null;
+let playing = null;
 // What the web tests read (web/README.md, "Test hooks").
 window.starfieldTest = {sound: null};
 
@@ -31,7 +37,9 @@ function showStatus(line, levels) {
   const bars = $('levels');
   while (bars.children.length < levels.length) bars.append(document.createElement('span'));
   while (bars.children.length > levels.length) bars.lastChild.remove();
-  levels.forEach((level, channel) => { bars.children[channel].style.height = `${level / 64 * 100}%`; });
+  levels.forEach((level, channel) => {
+    bars.children[channel].style.height = `${(level / 64) * 100}%`;
+  });
 }
 
 async function stop() {
@@ -71,7 +79,10 @@ async function playFile(file) {
 $('file').onchange = () => playFile($('file').files[0]);
 $('builtin').onclick = () => play('intro.dsm', player.builtinSong());
 const drop = $('drop');
-drop.ondragover = (event) => { event.preventDefault(); drop.classList.add('over'); };
+drop.ondragover = (event) => {
+  event.preventDefault();
+  drop.classList.add('over');
+};
 drop.ondragleave = () => drop.classList.remove('over');
 drop.ondrop = (event) => {
   event.preventDefault();

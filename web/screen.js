@@ -24,6 +24,8 @@ export function createScreen(box, canvas, letterbox) {
       }
       context.putImageData(new ImageData(rgba, width, height), 0, 0);
     },
-    pngDataUrl() { return canvas.toDataURL('image/png'); },
+    pngDataUrl() {
+      return canvas.toDataURL('image/png');
+    },
   };
 }

@@ -10,8 +10,13 @@ import {loadStarfield} from './starfield_module.js';
 const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 const mute = muteButton($('mute'));
-// What the web tests read (web/README.md, "Test hooks").
-window.starfieldTest = {sound: null, retraces: () => 0, virtualSeconds: () => 0};
+// What the web tests and the benchmark read (web/README.md, "Test hooks").
+window.starfieldTest = {
+  sound: null,
+  retraces: () => 0,
+  virtualSeconds: () => 0,
+  headlessRunSeconds: 0,
+};
 
 function say(text) {
   $('message').textContent = text;
@@ -48,7 +53,9 @@ function sayFault(show) {
 
 function runHeadless(show, screen) {
   page.classList.add('headless');
+  const started = performance.now();
   show.runHeadless();
+  window.starfieldTest.headlessRunSeconds = (performance.now() - started) / 1000;
   sayFault(show);
   present(show, screen, Infinity);
   $('frame').src = screen.pngDataUrl();
@@ -60,7 +67,7 @@ function waitForStart(show, screen) {
   say('click or press a key to start');
   page.dataset.state = 'waiting';
   const start = (event) => {
-    event.preventDefault();  // the gesture that allows sound is not passed to the program
+    event.preventDefault(); // the gesture that allows sound is not passed to the program
     removeEventListener('pointerdown', start);
     removeEventListener('keydown', start);
     play(show, screen);
@@ -74,9 +81,14 @@ async function play(show, screen) {
   page.dataset.state = 'running';
   const sound = await openSound();
   mute.attach(sound);
-  Object.assign(window.starfieldTest, {sound, retraces: show.retraces, virtualSeconds: show.virtualSeconds});
+  Object.assign(window.starfieldTest, {
+    sound,
+    retraces: show.retraces,
+    virtualSeconds: show.virtualSeconds,
+  });
   const animate = () => {
-    present(show, screen, show.virtualSeconds() - sound.queuedSeconds() - sound.outputLatencySeconds());
+    const ahead = sound.queuedSeconds() + sound.outputLatencySeconds();
+    present(show, screen, show.virtualSeconds() - ahead);
     if (page.dataset.state === 'running') requestAnimationFrame(animate);
   };
   requestAnimationFrame(animate);
@@ -93,7 +105,10 @@ async function play(show, screen) {
   sayFault(show);
   await sound.close();
   $('again').hidden = false;
-  $('again').onclick = () => { $('again').hidden = true; play(show, screen); };
+  $('again').onclick = () => {
+    $('again').hidden = true;
+    play(show, screen);
+  };
 }
 
 function saveScreenshot(screen) {
@@ -103,6 +118,6 @@ function saveScreenshot(screen) {
   link.click();
 }
 
-$('fullscreen').onclick = () => document.fullscreenElement ? document.exitFullscreen()
-                                                           : $('screen').requestFullscreen();
+$('fullscreen').onclick = () =>
+  document.fullscreenElement ? document.exitFullscreen() : $('screen').requestFullscreen();
 main();

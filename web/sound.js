@@ -7,18 +7,23 @@
 export async function openSound() {
   const context = new AudioContext({latencyHint: 'interactive'});
   await context.audioWorklet.addModule('card_worklet.js');
-  const node = new AudioWorkletNode(context, 'card-output',
-                                    {numberOfInputs: 0, outputChannelCount: [2]});
+  const node = new AudioWorkletNode(context, 'card-output', {
+    numberOfInputs: 0,
+    outputChannelCount: [2],
+  });
   const gain = context.createGain();
   node.connect(gain).connect(context.destination);
   await context.resume();
 
   // The worklet says what it has played every few quanta; in between, playing goes on at the
   // audio clock's pace unless the worklet had run dry.
-  let sentSeconds = 0, played = {seconds: 0, at: 0, dry: true}, pendingTally = null;
+  let sentSeconds = 0;
+  let played = {seconds: 0, at: 0, dry: true};
+  let pendingTally = null;
   node.port.onmessage = (event) => {
     if (event.data.type === 'played') played = event.data;
-    if (event.data.type === 'tally' && pendingTally) pendingTally(event.data), pendingTally = null;
+    if (event.data.type === 'tally' && pendingTally)
+      (pendingTally(event.data), (pendingTally = null));
   };
   return {
     play(bytes, rateHz, speakerOn) {
@@ -36,11 +41,22 @@ export async function openSound() {
       return Math.max(0, sentSeconds - played.seconds - since);
     },
     // What reaches the speaker after the worklet: the context's own buffering.
-    outputLatencySeconds() { return (context.outputLatency || 0) + context.baseLatency; },
-    setMuted(muted) { gain.gain.value = muted ? 0 : 1; },
+    outputLatencySeconds() {
+      return (context.outputLatency || 0) + context.baseLatency;
+    },
+    setMuted(muted) {
+      gain.gain.value = muted ? 0 : 1;
+    },
     // What the worklet received (the count of the card's bytes and the first of them) and how
     // many seconds of sound it has played.
-    tally() { return new Promise((resolve) => { pendingTally = resolve; node.port.postMessage({type: 'tally'}); }); },
-    close() { return context.close(); },
+    tally() {
+      return new Promise((resolve) => {
+        pendingTally = resolve;
+        node.port.postMessage({type: 'tally'});
+      });
+    },
+    close() {
+      return context.close();
+    },
   };
 }

@@ -21,7 +21,9 @@ function skip(why) {
 export async function prerequisites() {
   if (!existsSync(join(kSite, 'starfield.wasm')))
     skip(`no web build in ${kSite} (scripts/web.sh --build-only makes it; it needs emscripten)`);
-  const chromium = [process.env.CHROMIUM, ...kChromiumPaths].find((path) => path && existsSync(path));
+  const chromium = [process.env.CHROMIUM, ...kChromiumPaths].find(
+    (path) => path && existsSync(path),
+  );
   if (!chromium) skip('Chromium is not installed (scripts/deps.sh --for-tests installs it)');
   let puppeteer;
   try {
@@ -32,8 +34,13 @@ export async function prerequisites() {
   return {puppeteer, chromium};
 }
 
-const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.css': 'text/css', '.dsm': 'application/octet-stream'};
+const kTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.css': 'text/css',
+  '.dsm': 'application/octet-stream',
+};
 
 // The site on 127.0.0.1 at a port of the system's choice; `bytesServed` counts what was sent.
 export async function serveSite() {
@@ -52,19 +59,33 @@ export async function serveSite() {
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, served,
-          close: () => new Promise((resolve) => server.close(resolve))};
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    served,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
 }
 
 // A fresh headless Chromium with an empty profile; the sandbox is left on unless we are root,
 // where Chromium refuses to start with it.
 export async function launch({puppeteer, chromium}) {
   const profile = mkdtempSync(join(tmpdir(), 'starfield-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${profile}`,
+  ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromium, ignoreDefaultArgs: true,
-                                          pipe: true, args: [...args, 'about:blank']});
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    ignoreDefaultArgs: true,
+    pipe: true,
+    args: [...args, 'about:blank'],
+  });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -106,23 +127,27 @@ export async function openPage(browser, url) {
 
 // Whether two images (data URLs) hold the same pixels, decoded by the browser.
 export async function samePixels(page, left, right) {
-  return page.evaluate(async (a, b) => {
-    const decode = async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, canvas.width, canvas.height);
-    };
-    const [x, y] = [await decode(a), await decode(b)];
-    if (x.width !== y.width || x.height !== y.height)
-      return `sizes differ: ${x.width}x${x.height} and ${y.width}x${y.height}`;
-    let differing = 0;
-    for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) ++differing;
-    return differing === 0 ? '' : `${differing} of ${x.data.length} bytes differ`;
-  }, left, right);
+  return page.evaluate(
+    async (a, b) => {
+      const decode = async (url) => {
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.naturalWidth;
+        canvas.height = image.naturalHeight;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, canvas.width, canvas.height);
+      };
+      const [x, y] = [await decode(a), await decode(b)];
+      if (x.width !== y.width || x.height !== y.height)
+        return `sizes differ: ${x.width}x${x.height} and ${y.width}x${y.height}`;
+      let differing = 0;
+      for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) ++differing;
+      return differing === 0 ? '' : `${differing} of ${x.data.length} bytes differ`;
+    },
+    left,
+    right,
+  );
 }

@@ -14,41 +14,60 @@ const session = await webSession();
 
 // "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 0:12.3 [@ =.]", as the page shows it.
 const kStatusLine =
-    /^order (\d+)\/(\d+) pattern (\d+) row (\d+) speed (\d+) tempo (\d+) vol (\d+) (\d+):([\d.]+) \[(.*)\]$/;
+  /^order (\d+)\/(\d+) pattern (\d+) row (\d+) speed (\d+) tempo (\d+) vol (\d+) (\d+):([\d.]+) \[(.*)\]$/;
 
 // The page's status line, read as it changes, once its `field` has passed `above` or `below`
 // (with neither, the first line there is); the timeout only bounds a failure.
 async function statusWhen(page, {field = 'seconds', above = null, below = null} = {}) {
   try {
-    const handle = await page.waitForFunction((pattern, field, above, below) => {
-      const match = new RegExp(pattern).exec(document.getElementById('status').textContent);
-      if (!match) return false;
-      const status = {order: Number(match[1]), row: Number(match[4]), tempo: Number(match[6]),
-                      volume: Number(match[7]), seconds: Number(match[8]) * 60 + Number(match[9]),
-                      levels: match[10]};
-      status.position = status.row + 64 * status.order;
-      const passed = (above === null || status[field] > above) && (below === null || status[field] < below);
-      return passed ? status : false;
-    }, {polling: 'mutation', timeout: 10000}, kStatusLine.source, field, above, below);
+    const handle = await page.waitForFunction(
+      (pattern, field, above, below) => {
+        const match = new RegExp(pattern).exec(document.getElementById('status').textContent);
+        if (!match) return false;
+        const status = {
+          order: Number(match[1]),
+          row: Number(match[4]),
+          tempo: Number(match[6]),
+          volume: Number(match[7]),
+          seconds: Number(match[8]) * 60 + Number(match[9]),
+          levels: match[10],
+        };
+        status.position = status.row + 64 * status.order;
+        const passed =
+          (above === null || status[field] > above) && (below === null || status[field] < below);
+        return passed ? status : false;
+      },
+      {polling: 'mutation', timeout: 10000},
+      kStatusLine.source,
+      field,
+      above,
+      below,
+    );
     return await handle.jsonValue();
   } catch (error) {
     const line = await page.$eval('#status', (e) => e.textContent);
-    assert.fail(`no status line with ${field} above ${above} and below ${below}: '${line}' (${error.message})`);
+    assert.fail(
+      `no status line with ${field} above ${above} and below ${below}: '${line}' (${error.message})`,
+    );
   }
 }
 
 // What the worklet has received and played.
-const tally = (page) => page.evaluate(async () => {
-  const {received, playedSeconds} = await window.starfieldTest.sound.tally();
-  return {received, playedSeconds};
-});
+const tally = (page) =>
+  page.evaluate(async () => {
+    const {received, playedSeconds} = await window.starfieldTest.sound.tally();
+    return {received, playedSeconds};
+  });
 
 // The song's time on the status line follows the sound the worklet has played, whatever the pace
 // at which the page runs: it differs by the status line's step and the sound queued at most.
 async function assertStatusFollowsSound(page) {
   const status = await statusWhen(page, {above: 1.5});
   const played = (await tally(page)).playedSeconds;
-  assert.ok(Math.abs(status.seconds - played) < 0.3, `${status.seconds} s shown, ${played} s played`);
+  assert.ok(
+    Math.abs(status.seconds - played) < 0.3,
+    `${status.seconds} s shown, ${played} s played`,
+  );
   return status;
 }
 
@@ -62,24 +81,31 @@ async function openPlayer() {
 test('the built-in song plays with its status advancing and the keys working', async () => {
   const page = await openPlayer();
   await page.click('#builtin');
-  const first = await statusWhen(page, {above: 0});  // once the song has begun
+  const first = await statusWhen(page, {above: 0}); // once the song has begun
   const later = await assertStatusFollowsSound(page);
-  assert.ok((await statusWhen(page, {field: 'position', above: first.position})).seconds > first.seconds);
-  assert.equal(later.levels.length, 4);  // the song's four channels
+  assert.ok(
+    (await statusWhen(page, {field: 'position', above: first.position})).seconds > first.seconds,
+  );
+  assert.equal(later.levels.length, 4); // the song's four channels
   assert.equal(await page.$$eval('#levels span', (bars) => bars.length), 4);
 
-  await page.keyboard.press('ArrowRight');  // next order
+  await page.keyboard.press('ArrowRight'); // next order
   await statusWhen(page, {field: 'order', above: later.order});
-  await page.keyboard.press('ArrowDown');  // volume down
+  await page.keyboard.press('ArrowDown'); // volume down
   await statusWhen(page, {field: 'volume', below: later.volume});
   await page.keyboard.press('KeyQ');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
-  assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
+  assert.match(
+    await page.$eval('#outcome', (e) => e.textContent),
+    /^intro\.dsm: played \d+\.\d s$/,
+  );
   // The card's bytes at its rate: what was played and what is queued.
   const {received, playedSeconds} = await tally(page);
   const receivedSeconds = received / 22050;
-  assert.ok(receivedSeconds > playedSeconds - 0.1 && receivedSeconds < playedSeconds + 0.5,
-            `${received} bytes reached the worklet, ${playedSeconds} s played`);
+  assert.ok(
+    receivedSeconds > playedSeconds - 0.1 && receivedSeconds < playedSeconds + 0.5,
+    `${received} bytes reached the worklet, ${playedSeconds} s played`,
+  );
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -92,12 +118,15 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
   assert.equal(later.levels.length, 4);
   // The sound is the mix's, not the card's: the worklet was handed no card bytes.
   assert.equal((await tally(page)).received, 0);
-  assert.ok(await page.evaluate(() => window.starfieldTest.sound.queuedSeconds()) > 0.01);
+  assert.ok((await page.evaluate(() => window.starfieldTest.sound.queuedSeconds())) > 0.01);
   await page.keyboard.press('n');
   await statusWhen(page, {field: 'order', above: later.order});
   await page.keyboard.press('q');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
-  assert.match(await page.$eval('#outcome', (e) => e.textContent), /^intro\.dsm: played \d+\.\d s$/);
+  assert.match(
+    await page.$eval('#outcome', (e) => e.textContent),
+    /^intro\.dsm: played \d+\.\d s$/,
+  );
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -123,38 +152,41 @@ function smallMod() {
   const sampleWords = 32;
   const mod = Buffer.alloc(1084 + 1024 + 2 * sampleWords);
   mod.write('web test', 0, 'latin1');
-  mod.write('square', 20, 'latin1');      // sample 1's name
-  mod.writeUInt16BE(sampleWords, 42);     // its length in words
-  mod[45] = 64;                           // volume
-  mod.writeUInt16BE(0, 46);               // loop start
-  mod.writeUInt16BE(sampleWords, 48);     // loop length
+  mod.write('square', 20, 'latin1'); // sample 1's name
+  mod.writeUInt16BE(sampleWords, 42); // its length in words
+  mod[45] = 64; // volume
+  mod.writeUInt16BE(0, 46); // loop start
+  mod.writeUInt16BE(sampleWords, 48); // loop length
   for (let sample = 1; sample < 31; ++sample) mod.writeUInt16BE(1, 20 + 30 * sample + 28);
-  mod[950] = 1;                           // song length
+  mod[950] = 1; // song length
   mod[951] = 127;
   mod.write('M.K.', 1080, 'latin1');
   const note = (row, channel, period) => {
     const at = 1084 + (row * 4 + channel) * 4;
     mod[at] = period >> 8;
-    mod[at + 1] = period & 0xFF;
-    mod[at + 2] = 0x10;                   // sample 1, no effect
+    mod[at + 1] = period & 0xff;
+    mod[at + 2] = 0x10; // sample 1, no effect
   };
   note(0, 0, 428);
   note(32, 1, 214);
-  for (let i = 0; i < 2 * sampleWords; ++i) mod[1084 + 1024 + i] = i % 16 < 8 ? 0x40 : 0xC0;
+  for (let i = 0; i < 2 * sampleWords; ++i) mod[1084 + 1024 + i] = i % 16 < 8 ? 0x40 : 0xc0;
   return mod;
 }
 
 test('a MOD file plays through its conversion, its status in its own orders and rows', async () => {
   const file = join(session.scratch, 'small.mod');
   writeFileSync(file, smallMod());
-  execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'});  // dsmplay takes it too
+  execFileSync(dsmplay, ['--info', file], {stdio: 'ignore'}); // dsmplay takes it too
   const page = await openPlayer();
   await (await page.$('#file')).uploadFile(file);
   const now = await statusWhen(page, {above: 0.5});
   assert.equal(now.levels.length, 4);
   await page.keyboard.press('q');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
-  assert.match(await page.$eval('#outcome', (e) => e.textContent), /^small\.mod: played \d+\.\d s$/);
+  assert.match(
+    await page.$eval('#outcome', (e) => e.textContent),
+    /^small\.mod: played \d+\.\d s$/,
+  );
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -165,12 +197,15 @@ function dsmplayMessage(name) {
   try {
     execFileSync(dsmplay, ['--info', name], {cwd: session.scratch, stdio: 'pipe'});
   } catch (error) {
-    return error.stderr.toString().trim().replace(/^dsmplay: /, '');
+    return error.stderr
+      .toString()
+      .trim()
+      .replace(/^dsmplay: /, '');
   }
   assert.fail(`dsmplay accepted ${name}`);
 }
 
-test('a file that is not a playable module gets dsmplay\'s message', async () => {
+test("a file that is not a playable module gets dsmplay's message", async () => {
   const song = join(session.scratch, 'intro.dsm');
   execFileSync(intro, ['--dump-module', song]);
   const whole = readFileSync(song);
@@ -189,13 +224,15 @@ test('a file that is not a playable module gets dsmplay\'s message', async () =>
     await page.waitForSelector('html[data-state="refused"]', {timeout: 5000});
     const shown = await page.$eval('#error', (e) => e.textContent);
     assert.equal(shown, dsmplayMessage(name));
-    await page.evaluate(() => { document.documentElement.dataset.state = 'ready'; });
+    await page.evaluate(() => {
+      document.documentElement.dataset.state = 'ready';
+    });
   }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
-test('a query parameter the page does not know gets dsmplay\'s message, visibly', async () => {
+test("a query parameter the page does not know gets dsmplay's message, visibly", async () => {
   const page = await openPage(session.browser, `${session.site.url}player.html?bogus=1`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
   const shown = await page.$eval('#error', (element) => ({

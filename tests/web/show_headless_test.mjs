@@ -17,19 +17,37 @@ const kClock = '2027-03-14T15:09:26';
 function native(seconds, extra) {
   const png = join(session.scratch, `${seconds}.png`);
   const report = join(session.scratch, `${seconds}.json`);
-  execFileSync(intro, ['--headless', '--seconds', String(seconds), '--screenshot', `${seconds}:${png}`,
-                       '--report', report, ...extra], {stdio: ['ignore', 'ignore', 'inherit']});
-  return {frame: `data:image/png;base64,${readFileSync(png).toString('base64')}`,
-          report: readFileSync(report, 'utf8')};
+  execFileSync(
+    intro,
+    [
+      '--headless',
+      '--seconds',
+      String(seconds),
+      '--screenshot',
+      `${seconds}:${png}`,
+      '--report',
+      report,
+      ...extra,
+    ],
+    {stdio: ['ignore', 'ignore', 'inherit']},
+  );
+  return {
+    frame: `data:image/png;base64,${readFileSync(png).toString('base64')}`,
+    report: readFileSync(report, 'utf8'),
+  };
 }
 
 // The page's run with the same options as query parameters.
 async function web(seconds, query) {
-  const page = await openPage(session.browser,
-                              `${session.site.url}index.html?seconds=${seconds}&${query}`);
+  const page = await openPage(
+    session.browser,
+    `${session.site.url}index.html?seconds=${seconds}&${query}`,
+  );
   await page.waitForSelector('html[data-state="done"]', {timeout: 60000});
-  const result = await page.evaluate(() => ({frame: document.getElementById('frame').src,
-                                             report: document.getElementById('report').textContent}));
+  const result = await page.evaluate(() => ({
+    frame: document.getElementById('frame').src,
+    report: document.getElementById('report').textContent,
+  }));
   assert.deepEqual(page.errors, []);
   await page.close();
   return {...result, page};
@@ -40,9 +58,16 @@ const cases = [
   {seconds: 5, query: `clock=${kClock}`, args: ['--clock', kClock]},
   {seconds: 10, query: `clock=${kClock}`, args: ['--clock', kClock]},
   {seconds: 30, query: `clock=${kClock}`, args: ['--clock', kClock]},
-  {seconds: 12, query: `clock=${kClock}&sb=240,5,3,4.05&memory=600&speed=2`,
-   args: ['--clock', kClock, '--sb', '240,5,3,4.05', '--memory', '600', '--speed', '2']},
-  {seconds: 8, query: `clock=${kClock}&no-sound-card`, args: ['--clock', kClock, '--no-sound-card']},
+  {
+    seconds: 12,
+    query: `clock=${kClock}&sb=240,5,3,4.05&memory=600&speed=2`,
+    args: ['--clock', kClock, '--sb', '240,5,3,4.05', '--memory', '600', '--speed', '2'],
+  },
+  {
+    seconds: 8,
+    query: `clock=${kClock}&no-sound-card`,
+    args: ['--clock', kClock, '--no-sound-card'],
+  },
 ];
 
 for (const c of cases) {

@@ -17,9 +17,23 @@ const kClock = '2027-03-14T15:09:26';
 
 // The native headless run's WAV data (the card's bytes) and report up to `seconds`.
 function native(seconds) {
-  const wav = join(session.scratch, 'card.wav'), report = join(session.scratch, 'report.json');
-  execFileSync(intro, ['--headless', '--seconds', String(seconds), '--clock', kClock, '--wav', wav,
-                       '--report', report], {stdio: ['ignore', 'ignore', 'inherit']});
+  const wav = join(session.scratch, 'card.wav');
+  const report = join(session.scratch, 'report.json');
+  execFileSync(
+    intro,
+    [
+      '--headless',
+      '--seconds',
+      String(seconds),
+      '--clock',
+      kClock,
+      '--wav',
+      wav,
+      '--report',
+      report,
+    ],
+    {stdio: ['ignore', 'ignore', 'inherit']},
+  );
   const bytes = readFileSync(wav);
   const data = bytes.indexOf('data');
   return {card: bytes.subarray(data + 8), report: JSON.parse(readFileSync(report, 'utf8'))};
@@ -30,25 +44,34 @@ const kRetraceHz = 25175000 / (800 * 449);
 
 // The live run's virtual clock, once it has passed `seconds`; the timeout only bounds a failure.
 async function virtualSecondsPast(page, seconds) {
-  await page.waitForFunction((past) => window.starfieldTest.virtualSeconds() > past, {timeout: 30000},
-                             seconds);
+  await page.waitForFunction(
+    (past) => window.starfieldTest.virtualSeconds() > past,
+    {timeout: 30000},
+    seconds,
+  );
   return page.evaluate(() => window.starfieldTest.virtualSeconds());
 }
 
 // The run's retraces, virtual clock and the sound its worklet played, read at one moment.
-const clocks = (page) => page.evaluate(async () => {
-  const {received, first, playedSeconds} = await window.starfieldTest.sound.tally();
-  return {retraces: window.starfieldTest.retraces(), seconds: window.starfieldTest.virtualSeconds(),
-          received, first: Array.from(first), playedSeconds};
-});
+const clocks = (page) =>
+  page.evaluate(async () => {
+    const {received, first, playedSeconds} = await window.starfieldTest.sound.tally();
+    return {
+      retraces: window.starfieldTest.retraces(),
+      seconds: window.starfieldTest.virtualSeconds(),
+      received,
+      first: Array.from(first),
+      playedSeconds,
+    };
+  });
 
-test('after a click the show runs paced by its sound, the card\'s bytes in the worklet', async () => {
+test("after a click the show runs paced by its sound, the card's bytes in the worklet", async () => {
   const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
   await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
   assert.equal(await page.$eval('#message', (e) => e.textContent), 'click or press a key to start');
   await page.mouse.click(200, 200);
   await page.waitForSelector('html[data-state="running"]');
-  await virtualSecondsPast(page, 3);  // the music has begun at about 2.3 s
+  await virtualSecondsPast(page, 3); // the music has begun at about 2.3 s
   const before = await clocks(page);
   assert.ok(before.playedSeconds > 0, 'the music has begun');
   await virtualSecondsPast(page, before.seconds + 3);
@@ -59,13 +82,16 @@ test('after a click the show runs paced by its sound, the card\'s bytes in the w
   // The virtual clock is held to the sound: it ran on as far as the worklet played, give or take
   // what the queue took up or gave back (at most a quarter of a second of catching up), where a
   // machine running as fast as it can would have left the sound seconds behind.
-  const ran = after.seconds - before.seconds, played = after.playedSeconds - before.playedSeconds;
+  const ran = after.seconds - before.seconds;
+  const played = after.playedSeconds - before.playedSeconds;
   assert.ok(Math.abs(ran - played) < 0.4, `${ran.toFixed(2)} s ran, ${played.toFixed(2)} s played`);
 
   const expected = native(after.seconds);
   // The worklet may have been handed a retrace's bytes more or less than the report counted.
-  assert.ok(Math.abs(after.received - expected.report.card_bytes_played) < 800,
-            `${after.received} bytes received, the card played ${expected.report.card_bytes_played}`);
+  assert.ok(
+    Math.abs(after.received - expected.report.card_bytes_played) < 800,
+    `${after.received} bytes received, the card played ${expected.report.card_bytes_played}`,
+  );
   assert.ok(after.first.length >= 4000);
   assert.deepEqual(after.first, Array.from(expected.card.subarray(0, after.first.length)));
   assert.deepEqual(page.errors, []);
@@ -75,8 +101,11 @@ test('after a click the show runs paced by its sound, the card\'s bytes in the w
 // The next file the browser saves into `folder`, once it is complete.
 async function nextDownload(page, folder) {
   const client = await page.createCDPSession();
-  await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder,
-                                                    eventsEnabled: true});
+  await client.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    downloadPath: folder,
+    eventsEnabled: true,
+  });
   const files = new Map();
   client.on('Browser.downloadWillBegin', (event) => files.set(event.guid, event.suggestedFilename));
   return new Promise((resolve) => {
@@ -89,7 +118,7 @@ async function nextDownload(page, folder) {
 test('a key ends the show, the DOS screen stays and the show can run again', async () => {
   const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
   await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
-  await page.keyboard.press('Enter');  // the gesture that starts it is not passed on
+  await page.keyboard.press('Enter'); // the gesture that starts it is not passed on
   await page.waitForSelector('html[data-state="running"]');
   await virtualSecondsPast(page, 2.5);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'running');
