@@ -3,6 +3,15 @@
 
 namespace import {
 
+namespace {
+
+// "1 pattern" or "3 patterns", with what follows.
+std::string counted(long long n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
 std::string with_thousands(unsigned long long value) {
     std::string digits = std::to_string(value);
     for (int at = int(digits.size()) - 3; at > 0; at -= 3) {
@@ -13,29 +22,60 @@ std::string with_thousands(unsigned long long value) {
 
 std::string ConversionReport::summary() const {
     std::vector<std::string> parts;
+    if (missing_sample_bytes > 0) {
+        parts.push_back("the file ends " + with_thousands(missing_sample_bytes) +
+                        (missing_sample_bytes == 1 ? " byte" : " bytes") +
+                        " short of its sample data, played as silence");
+    }
     for (const auto& [effect, count] : dropped) {
         parts.push_back(std::to_string(count) + " " + effect + " dropped");
     }
     if (off_table_periods > 0) {
-        parts.push_back(std::to_string(off_table_periods) +
-                        (off_table_periods == 1 ? " period" : " periods") +
+        parts.push_back(counted(off_table_periods, "period", "periods") +
                         " not in the table, taken as the nearest note");
     }
     if (loops_unrolled > 0) {
-        parts.push_back(std::to_string(loops_unrolled) +
-                        (loops_unrolled == 1 ? " pattern loop" : " pattern loops") +
-                        " unrolled into " + std::to_string(unrolled_patterns) +
-                        (unrolled_patterns == 1 ? " pattern" : " patterns"));
+        parts.push_back(counted(loops_unrolled, "pattern loop", "pattern loops") +
+                        " unrolled into " + counted(unrolled_patterns, "pattern", "patterns"));
     }
     if (loops_kept > 0) {
-        parts.push_back(std::to_string(loops_kept) +
-                        (loops_kept == 1 ? " pattern loop" : " pattern loops") +
+        parts.push_back(counted(loops_kept, "pattern loop", "pattern loops") +
                         " played once (no room to unroll)");
+    }
+    if (copied_patterns > 0) {
+        parts.push_back(counted(copied_patterns, "pattern", "patterns") +
+                        " copied for visits in another state");
+    }
+    if (shared_visits > 0) {
+        parts.push_back(counted(shared_visits, "pattern visit plays", "pattern visits play") +
+                        " another visit's conversion (no room to copy)");
     }
     if (!retriggering_delays.empty()) {
         const size_t n = retriggering_delays.size();
         parts.push_back(std::to_string(n) + (n == 1 ? " pattern delay also repeats its notes"
                                                     : " pattern delays also repeat their notes"));
+    }
+    if (joined_changes > 0) {
+        parts.push_back(counted(joined_changes, "sample change", "sample changes") +
+                        " without a note joined into " +
+                        counted(joined_samples, "sample", "samples"));
+    }
+    if (kept_samples > 0) {
+        parts.push_back(counted(kept_samples, "sample change", "sample changes") +
+                        " without a note keep the playing sample (no room to join)");
+    }
+    if (held_periods > 0) {
+        parts.push_back(counted(held_periods, "row starts", "rows start") +
+                        " on the period a vibrato or arpeggio bent");
+    }
+    if (single_retriggers > 0) {
+        parts.push_back(counted(single_retriggers, "retrigger fires", "retriggers fire") +
+                        " once, not every few ticks");
+    }
+    if (offsets_past_loop > 0) {
+        parts.push_back(counted(offsets_past_loop, "offset past the end enters",
+                                "offsets past the end enter") +
+                        " the loop off its start");
     }
     parts.insert(parts.end(), samples.begin(), samples.end());
     if (parts.empty()) {

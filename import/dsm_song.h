@@ -21,6 +21,13 @@ struct DsmEvent {
     uint8_t param = 0;
 
     bool empty() const { return note == 0 && instrument == 0 && volume >= 0x80 && !has_effect; }
+    // Equal as the writer packs them: an absent effect or volume counts whatever it held.
+    bool operator==(const DsmEvent& o) const {
+        return note == o.note && instrument == o.instrument &&
+               (volume < 0x80 ? volume == o.volume : o.volume >= 0x80) &&
+               has_effect == o.has_effect &&
+               (!has_effect || (command == o.command && param == o.param));
+    }
     void set_effect(uint8_t c, uint8_t p) {
         has_effect = true;
         command = c;

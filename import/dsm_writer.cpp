@@ -127,7 +127,9 @@ std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song) {
                 return std::nullopt;
             }
             put_word(out, h + kSampleDataOffset, *paragraph);
-            out.insert(out.end(), s.data.begin(), s.data.end());
+            // As bytes, so that the copy is one block move.
+            const auto* bytes = reinterpret_cast<const uint8_t*>(s.data.data());
+            out.insert(out.end(), bytes, bytes + s.data.size());
             ends_in_data = !s.data.empty();
         }
         put_word(out, h + kSampleLength, uint16_t(s.data.size()));

@@ -4,10 +4,12 @@
 #include "import/mod_convert.h"
 
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "import/joined_samples.h"
 #include "import/mod_pitch.h"
 #include "import/mod_rows.h"
 #include "import/mod_samples.h"
@@ -130,15 +132,25 @@ void drop_jumps(std::vector<DsmEvent>& events) {
     }
 }
 
+// One visit's rows as they convert: the MOD row and its events.
+using VisitRows = std::vector<std::pair<int, std::vector<DsmEvent>>>;
+
 // DSM patterns come in three kinds: a MOD pattern with its loops left out (pattern numbers as in
 // the MOD: a visit without loops, the last pass of a loop and the rest, or a visit whose loops
-// could not be unrolled); an entry's first pass, whose looping rows break to the next order entry
-// and whose last row jumps to the MOD's next entry; and the unrolled rows between them.
+// could not be unrolled; copies after them for visits that convert otherwise); an entry's first
+// pass, whose looping rows break to the next order entry and whose last row jumps to the MOD's
+// next entry; and the unrolled rows between them.
 class SongWalk {
   public:
-    explicit SongWalk(const ModSong& song) : song_(song) {
+    explicit SongWalk(const ModSong& song) : song_(song), joined_(out_.dsm.samples, song.channels) {
+        const LoopPlay play = song.tagless ? LoopPlay::kLoopOnly : LoopPlay::kFromStart;
+        for (size_t s = 0; s < song_.samples.size(); ++s) {
+            out_.dsm.samples.push_back(
+                convert_sample(song_.samples[s], int(s) + 1, play, out_.report));
+        }
         for (int p = 0; p < song.pattern_count; ++p) {
             add_pattern(p, Kind::kNoLoops);
+            copies_.push_back({p});
         }
     }
 
@@ -150,15 +162,13 @@ class SongWalk {
             const int pattern = song_.orders[size_t(i)];
             const PatternVisit visit = visit_pattern(song_, pattern, entry_row);
             if (visit.last_loop < 0) {
-                play(pattern, visit.rows.begin(), visit.rows.end());
-                add_entry(pattern, i);
+                add_entry(play_straight(pattern, visit.rows.begin(), visit.rows.end()), i);
             } else if (!visit.too_long && unroll(i, pattern, entry_row, visit)) {
                 unrolled_.insert(visit.loops.begin(), visit.loops.end());
             } else {
                 kept_.insert(visit.loops.begin(), visit.loops.end());
                 const std::vector<int> rows = straight_rows(song_, pattern, entry_row);
-                play(pattern, rows.begin(), rows.end());
-                add_entry(pattern, i);
+                add_entry(play_straight(pattern, rows.begin(), rows.end()), i);
             }
             entry_row = visit.leaves_by_jump ? 0 : visit.next_row;
         }
@@ -182,6 +192,14 @@ class SongWalk {
         converted_.emplace_back(kDsmRows);
         return int(out_.dsm.patterns.size()) - 1;
     }
+    void drop_last_pattern() {
+        out_.dsm.patterns.pop_back();
+        out_.origin.mod_pattern.pop_back();
+        out_.origin.mod_row.pop_back();
+        kinds_.pop_back();
+        next_entry_.pop_back();
+        converted_.pop_back();
+    }
     void add_entry(int dsm_pattern, int mod_entry) {
         out_.dsm.orders.push_back(uint8_t(dsm_pattern));
         out_.origin.mod_order.push_back(uint8_t(mod_entry));
@@ -198,7 +216,7 @@ class SongWalk {
     // next entry, as the MOD does.
     std::vector<DsmEvent> pattern_row(int dsm_pattern, int row, RowContext& context) {
         const int mod_pattern = out_.origin.mod_pattern[size_t(dsm_pattern)];
-        std::vector<DsmEvent> events = convert_row(song_, mod_pattern, row, context, out_.report);
+        std::vector<DsmEvent> events = convert_row(song_, mod_pattern, row, context, tools());
         if (kinds_[size_t(dsm_pattern)] != Kind::kFirstPass) {
             return events;
         }
@@ -217,17 +235,66 @@ class SongWalk {
         }
         return events;
     }
-    // Rows of a MOD pattern's DSM pattern as they play; it keeps the conversion of its first
-    // playing.
+    RowTools tools() { return {joined_, out_.report}; }
+
+    // Rows of a first pass as they play.
     template <class It>
     void play(int dsm_pattern, It first, It last) {
         for (It row = first; row != last; ++row) {
             std::vector<DsmEvent> events = pattern_row(dsm_pattern, *row, context_);
-            if (!converted_[size_t(dsm_pattern)][size_t(*row)]) {
-                converted_[size_t(dsm_pattern)][size_t(*row)] = true;
-                store(out_.dsm.patterns[size_t(dsm_pattern)], *row, events);
+            converted_[size_t(dsm_pattern)][size_t(*row)] = true;
+            store(out_.dsm.patterns[size_t(dsm_pattern)], *row, events);
+        }
+    }
+
+    // Whether the rows agree with what the pattern holds wherever both have a row.
+    bool agrees(int dsm_pattern, const VisitRows& rows) const {
+        const DsmPattern& pattern = out_.dsm.patterns[size_t(dsm_pattern)];
+        return std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+            if (!converted_[size_t(dsm_pattern)][size_t(row.first)]) {
+                return true;
+            }
+            for (int c = 0; c < pattern.channels; ++c) {
+                if (!(pattern.at(row.first, c) == row.second[size_t(c)])) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+    void keep(int dsm_pattern, const VisitRows& rows) {
+        for (const auto& [row, events] : rows) {
+            if (!converted_[size_t(dsm_pattern)][size_t(row)]) {
+                converted_[size_t(dsm_pattern)][size_t(row)] = true;
+                store(out_.dsm.patterns[size_t(dsm_pattern)], row, events);
             }
         }
+    }
+
+    // A visit of a MOD pattern without its loops, converted in the state the song enters it
+    // with. Visits share a DSM pattern where their rows convert the same; another state gets a
+    // copy, while there is room for one.
+    template <class It>
+    int play_straight(int mod_pattern, It first, It last) {
+        VisitRows rows;
+        for (It row = first; row != last; ++row) {
+            rows.emplace_back(*row, convert_row(song_, mod_pattern, *row, context_, tools()));
+        }
+        std::vector<int>& copies = copies_[size_t(mod_pattern)];
+        auto fits = std::find_if(copies.begin(), copies.end(),
+                                 [&](int dsm_pattern) { return agrees(dsm_pattern, rows); });
+        int dsm_pattern = copies.front();
+        if (fits != copies.end()) {
+            dsm_pattern = *fits;
+        } else if (int(out_.dsm.patterns.size()) < kMostPatterns) {
+            dsm_pattern = add_pattern(mod_pattern, Kind::kNoLoops);
+            copies.push_back(dsm_pattern);
+            out_.report.copied_patterns++;
+        } else {
+            out_.report.shared_visits++;
+        }
+        keep(dsm_pattern, rows);
+        return dsm_pattern;
     }
 
     // The first pass up to the first loop plays in a first-pass copy of the MOD pattern, whose
@@ -248,24 +315,20 @@ class SongWalk {
         const bool tail = !exits && final_row < kLastRow;
         const int chunks = int((rows.size() + kDsmRows - 1) / kDsmRows);
         const auto cached = extras_.find({pattern, entry_row});
-        const bool reuse = cached != extras_.end();
-        if (!has_room(1 + (reuse ? 0 : chunks), 1 + chunks + (tail ? 1 : 0), entry)) {
+        const bool may_reuse = cached != extras_.end();
+        if (!has_room(1 + (may_reuse ? 0 : chunks), 1 + chunks + (tail ? 1 : 0), entry)) {
             return false;
         }
+        // The state before the visit, for when its unrolled rows turn out to need patterns of
+        // their own and there is no room for them.
+        const RowContext context_before = context_;
+        const ConversionReport report_before = out_.report;
 
+        std::vector<std::vector<DsmEvent>> unrolled;
         const int first_pass = add_pattern(pattern, Kind::kFirstPass, entry + 1);
         play(first_pass, visit.rows.begin(), begin);
-        add_entry(first_pass, entry);
-        std::vector<int> chunk_patterns = reuse ? cached->second : std::vector<int>{};
         for (size_t k = 0; k < rows.size(); ++k) {
-            std::vector<DsmEvent> events =
-                convert_row(song_, pattern, rows[k], context_, out_.report);
-            if (reuse) {
-                continue;
-            }
-            if (k % kDsmRows == 0) {
-                chunk_patterns.push_back(add_pattern(pattern, Kind::kUnrolled));
-            }
+            std::vector<DsmEvent> events = convert_row(song_, pattern, rows[k], context_, tools());
             const int dsm_row = int(k % kDsmRows);
             if (visit.looped[size_t(begin - visit.rows.begin()) + k]) {
                 drop_jumps(events);
@@ -278,20 +341,59 @@ class SongWalk {
                 events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(fx::kBreak,
                                                                                          0);
             }
-            store(out_.dsm.patterns.back(), dsm_row, events);
-            converted_.back()[size_t(dsm_row)] = true;
-            auto& origin_rows = out_.origin.mod_row.back();
-            std::fill(origin_rows.begin() + dsm_row, origin_rows.end(), uint8_t(rows[k]));
+            unrolled.push_back(std::move(events));
         }
-        extras_[{pattern, entry_row}] = chunk_patterns;
+        const bool reuse = may_reuse && same_rows(cached->second, unrolled);
+        if (!reuse && !has_room(1 + chunks, 1 + chunks + (tail ? 1 : 0), entry)) {
+            drop_last_pattern();
+            context_ = context_before;
+            out_.report = report_before;
+            return false;
+        }
+        add_entry(first_pass, entry);
+        const std::vector<int> chunk_patterns = reuse ? cached->second : store_unrolled(pattern, rows, unrolled);
+        if (!reuse) {
+            out_.report.copied_patterns += may_reuse ? chunks : 0;
+            extras_[{pattern, entry_row}] = chunk_patterns;
+        }
         for (int p : chunk_patterns) {
             add_entry(p, entry);
         }
         if (tail) {
-            play(pattern, end, visit.rows.end());
-            add_entry(pattern, entry);
+            add_entry(play_straight(pattern, end, visit.rows.end()), entry);
         }
         return true;
+    }
+
+    // Whether the patterns hold exactly these unrolled rows.
+    bool same_rows(const std::vector<int>& patterns,
+                   const std::vector<std::vector<DsmEvent>>& unrolled) const {
+        for (size_t k = 0; k < unrolled.size(); ++k) {
+            const DsmPattern& pattern = out_.dsm.patterns[size_t(patterns[k / kDsmRows])];
+            for (int c = 0; c < pattern.channels; ++c) {
+                if (!(pattern.at(int(k % kDsmRows), c) == unrolled[k][size_t(c)])) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The unrolled rows in patterns of their own, 64 rows to a pattern.
+    std::vector<int> store_unrolled(int pattern, const std::vector<int>& rows,
+                                    const std::vector<std::vector<DsmEvent>>& unrolled) {
+        std::vector<int> patterns;
+        for (size_t k = 0; k < unrolled.size(); ++k) {
+            if (k % kDsmRows == 0) {
+                patterns.push_back(add_pattern(pattern, Kind::kUnrolled));
+            }
+            const int dsm_row = int(k % kDsmRows);
+            store(out_.dsm.patterns.back(), dsm_row, unrolled[k]);
+            converted_.back()[size_t(dsm_row)] = true;
+            auto& origin_rows = out_.origin.mod_row.back();
+            std::fill(origin_rows.begin() + dsm_row, origin_rows.end(), uint8_t(rows[k]));
+        }
+        return patterns;
     }
 
     static void store(DsmPattern& pattern, int row, const std::vector<DsmEvent>& events) {
@@ -318,6 +420,8 @@ class SongWalk {
                 }
             }
         }
+        out_.report.joined_samples = joined_.count();
+        out_.report.missing_sample_bytes = song_.missing_sample_bytes;
         for (const mod::Cell& cell : song_.cells) {
             if (const char* name = dropped_effect(cell)) {
                 out_.report.dropped[name]++;
@@ -328,10 +432,8 @@ class SongWalk {
         }
         out_.report.loops_unrolled = int(unrolled_.size());
         out_.report.loops_kept = int(kept_.size());
-        out_.report.unrolled_patterns = int(out_.dsm.patterns.size()) - song_.pattern_count;
-        for (size_t s = 0; s < song_.samples.size(); ++s) {
-            out_.dsm.samples.push_back(convert_sample(song_.samples[s], int(s) + 1, out_.report));
-        }
+        out_.report.unrolled_patterns =
+            int(out_.dsm.patterns.size()) - song_.pattern_count - out_.report.copied_patterns;
         out_.dsm.title = song_.title;
         out_.dsm.channels = uint8_t(song_.channels);
         // Four channels as loud as the built-in song; more channels share the same range.
@@ -340,10 +442,12 @@ class SongWalk {
 
     const ModSong& song_;
     ModConversion out_;
+    JoinedSamples joined_;
     RowContext context_;
     std::vector<Kind> kinds_;                   // per DSM pattern
     std::vector<int> next_entry_;               // per DSM pattern: a first pass's next MOD entry
     std::vector<std::vector<bool>> converted_;  // per DSM pattern and row
+    std::vector<std::vector<int>> copies_;  // per MOD pattern: its loop-free DSM patterns
     std::map<std::pair<int, int>, std::vector<int>> extras_;  // (pattern, entry row) -> extras
     std::set<LoopCell> unrolled_, kept_;
 };

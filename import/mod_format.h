@@ -33,6 +33,7 @@ inline constexpr Layout kLayout31{31, 950, 952, 1084};
 inline constexpr Layout kLayout15{15, 470, 472, 600};
 inline constexpr uint32_t kTag = 1080;
 inline constexpr uint32_t kTagLength = 4;
+inline constexpr const char* kPairedTag = "FLT8";  // 8 channels kept as two 4-channel halves
 
 inline constexpr int kOrderEntries = 128;
 inline constexpr int kRowsPerPattern = 64;

@@ -13,7 +13,8 @@ struct NearestNote {
 // The note whose table period is nearest to `period` in pitch (the smaller ratio of the two).
 NearestNote nearest_note(uint16_t period);
 
-// 8363 Hz moved by finetune / 8 of a semitone: the rate at which note 25 plays the sample.
+// The base rate at which the player's notes play a sample of that finetune (eighths of a
+// semitone, -8 to 7) at the frequencies of a PAL Amiga, as near as whole periods allow.
 uint16_t finetune_base_rate(int8_t finetune);
 
 }  // namespace import

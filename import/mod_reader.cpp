@@ -12,6 +12,8 @@ namespace import {
 
 namespace {
 
+constexpr uint8_t kUltimateRestartByte = 120;
+
 template <class... Parts>
 std::string message(const Parts&... parts) {
     std::ostringstream text;
@@ -75,15 +77,16 @@ TagMeaning tag_meaning(const Bytes& b) {
             return 8;
         }
     }
-    const std::string tag = b.text(mod::kTag, mod::kTagLength);
-    if (tag == "FLT8") {
-        return std::string(
-            "an 8-channel MOD with the tag FLT8, whose patterns are stored as pairs of 4-channel "
-            "halves; that kind is not read");
+    if (b.has(mod::kTag, mod::kPairedTag)) {
+        return 8;
     }
+    const std::string tag = b.text(mod::kTag, mod::kTagLength);
     const uint8_t c0 = b.at(mod::kTag), c1 = b.at(mod::kTag + 1);
+    const uint8_t c3 = b.at(mod::kTag + 3);
     int channels = -1;
-    if (is_digit(c0) && b.has(mod::kTag + 1, "CHN")) {
+    if (b.has(mod::kTag, "TDZ") && c3 >= '1' && c3 <= '3') {
+        channels = c3 - '0';
+    } else if (is_digit(c0) && b.has(mod::kTag + 1, "CHN")) {
         channels = c0 - '0';
     } else if (is_digit(c0) && is_digit(c1) && b.has(mod::kTag + 2, "CH")) {
         channels = (c0 - '0') * 10 + (c1 - '0');
@@ -138,9 +141,39 @@ int pattern_count(const Bytes& b, const mod::Layout& layout) {
     return highest + 1;
 }
 
+// The first Soundtracker's songs, told apart from later 15-sample songs by the marks its
+// documentation gives: the byte after the song length always holds 120, and the patterns use
+// no command but 0, 1 (arpeggio) and 2 (pitch bend).
+bool ultimate_soundtracker(const ModSong& song) {
+    if (song.restart != kUltimateRestartByte) {
+        return false;
+    }
+    return std::all_of(song.cells.begin(), song.cells.end(),
+                       [](const mod::Cell& cell) { return cell.command <= 2; });
+}
+
+// FLT8 stores each 8-channel pattern as two 4-channel ones, channels 1 to 4 in the even one and
+// 5 to 8 in the odd one after it; its order list names the even ones.
+std::vector<mod::Cell> join_halves(const std::vector<mod::Cell>& halves, int patterns) {
+    constexpr int kHalf = 4;
+    std::vector<mod::Cell> cells;
+    cells.reserve(halves.size());
+    for (int p = 0; p < patterns; ++p) {
+        for (int row = 0; row < mod::kRowsPerPattern; ++row) {
+            for (int half = 0; half < 2; ++half) {
+                const size_t at = (size_t(2 * p + half) * mod::kRowsPerPattern + size_t(row)) * kHalf;
+                cells.insert(cells.end(), halves.begin() + ptrdiff_t(at),
+                             halves.begin() + ptrdiff_t(at + kHalf));
+            }
+        }
+    }
+    return cells;
+}
+
 // A 15-sample module has no tag, so every field must look like one: printable names, volumes
-// and finetunes in range, a song length and pattern numbers in range, and a file of
-// `size_bytes` that holds the patterns and samples its headers announce.
+// and finetunes in range, a song length and pattern numbers in range, some sample data, and a
+// file of `size_bytes` that holds the patterns its headers announce (a file that ends early
+// in its sample data is still one).
 bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
     const mod::Layout& layout = mod::kLayout15;
     if (!b.holds(0, layout.patterns)) {
@@ -169,9 +202,8 @@ bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
     }
     const uint64_t needed =
         layout.patterns +
-        uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes +
-        sample_bytes(b, layout);
-    return size_bytes >= needed;
+        uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes;
+    return size_bytes >= needed && sample_bytes(b, layout) > 0;
 }
 
 }  // namespace
@@ -233,6 +265,13 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
         }
     }
     song.pattern_count = pattern_count(b, layout);
+    const bool paired = !song.tagless && b.has(mod::kTag, mod::kPairedTag);
+    if (paired) {
+        song.pattern_count = (song.pattern_count + 1) / 2;
+        for (uint8_t& entry : song.orders) {
+            entry = entry < 0x80 ? uint8_t(entry / 2) : entry;
+        }
+    }
 
     const size_t pattern_bytes =
         size_t(song.pattern_count) * mod::kRowsPerPattern * size_t(song.channels) * mod::kCellBytes;
@@ -244,6 +283,13 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
     song.cells.reserve(pattern_bytes / mod::kCellBytes);
     for (size_t at = layout.patterns; at < layout.patterns + pattern_bytes; at += mod::kCellBytes) {
         song.cells.push_back(mod::decode_cell(b.data(at)));
+    }
+    if (paired) {
+        song.cells = join_halves(song.cells, song.pattern_count);
+    }
+    song.ultimate = song.tagless && ultimate_soundtracker(song);
+    if (song.ultimate) {
+        song.kind = "15-sample Ultimate Soundtracker (no tag)";
     }
 
     size_t data = layout.patterns + pattern_bytes;
@@ -258,12 +304,13 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
         const uint32_t loop_start = b.be16(h + mod::kSampleLoopStartWords);
         sample.loop_start_bytes = song.tagless ? loop_start : 2 * loop_start;
         sample.loop_length_bytes = 2u * b.be16(h + mod::kSampleLoopLengthWords);
-        if (!b.holds(data, length)) {
-            return fault("sample ", s + 1, ": ", length, " bytes of data from byte ", data,
-                           " run past the end of the file (", b.size(), " bytes)");
-        }
-        const auto* first = reinterpret_cast<const int8_t*>(b.data(data));
-        sample.data.assign(first, first + length);
+        // Sample data that the file lacks at its end plays as silence: the rest of the song
+        // is whole.
+        const size_t present = data < b.size() ? std::min(length, b.size() - data) : 0;
+        const auto* first = reinterpret_cast<const int8_t*>(b.data(std::min(data, b.size())));
+        sample.data.assign(first, first + present);
+        sample.data.resize(length, 0);
+        song.missing_sample_bytes += length - present;
         data += length;
         song.samples.push_back(std::move(sample));
     }

@@ -1,7 +1,9 @@
 // One MOD row as DSM events: the note as the nearest table note, the sample number, and the
 // effect in its closest DSM form (import/README.md lists each mapping). Some mappings depend on
-// what the channel played before (the last sample offset, the last note, a period bent by
-// vibrato or arpeggio) and on the speed, so rows are converted in the order they play.
+// what the channel played before (the sample it holds, its volume and period, the portamento's
+// target, the last sample offset, a period bent by vibrato or a volume by tremolo) and on the
+// speed, so rows are converted in the order they play, each channel followed as the tracker
+// plays it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,14 +12,23 @@
 
 #include "import/conversion_report.h"
 #include "import/dsm_song.h"
+#include "import/joined_samples.h"
 #include "import/mod_song.h"
 
 namespace import {
 
 struct ChannelMemory {
     bool period_bent = false;  // the heard period may differ from the channel's period
+    bool volume_bent = false;  // the heard volume may differ from the channel's volume
     uint8_t offset = 0;        // the last 9xx parameter other than 0
     uint8_t note = 0;          // the last DSM note
+    uint8_t mod_sample = 0;    // the sample the tracker's next note plays; 0 for none yet
+    uint8_t dsm_sample = 0;    // the DSM sample in the player's channel (a joined one after a
+                               // change without a note); 0 before the first note
+    uint8_t volume = 0;        // the tracker's volume, 0 to 64
+    int period = 0;            // the tracker's period; 0 before the first note
+    int target = 0;            // the tone portamento's target until it is reached; 0 for none
+    uint8_t porta_speed = 0;   // the tracker's tone portamento speed
 };
 
 struct RowContext {
@@ -26,10 +37,17 @@ struct RowContext {
     std::optional<uint8_t> restore_speed;  // the speed the next row sets back after a delay
 };
 
+// What a conversion needs beside the row and its context: the song's joined samples, and the
+// report that counts what it changes.
+struct RowTools {
+    JoinedSamples& joined;
+    ConversionReport& report;
+};
+
 // Pattern loops (E6x) are left out: the song walk unrolls them. Bxx keeps the MOD's order
 // number, which the walk renumbers.
 std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, RowContext& context,
-                                  ConversionReport& report);
+                                  RowTools tools);
 
 // The name under which a cell's effect is counted as dropped ("E8x"), or nullptr when the
 // conversion keeps it in some form.

@@ -27,6 +27,7 @@ struct ModSong {
     std::string title;
     std::string kind;  // the tag, or "15-sample (no tag)"
     bool tagless = false;
+    bool ultimate = false;  // the first Soundtracker's 15-sample songs: 1xy arpeggio, 2xy bend
     int channels = 4;
     std::vector<ModSample> samples;  // 15 or 31
     uint8_t song_length = 1;
@@ -34,6 +35,7 @@ struct ModSong {
     std::array<uint8_t, mod::kOrderEntries> orders{};
     int pattern_count = 0;
     std::vector<mod::Cell> cells;  // pattern by pattern, row by row, channel by channel
+    size_t missing_sample_bytes = 0;  // sample data the file ends before, read as silence
 
     const mod::Cell& cell(int pattern, int row, int channel) const {
         return cells[(size_t(pattern) * mod::kRowsPerPattern + size_t(row)) * size_t(channels) +

@@ -34,6 +34,7 @@ class ModBuilder {
     std::vector<uint8_t> orders{0};
     std::vector<Sample> samples;
     int patterns = 1;  // at least the highest order entry + 1
+    uint8_t restart = 0x7F;  // the byte after the song length
 
     void cell(int pattern, int row, int channel, import::mod::Cell c) {
         patterns = std::max(patterns, pattern + 1);
@@ -58,7 +59,7 @@ class ModBuilder {
             put_be16(out, h + import::mod::kSampleLoopLengthWords, sample.loop_length_words);
         }
         out[layout.song_length] = uint8_t(orders.size());
-        out[layout.song_length + 1] = 0x7F;
+        out[layout.song_length + 1] = restart;
         int highest = 0;
         for (size_t i = 0; i < orders.size(); ++i) {
             out[layout.orders + i] = orders[i];

@@ -2,6 +2,9 @@
 // from DSM's and the conversion has to make up for it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "tests/import/conversion_fixture.h"
 
 namespace {
@@ -9,29 +12,78 @@ namespace {
 using test_mod::ModBuilder;
 
 constexpr uint16_t kC2 = 428;  // note 25
+constexpr uint16_t kG2 = 285;  // note 32
 
 TEST(ModEffectsTest, ArpeggioWithNoFirstOffsetPlaysInTheTrackersOrder) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x0, .param = 0x07});
     // Ticks 0 to 5: the note, the note + 0, the note + 7, and round again.
-    EXPECT_EQ(heard_periods(b, 6), (std::vector<int>{428, 428, 285, 428, 428, 285}));
+    const int c = player_period(kC2), g = player_period(kG2);
+    EXPECT_EQ(heard_periods(b, 6), (std::vector<int>{c, c, g, c, c, g}));
 }
 
 TEST(ModEffectsTest, VibratoEndsWithTheNextRow) {
     ModBuilder b = one_sample_mod();
     b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x4, .param = 0x4F});
     const std::vector<int> heard = heard_periods(b, 7);
-    EXPECT_NE(heard[5], 428);  // bent by the vibrato
-    EXPECT_EQ(heard[6], 428);  // the next row, which has no effect, plays the note's period
+    EXPECT_NE(heard[5], player_period(kC2));  // bent by the vibrato
+    EXPECT_EQ(heard[6], player_period(kC2));  // the next row plays the note's period
 }
 
-TEST(ModEffectsTest, VibratoBendStaysWhileTheNextRowsHaveEffectsAndEndsAtTheFirstFreeRow) {
+struct AfterBendCase {
+    std::string name;
+    import::mod::Cell bend;  // row 0, with the note
+    import::mod::Cell next;  // row 1, without a note
+    std::function<void()> check;  // at row 1's row tick
+};
+
+class ModAfterBendTest : public ::testing::TestWithParam<AfterBendCase> {};
+
+// Whatever the next row's effect, it plays the channel's own period from its first tick, and
+// the effect still acts.
+TEST_P(ModAfterBendTest, TheNextRowPlaysTheChannelsPeriod) {
     ModBuilder b = one_sample_mod();
-    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x4, .param = 0x4F});
-    b.cell(0, 1, 0, {.command = 0xC, .param = 0x20});
-    const std::vector<int> heard = heard_periods(b, 13);
-    EXPECT_EQ(heard[11], heard[5]);  // the set-volume row cannot also reset the period
-    EXPECT_EQ(heard[12], 428);
+    b.cell(0, 0, 0, GetParam().bend);
+    b.cell(0, 1, 0, GetParam().next);
+    const import::ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(), "nothing changed");
+    with_song(song.dsm, [&] {
+        run_ticks(6);
+        EXPECT_NE(seq.channels[0].output_period, player_period(kC2));
+        run_ticks(1);
+        EXPECT_EQ(seq.channels[0].output_period, player_period(kC2));
+        GetParam().check();
+    });
+}
+
+import::mod::Cell note_with(uint8_t command, uint8_t param) {
+    return {.period = kC2, .sample = 1, .command = command, .param = param};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ModAfterBendTest,
+    ::testing::Values(
+        AfterBendCase{"NoEffectAfterVibrato", note_with(0x4, 0x4F), {}, [] {}},
+        AfterBendCase{"SetVolumeAfterArpeggio", note_with(0x0, 0x37), {.command = 0xC, .param = 0x30},
+                      [] { EXPECT_EQ(seq.channels[0].volume, 0x30); }},
+        AfterBendCase{"CutAfterVibrato", note_with(0x4, 0x4F), {.command = 0xE, .param = 0xC0},
+                      [] { EXPECT_EQ(seq.channels[0].output_volume, 0); }},
+        AfterBendCase{"SpeedAfterVibrato", note_with(0x4, 0x4F), {.command = 0xF, .param = 0x03},
+                      [] { EXPECT_EQ(seq.speed, 3); }},
+        AfterBendCase{"JumpAfterArpeggio", note_with(0x0, 0x37), {.command = 0xB, .param = 0x00},
+                      [] {
+                          run_ticks(6);
+                          EXPECT_EQ(seq.row, 0);  // the jump to entry 0 goes to its row 0
+                      }}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(ModEffectsTest, ARowWhoseEffectCannotMakeRoomStartsOnTheBentPeriodAndIsCounted) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, note_with(0x4, 0x4F));
+    b.cell(0, 1, 0, {.command = 0xA, .param = 0x02});
+    const import::ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(),
+              "1 row starts on the period a vibrato or arpeggio bent");
 }
 
 TEST(ModEffectsTest, VolumeSlideWithBothDigitsSlidesUpOnly) {
@@ -101,7 +153,7 @@ TEST(ModEffectsTest, RetriggerWithoutANoteRestartsTheLastNoteAtTickY) {
     b.cell(0, 0, 0, {.period = 404, .sample = 1});
     b.cell(0, 1, 0, {.command = 0xE, .param = 0x92});
     EXPECT_EQ(restarts(b, 12), (std::vector<int>{0, 8}));
-    EXPECT_EQ(heard_periods(b, 12)[11], 404);
+    EXPECT_EQ(heard_periods(b, 12)[11], player_period(404));
 }
 
 TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
@@ -111,7 +163,8 @@ TEST(ModEffectsTest, NoteCutAndNoteDelayActAtTheirTick) {
               (std::vector<int>{64, 64, 64, 0, 0}));
     ModBuilder delay = one_sample_mod();
     delay.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0xE, .param = 0xD2});
-    EXPECT_EQ(heard_periods(delay, 4), (std::vector<int>{0, 0, 428, 428}));
+    const int c = player_period(kC2);
+    EXPECT_EQ(heard_periods(delay, 4), (std::vector<int>{0, 0, c, c}));
 }
 
 // The row each row tick reads, as the MOD numbers it.
@@ -150,7 +203,9 @@ TEST(ModEffectsTest, PatternDelayWithoutRoomForTheSpeedIsARepeat) {
     EXPECT_EQ(rows_played(b, 6 * 4), (std::vector<int>{0, 1, 1, 2}));
 }
 
-TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
+// A break sets the row the next entry starts at, and a jump clears it: a jump in a later channel
+// than the break goes to row 0 of its entry.
+TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheRowTheLaterLeaves) {
     for (bool break_first : {false, true}) {
         ModBuilder b = one_sample_mod();
         b.orders = {0, 1, 2};
@@ -160,11 +215,9 @@ TEST(ModEffectsTest, JumpAndBreakOnOneRowGoToTheJumpsEntryAtTheBreaksRow) {
         b.cell(1, 0, 0, {.command = 0xE, .param = 0x61});
         const import::ImportedSong song = convert(b);
         with_song(song.dsm, [&] {
-            for (int t = 0; t < 7; ++t) {
-                seq_tick();
-            }
+            run_ticks(7);
             EXPECT_EQ(song.from_mod->origin.mod_order[seq.order_played], 2);
-            EXPECT_EQ(song.from_mod->origin.mod_row[seq.pattern][seq.row], 15);
+            EXPECT_EQ(song.from_mod->origin.mod_row[seq.pattern][seq.row], break_first ? 0 : 15);
         });
     }
 }
@@ -199,6 +252,61 @@ TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
             EXPECT_EQ(seq.channels[0].effect, 0) << "tick " << t;
         }
     });
+}
+
+TEST(ModEffectsTest, TremoloChangesOnlyWhatItsRowPlays) {
+    for (const uint8_t next_command : {0x0, 0x4}) {
+        ModBuilder b = one_sample_mod();
+        b.samples[0].volume = 32;
+        b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x7, .param = 0x48});
+        b.cell(0, 1, 0, {.command = next_command, .param = uint8_t(next_command == 0 ? 0 : 0x11)});
+        const auto heard = per_tick(b, 0, 8, [](const Channel& c) { return c.output_volume; });
+        EXPECT_NE(heard[5], 32);
+        EXPECT_EQ(heard[6], 32) << "after " << int(next_command);  // the channel's own volume
+        EXPECT_EQ(heard[7], 32);
+    }
+}
+
+// Reaching its target ends a tone portamento: a later 300 does not slide back to it. One that
+// has not reached it goes on.
+TEST(ModEffectsTest, ATonePortamentoThatReachedItsTargetDoesNotSlideAgain) {
+    for (const bool reached : {true, false}) {
+        ModBuilder b = one_sample_mod();
+        b.cell(0, 0, 0, {.period = kC2, .sample = 1});
+        b.cell(0, 1, 0, {.period = 404, .command = 0x3, .param = uint8_t(reached ? 0x10 : 0x01)});
+        b.cell(0, 2, 0, {.command = 0x1, .param = 0x01});
+        b.cell(0, 3, 0, {.command = 0x3, .param = 0x00});
+        const auto periods = heard_periods(b, 24);
+        EXPECT_EQ(periods[17] - periods[11], -5);  // the slide up
+        if (reached) {
+            EXPECT_EQ(periods[23], periods[17]);
+        } else {
+            EXPECT_EQ(periods[23], periods[17] - 5);  // on towards 404 by 1 a tick
+        }
+    }
+}
+
+// The first Soundtracker, told by the 120 after the song length and the commands it knew:
+// 1xy is an arpeggio and 2xy bends up by x and down by y each tick.
+TEST(ModEffectsTest, TheFirstSoundtrackerReads1xyAsArpeggioAnd2xyAsABend) {
+    ModBuilder b = one_sample_mod();
+    b.tag = "";
+    b.restart = 120;
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x1, .param = 0x07});
+    b.cell(0, 1, 0, {.command = 0x2, .param = 0x03});
+    b.cell(0, 2, 0, {.command = 0x2, .param = 0x20});
+    const import::ImportedSong song = convert(b);
+    EXPECT_TRUE(song.from_mod->mod.ultimate);
+    const auto periods = heard_periods(b, 18);
+    const int c = player_period(kC2), g = player_period(kG2);
+    EXPECT_EQ(std::vector<int>(periods.begin(), periods.begin() + 6),
+              (std::vector<int>{c, c, g, c, c, g}));
+    EXPECT_EQ(periods[11], c + 5 * 3);
+    EXPECT_EQ(periods[17], c + 5 * 3 - 5 * 2);
+
+    b.cell(0, 3, 0, {.command = 0xC, .param = 0x20});  // a later Soundtracker's command
+    EXPECT_FALSE(convert(b).from_mod->mod.ultimate);
+    EXPECT_EQ(heard_periods(b, 6)[5], c - 5 * 7);  // 107 slides up
 }
 
 }  // namespace

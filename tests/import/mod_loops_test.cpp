@@ -130,4 +130,36 @@ TEST(ModLoopsTest, LoopsThatDoNotFitInTheOrderListPlayOnce) {
     EXPECT_TRUE(same_rows(play_order(b, int(expected.size())), expected));
 }
 
+// A pattern played twice converts for each way into it: here the speed its pattern delay
+// multiplies, and the offset that 900 repeats, differ between the visits.
+TEST(ModVisitsTest, APatternPlayedAgainInAnotherStateGetsItsOwnConversion) {
+    ModBuilder b;
+    b.samples.push_back({.data = test_mod::ramp(4096)});
+    b.orders = {0, 1, 0};
+    b.cell(0, 0, 0, {.period = 428, .sample = 1, .command = 0x9, .param = 0x00});
+    b.cell(0, 1, 1, {.command = 0xE, .param = 0xE1});
+    b.cell(1, 0, 0, {.command = 0x9, .param = 0x04});
+    b.cell(1, 0, 1, {.command = 0xF, .param = 0x03});
+    const import::ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(), "1 pattern copied for visits in another state");
+    with_song(song.dsm, [&] {
+        run_ticks(6 + 12 + 62 * 6 + 64 * 3);  // entries 0 and 1
+        seq_tick();
+        EXPECT_EQ(song.from_mod->origin.mod_order[seq.order_played], 2);
+        EXPECT_EQ(seq.channels[0].position, 0x400);  // the offset pattern 1 gave
+        run_ticks(2);
+        seq_tick();
+        EXPECT_EQ(seq.speed, 6);  // row 1 lasts two rows at the speed of 3
+    });
+}
+
+TEST(ModVisitsTest, VisitsInTheSameStateShareOnePattern) {
+    ModBuilder b = one_sample_mod();
+    b.orders = {0, 0, 0};
+    b.cell(0, 0, 0, {.period = 428, .sample = 1, .command = 0x4, .param = 0x44});
+    const import::ImportedSong song = convert(b);
+    EXPECT_EQ(song.from_mod->report.summary(), "nothing changed");
+    with_song(song.dsm, [] { EXPECT_EQ(seq.song_length, 3); });
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Periods to the nearest table note, finetunes to base rates.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "import/mod_pitch.h"
@@ -31,12 +32,45 @@ INSTANTIATE_TEST_SUITE_P(Periods, NearestNoteTest,
                                            PeriodCase{415, 26, false},  // 428 vs 404
                                            PeriodCase{4000, 1, false}, PeriodCase{1, 72, false}));
 
-TEST(FinetuneTest, EachEighthOfASemitoneMovesTheBaseRate) {
+// A PAL Amiga plays period P at 3,546,895 / P Hz; a finetune f moves every period by
+// 2^(-f / 96). The player plays period P' at 3,579,364 / P' Hz.
+double pal_hz(uint16_t period, int finetune) {
+    return 3546895.0 / (period * std::pow(2.0, -finetune / 96.0));
+}
+double cents(double hz, double reference_hz) {
+    return 1200.0 * std::log2(hz / reference_hz);
+}
+
+// The player's periods are whole numbers, 2 to 15 cents apart over the tracker's range, so the
+// base rates get every note within 8 cents, and no finetune plays sharp or flat on the whole.
+TEST(FinetuneTest, EveryNoteOfEveryFinetunePlaysAtItsPalFrequency) {
+    constexpr std::array<uint16_t, 36> kPeriods{
+        856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
+        302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
     for (int f = -8; f <= 7; ++f) {
-        const double expected = 8363.0 * std::pow(2.0, f / 96.0);
-        EXPECT_NEAR(import::finetune_base_rate(int8_t(f)), expected, 0.5) << f;
+        double total = 0;
+        for (const uint16_t period : kPeriods) {
+            const int played =
+                seq_note_period(import::nearest_note(period).note,
+                                import::finetune_base_rate(int8_t(f)));
+            const double off = cents(3579364.0 / played, pal_hz(period, f));
+            EXPECT_LT(std::abs(off), 8.0) << "period " << period << ", finetune " << f;
+            total += off;
+        }
+        EXPECT_LT(std::abs(total / 36), 4.5) << "finetune " << f;
     }
-    EXPECT_EQ(import::finetune_base_rate(0), 8363);
+}
+
+TEST(FinetuneTest, MiddleCPlaysAt8287HzAsOnAPalAmiga) {
+    test_mod::ModBuilder b;
+    b.samples.push_back({.data = test_mod::ramp(64)});
+    b.cell(0, 0, 0, {.period = 428, .sample = 1});
+    with_song(convert(b).dsm, [&] {
+        seq_tick();
+        const Channel& c = seq.channels[0];
+        const double hz = (c.step + c.step_frac / 65536.0) * 22050;
+        EXPECT_LT(std::abs(cents(hz, 8287.1)), 1.0) << hz;
+    });
 }
 
 TEST(FinetuneTest, AFinetunedSampleKeepsItsPitchOnEveryNote) {
@@ -49,8 +83,8 @@ TEST(FinetuneTest, AFinetunedSampleKeepsItsPitchOnEveryNote) {
     with_song(song.dsm, [&] {
         seq_tick();
         // Half a semitone up and one semitone down from the untuned periods.
-        EXPECT_NEAR(seq.channels[0].period, 856 * std::pow(2.0, -4 / 96.0), 1.0);
-        EXPECT_NEAR(seq.channels[1].period, 113 * std::pow(2.0, 8 / 96.0), 1.0);
+        EXPECT_LT(std::abs(cents(3579364.0 / seq.channels[0].period, pal_hz(856, 4))), 8.0);
+        EXPECT_LT(std::abs(cents(3579364.0 / seq.channels[1].period, pal_hz(113, -8))), 8.0);
     });
 }
 

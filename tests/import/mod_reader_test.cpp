@@ -44,8 +44,48 @@ INSTANTIATE_TEST_SUITE_P(Tags, ModVariantTest,
                                            Variant{"1CHN", 1}, Variant{"2CHN", 2},
                                            Variant{"6CHN", 6}, Variant{"9CHN", 9},
                                            Variant{"10CH", 10}, Variant{"12CH", 12},
-                                           Variant{"16CH", 16}, Variant{"OCTA", 8},
+                                           Variant{"16CH", 16}, Variant{"TDZ1", 1},
+                                           Variant{"TDZ2", 2}, Variant{"TDZ3", 3},
+                                           Variant{"OCTA", 8},
                                            Variant{"OKTA", 8}, Variant{"CD81", 8}, Variant{"", 4}));
+
+// FLT8 keeps each 8-channel pattern as two 4-channel ones: channels 1 to 4 in the even one,
+// 5 to 8 in the odd one, and its order list names the even ones.
+TEST(ModReaderTest, Flt8JoinsItsPatternHalves) {
+    ModBuilder b = one_note("FLT8", 4);
+    b.orders = {2, 0};
+    b.cell(1, 5, 2, {.period = 404, .sample = 1});
+    b.cell(2, 7, 3, {.period = 381, .sample = 1});
+    b.cell(3, 9, 0, {.period = 360, .sample = 1});
+    const auto read = import::read_mod(b.build());
+    ASSERT_TRUE(read) << read.error().message;
+    const import::ModSong& song = *read;
+    EXPECT_EQ(song.channels, 8);
+    EXPECT_EQ(song.pattern_count, 2);
+    EXPECT_EQ(song.orders[0], 1);
+    EXPECT_EQ(song.orders[1], 0);
+    EXPECT_EQ(song.cell(0, 0, 3).period, 428);
+    EXPECT_EQ(song.cell(0, 5, 6).period, 404);
+    EXPECT_EQ(song.cell(1, 7, 3).period, 381);
+    EXPECT_EQ(song.cell(1, 9, 4).period, 360);
+}
+
+// A file that ends inside its sample data plays what is there, the rest as silence, and says so.
+TEST(ModReaderTest, MissingSampleDataAtTheEndIsSilence) {
+    ModBuilder b = one_note("M.K.", 4);
+    b.samples.push_back({.data = test_mod::ramp(100)});
+    std::vector<uint8_t> bytes = b.build();
+    bytes.resize(bytes.size() - 60);
+    const auto imported = import::import_song(bytes);
+    ASSERT_TRUE(imported) << imported.error().message;
+    const import::ImportedSong& song = *imported;
+    const import::ModSong& mod = song.from_mod->mod;
+    ASSERT_EQ(mod.samples[1].data.size(), 100u);
+    EXPECT_EQ(mod.samples[1].data[39], test_mod::ramp(100)[39]);
+    EXPECT_EQ(mod.samples[1].data[40], 0);
+    EXPECT_EQ(song.from_mod->report.summary(),
+              "the file ends 60 bytes short of its sample data, played as silence");
+}
 
 TEST(ModReaderTest, FifteenSampleLayoutHasNoTagAndItsLoopStartInBytes) {
     ModBuilder b = one_note("", 4);
@@ -105,7 +145,6 @@ TEST_P(ModRefusalTest, SaysWhatTheFileIs) {
 std::vector<Refusal> refusals() {
     const std::vector<uint8_t> mk = one_note("M.K.", 4).build();
     std::vector<uint8_t> truncated_pattern(mk.begin(), mk.begin() + 1084 + 1000);
-    std::vector<uint8_t> truncated_sample(mk.begin(), mk.end() - 1);
     std::vector<uint8_t> zero_length = mk;
     zero_length[950] = 0;
     std::vector<uint8_t> high_pattern = mk;
@@ -115,9 +154,6 @@ std::vector<Refusal> refusals() {
          "an XM module, not a MOD or DSM module"},
         {"S3m", with_text(std::vector<uint8_t>(2000), 44, "SCRM"),
          "an S3M module, not a MOD or DSM module"},
-        {"Flt8", one_note("FLT8", 8).build(),
-         "an 8-channel MOD with the tag FLT8, whose patterns are stored as pairs of 4-channel "
-         "halves; that kind is not read"},
         {"ThirtyTwoChannels", one_note("32CH", 4).build(),
          "a MOD with 32 channels (tag 32CH); at most 16 channels can be played"},
         {"NoChannels", one_note("0CHN", 4).build(),
@@ -131,8 +167,6 @@ std::vector<Refusal> refusals() {
          "layout)"},
         {"TruncatedPattern", truncated_pattern,
          "1 patterns of 4 channels need 1024 bytes from byte 1084, but the file has 2084 bytes"},
-        {"TruncatedSample", truncated_sample,
-         "sample 1: 32 bytes of data from byte 2108 run past the end of the file (2139 bytes)"},
         {"SongLengthZero", zero_length, "song length 0, must be 1 to 128"},
         {"OrderEntryAbove127", high_pattern, "order entry 0 names pattern 144, must be 0 to 127"},
     };
@@ -160,9 +194,11 @@ TEST(ModReaderTest, ASongIsRecognisedByTheStartOfItsFileAndItsSize) {
         {"a DSM module", {0x44, 0x53, 0x4D, 0x10, 1, 2, 3}, true},
         {"a 4-channel MOD", one_note("M.K.", 4).build(), true},
         {"a 12-channel MOD", one_note("12CH", 12).build(), true},
-        {"an FLT8 MOD, which is refused later", one_note("FLT8", 8).build(), true},
+        {"an FLT8 MOD", one_note("FLT8", 4).build(), true},
         {"a 15-sample MOD", tagless, true},
-        {"a truncated 15-sample MOD", {tagless.begin(), tagless.end() - 1}, false},
+        {"a 15-sample MOD short of its sample data", {tagless.begin(), tagless.end() - 1}, true},
+        {"a 15-sample MOD short of its patterns", {tagless.begin(), tagless.begin() + 1000},
+         false},
         {"an unknown tag", one_note("ABCD", 4).build(), false},
         {"an XM module", with_text(std::vector<uint8_t>(2000), 0, "Extended Module: song"), false},
         {"text", with_text({}, 0, "hello, world\n"), false},

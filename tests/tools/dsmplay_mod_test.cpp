@@ -125,17 +125,11 @@ TEST_F(DsmplayCli, FilesThatAreNotModsAreRefusedWithWhatTheyAre) {
     std::vector<uint8_t> xm(4000);
     const std::string magic = "Extended Module: x";
     std::copy(magic.begin(), magic.end(), xm.begin());
-    ModBuilder flt8 = looping_song();
-    flt8.tag = "FLT8";
-    flt8.channels = 8;
     ModBuilder many = looping_song();
     many.tag = "24CH";
     many.channels = 24;
     const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases{
         {xm, "an XM module, not a MOD or DSM module"},
-        {flt8.build(),
-         "an 8-channel MOD with the tag FLT8, whose patterns are stored as pairs of 4-channel "
-         "halves; that kind is not read"},
         {many.build(), "a MOD with 24 channels (tag 24CH); at most 16 channels can be played"},
     };
     for (const auto& [bytes, what] : cases) {
