@@ -30,6 +30,10 @@ std::string ConversionReport::summary() const {
     for (const auto& [effect, count] : dropped) {
         parts.push_back(std::to_string(count) + " " + effect + " dropped");
     }
+    if (pan_commands > 0) {
+        parts.push_back(counted(pan_commands, "pan command", "pan commands") +
+                        " heard in the high-quality mix only");
+    }
     if (off_table_periods > 0) {
         parts.push_back(counted(off_table_periods, "period", "periods") +
                         " not in the table, taken as the nearest note");

@@ -38,7 +38,8 @@ base::Result<ImportedSong> import_song(std::span<const uint8_t> bytes) {
     return ImportedSong{
         .dsm = std::move(*dsm),
         .from_mod = ImportedSong::FromMod{std::move(mod), std::move(conversion.report),
-                                          std::move(conversion.origin)}};
+                                          std::move(conversion.origin),
+                                          std::move(conversion.panning)}};
 }
 
 }  // namespace import

@@ -69,7 +69,8 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
                   "   1  ramp                        2000    200+1800                 2      50\n"),
               std::string::npos)
         << text.output;
-    EXPECT_NE(text.output.find("conversion: 1 E8x dropped; 1 pattern loop unrolled into 2 "
+    EXPECT_NE(text.output.find("conversion: 1 pan command heard in the high-quality mix only; 1 "
+                               "pattern loop unrolled into 2 "
                                "patterns\n"),
               std::string::npos);
     const ProgramRun json = dsmplay("--info --json " + mod);
@@ -80,7 +81,8 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
     EXPECT_NE(json.output.find("\"name\": \"ramp\", \"length\": 2000, \"loop_start\": 200, "
                                "\"loop_length\": 1800, \"finetune\": 2, \"volume\": 50}"),
               std::string::npos);
-    EXPECT_NE(json.output.find("\"conversion\": \"1 E8x dropped; 1 pattern loop unrolled into 2 "
+    EXPECT_NE(json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "
+                               "pattern loop unrolled into 2 "
                                "patterns\"}"),
               std::string::npos);
 }

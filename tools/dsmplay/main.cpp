@@ -28,7 +28,7 @@ base::Result<void> offline_command(const Options& options, const import::Importe
     base::Result<void> done;
     auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
         if (options.mode == Mode::kRender) {
-            done = render_command(options, std::cerr);
+            done = render_command(options, song, std::cerr);
             return;
         }
         host::OutputStream out("-");
