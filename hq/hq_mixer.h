@@ -30,7 +30,7 @@ inline constexpr uint32_t kHighestRateHz = 96000;
 inline constexpr uint32_t kDefaultRateHz = 48000;
 // Each channel is heard at full level on its own side and 6 dB down on the other.
 inline constexpr int kDefaultStereoPercent = 50;
-inline constexpr Kernel kDefaultKernel = Kernel::kSinc8;
+inline constexpr Kernel kDefaultKernel = Kernel::kSinc16;
 
 // A song's own place for a channel in stereo, which a DSM module cannot hold (a MOD's 8xx and
 // E8x): from the row tick that reads `row` of `pattern` on, the channel stands at `position`,
