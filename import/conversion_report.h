@@ -2,6 +2,7 @@
 // shows: "12 E4x dropped; 2 pattern loops unrolled into 6 patterns; sample 3 cut to 65,535 bytes".
 #pragma once
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,6 +31,8 @@ struct ConversionReport {
 
     // The changes joined by "; ", or "nothing changed".
     std::string summary() const;
+    // "the file ends 60 bytes short of its sample data, played as silence", when it does.
+    std::optional<std::string> missing_data() const;
 };
 
 // 65535 as "65,535".

@@ -57,6 +57,11 @@ base::Result<void> song_command(const Options& options) {
     if (!song) {
         return base::Error{input_name(options) + ": " + song.error().message};
     }
+    if (song->from_mod) {
+        if (const auto missing = song->from_mod->report.missing_data()) {
+            std::cerr << "dsmplay: " << input_name(options) << ": " << *missing << "\n";
+        }
+    }
     if (options.mode == Mode::kConvert) {
         return convert_command(options, *song);
     }
