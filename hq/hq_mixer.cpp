@@ -51,7 +51,8 @@ Mixer::Mixer(const Settings& settings)
 }
 
 void Mixer::place_channels() {
-    const ChannelPlace here{.pattern = seq.pattern, .row = uint8_t(seq.row & (kRowsPerPattern - 1))};
+    const ChannelPlace here{.pattern = seq.pattern,
+                            .row = uint8_t(seq.row & (kRowsPerPattern - 1))};
     const auto [first, last] =
         std::equal_range(settings_.places.begin(), settings_.places.end(), here, earlier);
     for (auto place = first; place != last; ++place) {

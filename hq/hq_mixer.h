@@ -88,7 +88,8 @@ class Mixer {
     int ramp_frames_;        // about a millisecond
     SampleCache samples_;
     std::array<Track, kChannelSlots> tracks_{};
-    std::array<std::optional<float>, kChannelSlots> placed_{};  // the song's place, once it gives one
+    std::array<std::optional<float>, kChannelSlots>
+        placed_{};  // the song's place, once it gives one
     std::vector<float> left_;
     std::vector<float> right_;
     std::vector<int16_t> block_;  // made and not yet handed out

@@ -25,8 +25,8 @@ struct ConversionReport {
     int offsets_past_loop = 0;  // offsets past the end that enter the loop off its start
     int copied_patterns = 0;    // patterns converted again for a visit in another state
     int shared_visits = 0;      // visits that play another visit's conversion (no room to copy)
-    size_t missing_sample_bytes = 0;    // sample data the file lacks, played as silence
-    int pan_commands = 0;               // 8xx and E8x, heard in the high-quality mix only
+    size_t missing_sample_bytes = 0;   // sample data the file lacks, played as silence
+    int pan_commands = 0;              // 8xx and E8x, heard in the high-quality mix only
     std::vector<std::string> samples;  // "sample 3 cut to 65,535 bytes"
 
     // The changes joined by "; ", or "nothing changed".

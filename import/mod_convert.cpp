@@ -4,8 +4,8 @@
 #include "import/mod_convert.h"
 
 #include <algorithm>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -362,7 +362,8 @@ class SongWalk {
             return false;
         }
         add_entry(first_pass, entry);
-        const std::vector<int> chunk_patterns = reuse ? cached->second : store_unrolled(pattern, rows, unrolled);
+        const std::vector<int> chunk_patterns =
+            reuse ? cached->second : store_unrolled(pattern, rows, unrolled);
         if (!reuse) {
             out_.report.copied_patterns += may_reuse ? chunks : 0;
             extras_[{pattern, entry_row}] = chunk_patterns;
@@ -477,7 +478,7 @@ class SongWalk {
     std::vector<Kind> kinds_;                   // per DSM pattern
     std::vector<int> next_entry_;               // per DSM pattern: a first pass's next MOD entry
     std::vector<std::vector<bool>> converted_;  // per DSM pattern and row
-    std::vector<std::vector<int>> copies_;  // per MOD pattern: its loop-free DSM patterns
+    std::vector<std::vector<int>> copies_;      // per MOD pattern: its loop-free DSM patterns
     std::map<std::pair<int, int>, std::vector<int>> extras_;  // (pattern, entry row) -> extras
     std::set<LoopCell> unrolled_, kept_;
 };

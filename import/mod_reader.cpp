@@ -161,7 +161,8 @@ std::vector<mod::Cell> join_halves(const std::vector<mod::Cell>& halves, int pat
     for (int p = 0; p < patterns; ++p) {
         for (int row = 0; row < mod::kRowsPerPattern; ++row) {
             for (int half = 0; half < 2; ++half) {
-                const size_t at = (size_t(2 * p + half) * mod::kRowsPerPattern + size_t(row)) * kHalf;
+                const size_t at =
+                    (size_t(2 * p + half) * mod::kRowsPerPattern + size_t(row)) * kHalf;
                 cells.insert(cells.end(), halves.begin() + ptrdiff_t(at),
                              halves.begin() + ptrdiff_t(at + kHalf));
             }
@@ -200,9 +201,8 @@ bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
             return false;
         }
     }
-    const uint64_t needed =
-        layout.patterns +
-        uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes;
+    const uint64_t needed = layout.patterns + uint64_t(pattern_count(b, layout)) *
+                                                  mod::kRowsPerPattern * 4 * mod::kCellBytes;
     return size_bytes >= needed && sample_bytes(b, layout) > 0;
 }
 
@@ -255,13 +255,13 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
     song.restart = b.at(layout.song_length + 1);
     if (song.song_length < 1 || song.song_length > mod::kOrderEntries) {
         return fault("song length ", unsigned(song.song_length), ", must be 1 to ",
-                       mod::kOrderEntries);
+                     mod::kOrderEntries);
     }
     for (int i = 0; i < mod::kOrderEntries; ++i) {
         song.orders[size_t(i)] = b.at(layout.orders + uint32_t(i));
         if (i < song.song_length && song.orders[size_t(i)] >= 0x80) {
             return fault("order entry ", i, " names pattern ", unsigned(song.orders[size_t(i)]),
-                           ", must be 0 to 127");
+                         ", must be 0 to 127");
         }
     }
     song.pattern_count = pattern_count(b, layout);
@@ -277,8 +277,8 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
         size_t(song.pattern_count) * mod::kRowsPerPattern * size_t(song.channels) * mod::kCellBytes;
     if (!b.holds(layout.patterns, pattern_bytes)) {
         return fault(song.pattern_count, " patterns of ", song.channels, " channels need ",
-                       pattern_bytes, " bytes from byte ", layout.patterns, ", but the file has ",
-                       b.size(), " bytes");
+                     pattern_bytes, " bytes from byte ", layout.patterns, ", but the file has ",
+                     b.size(), " bytes");
     }
     song.cells.reserve(pattern_bytes / mod::kCellBytes);
     for (size_t at = layout.patterns; at < layout.patterns + pattern_bytes; at += mod::kCellBytes) {

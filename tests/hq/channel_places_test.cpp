@@ -53,10 +53,9 @@ class ChannelPlaces : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ChannelPlaces, PutTheChannelWhereTheSongSays) {
     const PlaceCase& c = GetParam();
-    const auto frames =
-        render_hq(one_tone(),
-                  {.rate_hz = kRateHz, .stereo_percent = c.stereo_percent, .places = c.places},
-                  size_t(7 * kRowSeconds * kRateHz));
+    const auto frames = render_hq(
+        one_tone(), {.rate_hz = kRateHz, .stereo_percent = c.stereo_percent, .places = c.places},
+        size_t(7 * kRowSeconds * kRateHz));
     EXPECT_NEAR(right_share(frames, 1), c.before, 0.01);
     EXPECT_NEAR(right_share(frames, 5), c.after, 0.01);
 }
@@ -66,14 +65,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Channel 0 stands on the left, the far side 6 dB down at 50 % separation.
         PlaceCase{"NoneKeepsTheDefaultSide", {}, 50, 1 / 3.0, 1 / 3.0},
-        PlaceCase{"RightFromRowZero", {{.pattern = 0, .row = 0, .channel = 0, .position = 1}},
-                  50, 2 / 3.0, 2 / 3.0},
-        PlaceCase{"MiddleFromRowFour", {{.pattern = 0, .row = 4, .channel = 0, .position = 0.5f}},
-                  50, 1 / 3.0, 0.5},
+        PlaceCase{"RightFromRowZero",
+                  {{.pattern = 0, .row = 0, .channel = 0, .position = 1}},
+                  50,
+                  2 / 3.0,
+                  2 / 3.0},
+        PlaceCase{"MiddleFromRowFour",
+                  {{.pattern = 0, .row = 4, .channel = 0, .position = 0.5f}},
+                  50,
+                  1 / 3.0,
+                  0.5},
         PlaceCase{"RightAtFullSeparation",
-                  {{.pattern = 0, .row = 2, .channel = 0, .position = 1}}, 100, 0.0, 1.0},
+                  {{.pattern = 0, .row = 2, .channel = 0, .position = 1}},
+                  100,
+                  0.0,
+                  1.0},
         PlaceCase{"AnotherChannelLeavesThisOne",
-                  {{.pattern = 0, .row = 0, .channel = 1, .position = 1}}, 50, 1 / 3.0, 1 / 3.0}),
+                  {{.pattern = 0, .row = 0, .channel = 1, .position = 1}},
+                  50,
+                  1 / 3.0,
+                  1 / 3.0}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

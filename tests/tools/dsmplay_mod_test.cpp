@@ -28,7 +28,8 @@ ModBuilder looping_song(bool pans = true) {
                          .name = "ramp"});
     b.cell(0, 0, 0, {.period = 428, .sample = 1, .command = 0xF, .param = 2});
     b.cell(0, 1, 0, {.command = 0xE, .param = 0x60});
-    b.cell(0, 2, 1, {.period = 214, .sample = 1, .command = 0xE, .param = pans ? 0x8F : 0x00});
+    b.cell(0, 2, 1,
+           {.period = 214, .sample = 1, .command = 0xE, .param = uint8_t(pans ? 0x8F : 0x00)});
     b.cell(0, 3, 0, {.command = 0xE, .param = 0x62});
     b.cell(1, 0, 2, {.period = 320, .sample = 1, .command = 0x4, .param = 0x48});
     return b;
@@ -73,7 +74,8 @@ TEST_F(DsmplayCli, TheHighQualityMixFollowsTheModsPanning) {
     for (const bool pans : {false, true}) {
         ModBuilder b;
         b.samples.push_back({.data = test_mod::ramp(2000), .loop_length_words = 1000});
-        b.cell(0, 0, 0, {.period = 428, .sample = 1, .command = 0x8, .param = pans ? 0xFF : 0});
+        b.cell(0, 0, 0,
+               {.period = 428, .sample = 1, .command = 0x8, .param = uint8_t(pans ? 0xFF : 0)});
         const std::string mod = write("pan.mod", b.build());
         ASSERT_EQ(dsmplay("--render --hq --seconds 1 -o " + (dir_ / "pan.wav").string() + " " + mod)
                       .status,
@@ -88,8 +90,8 @@ TEST_F(DsmplayCli, AModShortOfItsSampleDataPlaysAndSaysSo) {
     std::vector<uint8_t> bytes = looping_song().build();
     bytes.resize(bytes.size() - 100);
     const std::string mod = write("short.mod", bytes);
-    const ProgramRun render = dsmplay("--render --seconds 1 -o " + (dir_ / "short.wav").string() +
-                                      " " + mod);
+    const ProgramRun render =
+        dsmplay("--render --seconds 1 -o " + (dir_ / "short.wav").string() + " " + mod);
     EXPECT_EQ(render.status, 0);
     const std::string note = "the file ends 100 bytes short of its sample data, played as silence";
     EXPECT_EQ(render.output, "dsmplay: " + mod + ": " + note + "\n");
@@ -128,10 +130,11 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
     EXPECT_NE(json.output.find("\"name\": \"ramp\", \"length\": 2000, \"loop_start\": 200, "
                                "\"loop_length\": 1800, \"finetune\": 2, \"volume\": 50}"),
               std::string::npos);
-    EXPECT_NE(json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "
-                               "pattern loop unrolled into 2 "
-                               "patterns\"}"),
-              std::string::npos);
+    EXPECT_NE(
+        json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "
+                         "pattern loop unrolled into 2 "
+                         "patterns\"}"),
+        std::string::npos);
 }
 
 // The trace's order and row columns of each row tick.

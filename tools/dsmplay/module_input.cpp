@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "host/output/interruption.h"
-#include "playback/song_check.h"
 #include "host/output/run_inputs.h"
+#include "playback/song_check.h"
 
 namespace dsmplay {
 namespace {
