@@ -410,7 +410,7 @@ class SongWalk {
     // The MOD's pan commands, by the DSM pattern and row that plays each.
     void carry_panning() {
         for (size_t p = 0; p < out_.dsm.patterns.size(); ++p) {
-            for (int r = 0; r < kDsmRows; ++r) {
+            for (int r = 0; r < kRowsPerPattern; ++r) {
                 const int mod_row = out_.origin.mod_row[p][size_t(r)];
                 for (int c = 0; c < song_.channels; ++c) {
                     const mod::Cell& cell = song_.cell(out_.origin.mod_pattern[p], mod_row, c);
