@@ -265,7 +265,7 @@ TEST(ModEffectsTest, EffectsDSMLacksAreLeftOutOfTheModuleAndCounted) {
 }
 
 TEST(ModEffectsTest, TremoloChangesOnlyWhatItsRowPlays) {
-    for (const uint8_t next_command : {0x0, 0x4}) {
+    for (const uint8_t next_command : {uint8_t{0x0}, uint8_t{0x4}}) {
         ModBuilder b = one_sample_mod();
         b.samples[0].volume = 32;
         b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x7, .param = 0x48});
