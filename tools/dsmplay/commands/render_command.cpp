@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <optional>
-#include <vector>
 
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
-#include "player/mixer.h"
-#include "player/offline_render.h"
+#include "playback/song_render.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/commands/progress_bar.h"
 #include "tools/dsmplay/commands/wav_file.h"
@@ -26,8 +24,14 @@ base::Result<void> render_command(const Options& options, const import::Imported
                                   std::ostream& progress) {
     const std::string output = output_path(options, ".wav");
     const uint64_t frames = output_samples(options);
-    const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
-                                              : host::WavFormat{.rate_hz = options.rate_hz};
+    std::optional<hq::Settings> hq;
+    if (options.hq) {
+        hq = hq::Settings{.rate_hz = options.rate_hz,
+                          .stereo_percent = options.stereo_percent,
+                          .places = playback::hq_places(song)};
+    }
+    playback::SongRender render(std::move(hq), options.rate_hz);
+    const host::WavFormat format = render.format();
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
@@ -41,25 +45,11 @@ base::Result<void> render_command(const Options& options, const import::Imported
     }
 
     WavFile wav(output, format, uint32_t(frames));
-    std::optional<hq::Mixer> hq;
-    if (options.hq) {
-        hq.emplace(hq::Settings{.rate_hz = options.rate_hz,
-                                .stereo_percent = options.stereo_percent,
-                                .places = playback::hq_places(song)});
-    }
-    std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
-    std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
     ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
     uint64_t done = 0;
     while (done < frames && wav.ok() && host::interruption() == 0) {
         const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
-        if (hq) {
-            hq->render(std::span(pcm).first(2 * n));
-            wav.write(std::span<const int16_t>(pcm).first(2 * n));
-        } else {
-            mix_render(std::span(bytes).first(n));
-            wav.write(std::span<const uint8_t>(bytes).first(n));
-        }
+        wav.write(render.next(n));
         done += n;
         bar.show(double(done) / double(frames));
     }
