@@ -47,7 +47,7 @@ Mixer::Mixer(const Settings& settings)
 // sides by its place and the stereo separation.
 Gains Mixer::channel_gains(int channel) const {
     const Channel& c = seq.channels[size_t(channel)];
-    const int row = ((c.output_volume * mix.global_volume) >> 8) % 64;
+    const int row = mix_volume_row(c);
     const int amplification = std::max<int>(mix.amplification, 16);
     const float level = float(row * amplification) / 16384.0f;
     const float far = level * float(100 - settings_.stereo_percent) / 100.0f;
