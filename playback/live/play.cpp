@@ -16,8 +16,7 @@
 namespace playback {
 namespace {
 
-constexpr double kAudioTargetSeconds = 0.030;  // what card play keeps queued
-constexpr uint64_t kFramesPerStatus = 7;       // about ten statuses a second at 70 frames
+constexpr uint64_t kFramesPerStatus = 7;  // about ten statuses a second at 70 frames
 constexpr double kHqAheadSeconds = 0.060;
 constexpr uint32_t kHqChunksPerSecond = 200;  // 5 ms each
 constexpr double kStatusSeconds = 0.1;
@@ -46,7 +45,7 @@ void take_keys(LiveFrontEnd& front_end, bool& paused, CarryOut&& carry_out) {
 
 base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& front_end) {
     pc::Machine machine(player_machine_config(true));
-    host::Pacer pacer(kAudioTargetSeconds);
+    host::Pacer pacer;
     LiveSession session(options);
     bool paused = false;
     const auto press = [&](LiveKey key) { session.press(key); };
