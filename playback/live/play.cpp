@@ -78,7 +78,7 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
                 take_keys(front_end, paused, press);
             }
             front_end.pause(false);
-            pacer = host::Pacer(kAudioTargetSeconds);
+            pacer = host::Pacer();
         }
         if (frame.number % kFramesPerStatus == 0) {
             front_end.show(session.status(machine.now()));
