@@ -164,7 +164,7 @@ TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
     EXPECT_NEAR(heard->seconds, kCardSeconds, 0.03);
     EXPECT_EQ(played_message("short.dsm", heard->seconds), "short.dsm: played 1.3 s");
     // The front end got the song's bytes alone: none of the silent ring before it, none after.
-    EXPECT_EQ(front_end.card_bytes, uint64_t{2 * 13824});
+    EXPECT_EQ(front_end.card_bytes, uint64_t{2} * 13824);
     EXPECT_EQ(heard->end, LiveEnd::kPlayed);
     // The first status stands at the song's first order entry and row.
     ASSERT_FALSE(front_end.shown.empty());

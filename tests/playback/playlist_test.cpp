@@ -64,16 +64,16 @@ TEST(Playlist, AddedAndSelectedEntriesPlayAgain) {
 }
 
 TEST(Playlist, ShuffleIsAPermutationThatTheSeedDecides) {
-    std::vector<std::string> names;
-    for (int i = 0; i < 20; ++i) {
-        names.push_back(std::to_string(i));
+    std::vector<std::string> names(20);
+    for (size_t i = 0; i < names.size(); ++i) {
+        names[i] = std::to_string(i);
     }
     auto order = [&](uint32_t seed) {
         Playlist list(names);
         list.shuffle(seed);
-        std::vector<std::string> shuffled;
-        for (const PlaylistEntry& entry : list.entries()) {
-            shuffled.push_back(entry.name);
+        std::vector<std::string> shuffled(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            shuffled[i] = list.entries()[i].name;
         }
         return shuffled;
     };
