@@ -58,7 +58,7 @@ base::Result<void> song_command(const Options& options) {
         return base::Error{input_name(options) + ": " + song.error().message};
     }
     if (options.mode == Mode::kConvert) {
-        return convert_command(options, *song);
+        return convert_command(options, *song, std::cerr);
     }
     if (auto fits = playback::fits_in_memory(*song); !fits) {
         return base::Error{input_name(options) + ": " + fits.error().message};
