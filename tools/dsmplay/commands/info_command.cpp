@@ -145,8 +145,8 @@ void print_text(const ModuleInfo& info, std::ostream& out) {
         const SampleInfo& s = info.samples[i];
         out << std::setw(4) << i + 1 << "  " << std::left << std::setw(36) << printable(s.name)
             << std::right << std::setw(8) << s.length << "    " << std::left << std::setw(12)
-            << loop_text(s.loop_end != 0, s.loop_start, s.loop_end) << std::right << std::setw(6) << s.base_rate << std::setw(8) << s.volume
-            << "\n";
+            << loop_text(s.loop_end != 0, s.loop_start, s.loop_end) << std::right << std::setw(6)
+            << s.base_rate << std::setw(8) << s.volume << "\n";
     }
 }
 
@@ -197,8 +197,8 @@ void print_mod_text(const import::ModSong& mod, const ModuleInfo& info,
             << std::right << std::setw(8) << s.data.size() << "    " << std::left << std::setw(16)
             << loop_text(mod_loops(s), s.loop_start_bytes,
                          uint64_t(s.loop_start_bytes) + s.loop_length_bytes)
-            << std::right << std::setw(10) << int(s.finetune) << std::setw(8)
-            << unsigned(s.volume) << "\n";
+            << std::right << std::setw(10) << int(s.finetune) << std::setw(8) << unsigned(s.volume)
+            << "\n";
     }
     out << "conversion: " << conversion << "\n";
 }
@@ -216,8 +216,7 @@ void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
         const import::ModSample& s = mod.samples[i];
         out << (i ? ", " : "") << "{\"number\": " << i + 1 << ", \"name\": " << json_string(s.name)
             << ", \"length\": " << s.data.size()
-            << ", \"loop_start\": " << (mod_loops(s) ? s.loop_start_bytes : 0)
-            << ", \"loop_end\": "
+            << ", \"loop_start\": " << (mod_loops(s) ? s.loop_start_bytes : 0) << ", \"loop_end\": "
             << (mod_loops(s) ? uint64_t(s.loop_start_bytes) + s.loop_length_bytes : 0)
             << ", \"finetune\": " << int(s.finetune) << ", \"volume\": " << unsigned(s.volume)
             << "}";
