@@ -41,9 +41,10 @@ uint64_t song_frames(int passes, bool hq, uint32_t rate_hz) {
     return hq ? samples * uint64_t(hq::frames_per_sample(rate_hz)) : samples;
 }
 
-std::vector<uint8_t> song_wav(SongRender& render, int passes) {
+std::vector<uint8_t> song_wav(std::optional<hq::Settings> hq, uint32_t rate_hz, int passes) {
+    const uint64_t frames = song_frames(passes, hq.has_value(), rate_hz);
+    SongRender render(std::move(hq), rate_hz);
     const host::WavFormat format = render.format();
-    const uint64_t frames = song_frames(passes, render.hq(), format.rate_hz);
     const uint64_t data_bytes = frames * format.channels * (format.bits_per_sample / 8u);
     const auto header = host::wav_header(data_bytes, format);
     std::vector<uint8_t> wav(header.begin(), header.end());

@@ -3,8 +3,8 @@
 // chunk inside run_offline_song (at hq::sequencer_rate_hz of the mix's rate for the mix).
 //
 //     run_offline_song(module, rate, [&] {
-//         SongRender render(hq_settings_or_none, rate);
-//         const uint64_t frames = song_frames(1, render.hq(), render.format().rate_hz);
+//         const uint64_t frames = song_frames(1, hq, rate);   // first: it plays the song through
+//         SongRender render(hq_settings_or_none, rate);        // then follow it from its start
 //         for (uint64_t done = 0; done < frames; done += n) write(render.next(n));
 //     });
 #pragma once
@@ -22,7 +22,8 @@ namespace playback {
 class SongRender {
   public:
     // `hq`: the high-quality mix with these settings; none: the authentic output at `rate_hz`,
-    // the rate the song was set up at.
+    // the rate the song was set up at. Made with the song at its start, since the mix follows
+    // the song from there.
     SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz);
 
     host::WavFormat format() const { return format_; }
@@ -42,7 +43,8 @@ class SongRender {
 // (the high-quality mix's, when `hq`); the song is back at its start afterwards.
 uint64_t song_frames(int passes, bool hq, uint32_t rate_hz);
 
-// The whole of `passes` passes as a WAV file, in memory: the bytes `dsmplay --render` writes.
-std::vector<uint8_t> song_wav(SongRender& render, int passes);
+// The whole of `passes` passes as a WAV file, in memory: the bytes `dsmplay --render` writes
+// with these settings.
+std::vector<uint8_t> song_wav(std::optional<hq::Settings> hq, uint32_t rate_hz, int passes);
 
 }  // namespace playback

@@ -337,10 +337,10 @@ addEventListener('drop', async (event) => {
 
 addEventListener('keydown', (event) => {
   if (!running || event.ctrlKey || event.altKey || event.metaKey) return;
-  // Space, Enter and the arrows on a control are the control's own.
+  // Space and Enter on a control, and the arrows on a slider, are the control's own.
   const onControl = event.target.closest?.('button, input, a, label');
-  if (onControl && (event.key === ' ' || event.key === 'Enter' || event.key.startsWith('Arrow')))
-    return;
+  if (onControl && (event.key === ' ' || event.key === 'Enter')) return;
+  if (event.target.closest?.('input') && event.key.startsWith('Arrow')) return;
   const bytes = kTerminalKeys[event.key] ?? (event.key.length === 1 ? event.key : null);
   if (bytes === null) return;
   event.preventDefault();

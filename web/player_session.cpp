@@ -196,8 +196,7 @@ base::Result<std::vector<uint8_t>> PlayerSession::render_wav(bool hq) const {
     std::vector<uint8_t> wav;
     const uint16_t mixing_rate_hz = hq ? hq::sequencer_rate_hz(rate_hz) : uint16_t(rate_hz);
     auto ran = playback::run_offline_song(song->module, mixing_rate_hz, [&] {
-        playback::SongRender render(std::move(settings), rate_hz);
-        wav = playback::song_wav(render, kPasses);
+        wav = playback::song_wav(std::move(settings), rate_hz, kPasses);
     });
     if (!ran) {
         return base::Error{song->name + ": " + ran.error().message};
