@@ -67,7 +67,7 @@ void Mixer::place_channels() {
 // sides by its place and the stereo separation.
 Gains Mixer::channel_gains(int channel) const {
     const Channel& c = seq.channels[size_t(channel)];
-    const int row = ((c.output_volume * mix.global_volume) >> 8) % 64;
+    const int row = mix_volume_row(c);
     const int amplification = std::max<int>(mix.amplification, 16);
     const float level = float(row * amplification) / 16384.0f;
     if (const auto& place = placed_[size_t(channel)]) {
