@@ -33,7 +33,7 @@ struct MixState {
     uint16_t (*play_position)() = nullptr;  // the ring offset the card reads next
 };
 
-extern MixState mix;
+extern constinit thread_local MixState mix;
 
 // The player's data area: its segment, and a host pointer to its first byte.
 uint16_t mix_data_segment();
