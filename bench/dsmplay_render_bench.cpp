@@ -133,6 +133,7 @@ void BM_HqRenderInProcess(benchmark::State& state) {
     const auto module = long_module();
     const double seconds = song_seconds(module);
     const hq::Settings settings{.kernel = hq::Kernel(state.range(0))};
+    state.SetLabel(std::string(hq::kernel_name(settings.kernel)));
     std::vector<int16_t> frames(2 * size_t(seconds * settings.rate_hz));
     const auto ran =
         playback::run_offline_song(module, hq::sequencer_rate_hz(settings.rate_hz), [&] {
@@ -156,10 +157,11 @@ BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HqRenderInProcess)
-    ->Arg(int(hq::Kernel::kLinear))
-    ->Arg(int(hq::Kernel::kCubic))
-    ->Arg(int(hq::Kernel::kSinc8))
-    ->Arg(int(hq::Kernel::kSinc16))
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const hq::Kernel kernel : hq::kKernels) {
+            b->Arg(int(kernel));
+        }
+    })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

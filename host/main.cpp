@@ -72,13 +72,14 @@ bool writes_to_standard_output(const host::Options& options) {
     });
 }
 
-// Text for standard output: a write that fails (a full disk, a closed pipe) fails the command.
+// Text for standard output: a write that fails (a full disk) fails the command; a closed pipe
+// ends it quietly with exit status 141 (host/output/interruption.h).
 int finish_text(host::OutputStream& out, int status) {
     if (auto committed = out.commit(); !committed) {
         std::cerr << "intro: " << committed.error().message << '\n';
         return status == 0 ? 1 : status;
     }
-    return status;
+    return host::exit_status_after(status);
 }
 
 int run_command(int argc, char** argv) {

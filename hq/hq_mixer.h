@@ -29,7 +29,7 @@ inline constexpr uint32_t kHighestRateHz = 96000;
 inline constexpr uint32_t kDefaultRateHz = 48000;
 // Each channel is heard at full level on its own side and 6 dB down on the other.
 inline constexpr int kDefaultStereoPercent = 50;
-inline constexpr Kernel kDefaultKernel = Kernel::kSinc8;
+inline constexpr Kernel kDefaultKernel = Kernel::kSinc16;
 
 struct Settings {
     uint32_t rate_hz = kDefaultRateHz;           // kLowestRateHz to kHighestRateHz

@@ -1,10 +1,10 @@
-// The kernels' tap weights. The sincs are windowed by a Kaiser window and cut off a little below
-// the source's Nyquist frequency, so that the images of a sample played slower than the output
-// rate fall in the window's stop band.
+// The kernels' tap weights. The sincs are windowed by a Kaiser window and cut off near the
+// source's Nyquist frequency; the window's shape and the cut-off are chosen for each length so
+// that the passband reaches as high as it can while the images of a sample played slower than
+// the output rate fall in the window's stop band (figures in hq/README.md).
 #include "hq/kernel.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -14,12 +14,30 @@ namespace hq {
 
 namespace {
 
-constexpr double kSincCutoff = 0.92;  // of the source's Nyquist frequency
+struct SincShape {
+    double beta;    // the Kaiser window's
+    double cutoff;  // of the source's Nyquist frequency
+};
+
+SincShape sinc_shape(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::kSinc8:
+            return {6.0, 0.92};
+        case Kernel::kSinc16:
+            return {9.5, 0.98};
+        default:
+            return {11.8, 0.98};
+    }
+}
+
+bool is_sinc(Kernel kernel) {
+    return kernel == Kernel::kSinc8 || kernel == Kernel::kSinc16 || kernel == Kernel::kSinc32;
+}
 
 double bessel_i0(double x) {
     double sum = 1;
     double term = 1;
-    for (int k = 1; k < 32; ++k) {
+    for (int k = 1; k < 40; ++k) {
         term *= (x / (2 * k)) * (x / (2 * k));
         sum += term;
     }
@@ -31,6 +49,8 @@ double bessel_i0(double x) {
 double weight(Kernel kernel, int taps, double cutoff, double distance) {
     const double x = std::abs(distance);
     switch (kernel) {
+        case Kernel::kNearest:
+            return distance > -1 && distance <= 0 ? 1 : 0;
         case Kernel::kLinear:
             return x < 1 ? 1 - x : 0;
         case Kernel::kCubic:
@@ -38,8 +58,7 @@ double weight(Kernel kernel, int taps, double cutoff, double distance) {
                 return 1.5 * x * x * x - 2.5 * x * x + 1;
             }
             return x < 2 ? -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2 : 0;
-        case Kernel::kSinc8:
-        case Kernel::kSinc16: {
+        default: {
             const double half = taps / 2.0;
             if (x >= half) {
                 return 0;
@@ -47,21 +66,57 @@ double weight(Kernel kernel, int taps, double cutoff, double distance) {
             const double t = std::numbers::pi * cutoff * distance;
             const double sinc = t == 0 ? 1 : std::sin(t) / t;
             const double r = distance / half;
-            const double beta = kernel == Kernel::kSinc8 ? 6.0 : 8.5;
+            const double beta = sinc_shape(kernel).beta;
             return sinc * bessel_i0(beta * std::sqrt(1 - r * r)) / bessel_i0(beta);
         }
     }
-    return 0;
 }
 
-bool widens(Kernel kernel) {
-    return kernel == Kernel::kSinc8 || kernel == Kernel::kSinc16;
+double width_of(int widening) {
+    return std::exp2(double(widening) / kWideningsPerOctave);
+}
+
+// A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
+// a multiple of 8.
+int taps_of(Kernel kernel, int widening) {
+    if (!is_sinc(kernel)) {
+        return kernel_taps(kernel);
+    }
+    return int(std::ceil(kernel_taps(kernel) * width_of(widening) / 8 - 1e-9)) * 8;
 }
 
 }  // namespace
 
+std::string_view kernel_name(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::kNearest:
+            return "nearest";
+        case Kernel::kLinear:
+            return "linear";
+        case Kernel::kCubic:
+            return "cubic";
+        case Kernel::kSinc8:
+            return "sinc8";
+        case Kernel::kSinc16:
+            return "sinc16";
+        case Kernel::kSinc32:
+            return "sinc32";
+    }
+    return "";
+}
+
+std::optional<Kernel> kernel_named(std::string_view name) {
+    for (const Kernel kernel : kKernels) {
+        if (kernel_name(kernel) == name) {
+            return kernel;
+        }
+    }
+    return std::nullopt;
+}
+
 int kernel_taps(Kernel kernel) {
     switch (kernel) {
+        case Kernel::kNearest:
         case Kernel::kLinear:
             return 2;
         case Kernel::kCubic:
@@ -70,31 +125,16 @@ int kernel_taps(Kernel kernel) {
             return 8;
         case Kernel::kSinc16:
             return 16;
+        case Kernel::kSinc32:
+            return 32;
     }
     return 2;
 }
 
-namespace {
-
-double width_of(int widening) {
-    return std::exp2(widening / 2.0);
-}
-
-// A widened sinc keeps its shape over width times as many source samples, in taps rounded up to
-// a multiple of 8.
-int taps_of(Kernel kernel, int widening) {
-    if (!widens(kernel)) {
-        return kernel_taps(kernel);
-    }
-    return int(std::ceil(kernel_taps(kernel) * width_of(widening) / 8)) * 8;
-}
-
-}  // namespace
-
 int kernel_widening(Kernel kernel, uint64_t step) {
     const double source_per_frame = double(step) / 4294967296.0;
     int widening = 0;
-    while (widens(kernel) && widening + 1 < kWidenings && source_per_frame > width_of(widening) &&
+    while (is_sinc(kernel) && widening + 1 < kWidenings && source_per_frame > width_of(widening) &&
            taps_of(kernel, widening + 1) <= kMaxTaps) {
         ++widening;
     }
@@ -102,30 +142,42 @@ int kernel_widening(Kernel kernel, uint64_t step) {
 }
 
 KernelTable::KernelTable(Kernel kernel, int widening)
-    : taps_(taps_of(kernel, widening)), weights_(size_t(kPhases) * size_t(taps_)) {
-    const double cutoff = kSincCutoff / width_of(widening);
-    for (uint32_t phase = 0; phase < kPhases; ++phase) {
-        const double fraction = double(phase) / kPhases;
-        // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
-        const int first_tap = 1 - taps_ / 2;
-        auto distance = [&](int j) { return double(j + first_tap) - fraction; };
+    : taps_(taps_of(kernel, widening)), weights_(size_t(kPhases) * 2 * size_t(taps_)) {
+    const double cutoff = is_sinc(kernel) ? sinc_shape(kernel).cutoff / width_of(widening) : 1;
+    // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
+    const int first_tap = 1 - taps_ / 2;
+    // The weights at `fraction` past the position, normalised to sum to 1, which keeps a
+    // constant signal constant at every fraction.
+    auto weights_at = [&](double fraction) {
+        std::vector<double> w(size_t(taps_), 0.0);
         double sum = 0;
         for (int j = 0; j < taps_; ++j) {
-            sum += weight(kernel, taps_, cutoff, distance(j));
+            w[size_t(j)] = weight(kernel, taps_, cutoff, double(j + first_tap) - fraction);
+            sum += w[size_t(j)];
         }
-        // Rows normalised to 1 keep a constant signal constant at every fraction.
-        for (int j = 0; j < taps_; ++j) {
-            weights_[size_t(phase) * size_t(taps_) + size_t(j)] =
-                float(weight(kernel, taps_, cutoff, distance(j)) / sum);
+        for (double& v : w) {
+            v /= sum;
+        }
+        return w;
+    };
+    for (uint32_t phase = 0; phase < kPhases; ++phase) {
+        const std::vector<double> here = weights_at(double(phase) / kPhases);
+        // The phase's end approached from inside it, where nearest still takes the same sample.
+        const std::vector<double> next =
+            weights_at(std::nextafter(double(phase + 1) / kPhases, 0.0));
+        float* const row = weights_.data() + size_t(phase) * 2 * size_t(taps_);
+        for (size_t j = 0; j < size_t(taps_); ++j) {
+            row[j] = float(here[j]);
+            row[size_t(taps_) + j] = float(next[j] - here[j]);
         }
     }
 }
 
 const KernelTable& kernel_table(Kernel kernel, int widening) {
-    constexpr size_t kKernels = 4;
-    static std::array<std::unique_ptr<KernelTable>, kKernels * size_t(kWidenings)> tables;
-    static std::array<std::once_flag, kKernels * size_t(kWidenings)> built;
-    const int w = widens(kernel) ? std::clamp(widening, 0, kWidenings - 1) : 0;
+    constexpr size_t kKernelCount = kKernels.size();
+    static std::array<std::unique_ptr<KernelTable>, kKernelCount * size_t(kWidenings)> tables;
+    static std::array<std::once_flag, kKernelCount * size_t(kWidenings)> built;
+    const int w = is_sinc(kernel) ? std::clamp(widening, 0, kWidenings - 1) : 0;
     const size_t slot = size_t(kernel) * size_t(kWidenings) + size_t(w);
     std::call_once(built[slot], [&] { tables[slot] = std::make_unique<KernelTable>(kernel, w); });
     return *tables[slot];

@@ -1,34 +1,51 @@
 // Interpolation kernels for resampling: a polyphase table per kernel, one row of tap weights for
-// each of kPhases fractions of a source sample. A sinc kernel also comes widened, in steps of
-// the square root of 2 up to 16 times, its cut-off lowered as much, for samples read faster
-// than the output rate: the source's content above the output's Nyquist frequency is then
-// filtered out instead of folded back.
+// each of kPhases fractions of a source sample, with the step to the next row beside it, so
+// that the weights at any fraction are interpolated between two rows. A sinc kernel also comes
+// widened, in steps of an eighth of an octave up to 16 times, its cut-off lowered as much, for
+// samples read faster than the output rate: the source's content above the output's Nyquist
+// frequency is then filtered out instead of folded back.
 //
-//     const KernelTable& kernel = kernel_table(Kernel::kSinc8, kernel_widening(k, step));
+//     const KernelTable& kernel = kernel_table(Kernel::kSinc16, kernel_widening(k, step));
 //     const float* w = kernel.row(phase);   // weights for source samples i - taps/2 + 1 ...
+//     const float* d = w + kernel.taps();   // and how far each moves to the next phase
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace hq {
 
 enum class Kernel {
-    kLinear,  // 2 taps
-    kCubic,   // 4 taps, Catmull-Rom
-    kSinc8,   // 8 taps, Kaiser-windowed sinc
-    kSinc16,  // 16 taps, Kaiser-windowed sinc
+    kNearest,  // the sample at the position's whole part, as the player itself reads it
+    kLinear,   // 2 taps
+    kCubic,    // 4 taps, Catmull-Rom
+    kSinc8,    // 8 taps, Kaiser-windowed sinc: the cheapest sinc
+    kSinc16,   // 16 taps, Kaiser-windowed sinc: images and aliases 90 dB down
+    kSinc32,   // 32 taps, Kaiser-windowed sinc: the widest band and the deepest stop band
 };
 
-inline constexpr int kPhaseBits = 9;
+inline constexpr std::array kKernels{Kernel::kNearest, Kernel::kLinear, Kernel::kCubic,
+                                     Kernel::kSinc8,   Kernel::kSinc16, Kernel::kSinc32};
+
+// The kernel's name as the command line and the figures give it: "nearest", "linear", "cubic",
+// "sinc8", "sinc16", "sinc32".
+std::string_view kernel_name(Kernel kernel);
+std::optional<Kernel> kernel_named(std::string_view name);
+
+inline constexpr int kPhaseBits = 7;
 inline constexpr uint32_t kPhases = 1u << kPhaseBits;
-inline constexpr int kWidenings = 9;  // widths 2^(w/2) for w = 0 to 8: 1 to 16
-inline constexpr int kMaxTaps = 128;
+inline constexpr int kWideningsPerOctave = 8;
+inline constexpr int kWidenings = 4 * kWideningsPerOctave + 1;  // widths 1 to 16
+inline constexpr int kMaxTaps = 256;
 
 int kernel_taps(Kernel kernel);
 // How much to widen `kernel` for a step of `step` (32.32 source samples per output frame): the
-// smallest w whose width 2^(w/2) is at least the step (at most 8, and no more than
-// kMaxTaps taps), 0 for a step up to 1 and for the kernels that do not widen.
+// smallest w whose width 2^(w/8) is at least the step (so that no frequency below 0.8 of the
+// output's Nyquist frequency loses more than 1.5 dB to the widening), at most 32 and no more
+// than kMaxTaps taps; 0 for a step up to 1 and for the kernels that do not widen.
 int kernel_widening(Kernel kernel, uint64_t step);
 
 class KernelTable {
@@ -36,8 +53,11 @@ class KernelTable {
     KernelTable(Kernel kernel, int widening);
     int taps() const { return taps_; }
     // The weights at fraction phase / kPhases past source sample i, for the source samples
-    // i - taps/2 + 1 to i + taps/2; every row sums to 1.
-    const float* row(uint32_t phase) const { return weights_.data() + size_t(phase) * taps_; }
+    // i - taps/2 + 1 to i + taps/2, then for each the difference to the next phase's weight.
+    // Every row sums to 1, and so does every row between two phases.
+    const float* row(uint32_t phase) const {
+        return weights_.data() + size_t(phase) * 2 * size_t(taps_);
+    }
 
   private:
     int taps_;

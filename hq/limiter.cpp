@@ -38,39 +38,37 @@ float soft_limit(float x) {
     return std::copysign(limited, x);
 }
 
-namespace {
-
-bool above_knee(std::span<const float> side) {
-    int above = 0;
-    for (const float x : side) {
-        above |= int(std::abs(x) > kLimiterKnee);
-    }
-    return above != 0;
-}
-
-}  // namespace
-
 void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
                     std::span<int16_t> out) {
     const size_t n = std::min({left.size(), right.size(), out.size() / 2});
-    size_t i = 0;
-    // Most blocks stay below the knee, where the limiter changes nothing: four frames at a time.
-    if (!above_knee(left.first(n)) && !above_knee(right.first(n))) {
-        for (; i + 4 <= n; i += 4) {
-            Float4 l;
-            Float4 r;
-            std::memcpy(&l, &left[i], sizeof l);
-            std::memcpy(&r, &right[i], sizeof r);
-            const Int8 both = __builtin_shufflevector(
-                __builtin_convertvector(rounded(l * kFull), Int4),
-                __builtin_convertvector(rounded(r * kFull), Int4), 0, 4, 1, 5, 2, 6, 3, 7);
-            const Short8 frames = __builtin_convertvector(both, Short8);
-            std::memcpy(&out[2 * i], &frames, sizeof frames);
-        }
-    }
-    for (; i < n; ++i) {
+    auto limit_one = [&](size_t i) {
         out[2 * i] = int16_t(rounded(soft_limit(left[i]) * kFull));
         out[2 * i + 1] = int16_t(rounded(soft_limit(right[i]) * kFull));
+    };
+    // Most frames lie below the knee, where the limiter changes nothing: four at a time, and
+    // the few groups with a frame above it one by one through the curve.
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 l;
+        Float4 r;
+        std::memcpy(&l, &left[i], sizeof l);
+        std::memcpy(&r, &right[i], sizeof r);
+        const Int4 above =
+            (l > kLimiterKnee) | (l < -kLimiterKnee) | (r > kLimiterKnee) | (r < -kLimiterKnee);
+        if ((above[0] | above[1] | above[2] | above[3]) != 0) {
+            for (size_t j = i; j < i + 4; ++j) {
+                limit_one(j);
+            }
+            continue;
+        }
+        const Int8 both = __builtin_shufflevector(__builtin_convertvector(rounded(l * kFull), Int4),
+                                                  __builtin_convertvector(rounded(r * kFull), Int4),
+                                                  0, 4, 1, 5, 2, 6, 3, 7);
+        const Short8 frames = __builtin_convertvector(both, Short8);
+        std::memcpy(&out[2 * i], &frames, sizeof frames);
+    }
+    for (; i < n; ++i) {
+        limit_one(i);
     }
 }
 

@@ -20,7 +20,7 @@ RunOutcome conclude_run(const pc::Machine& machine, const pc::RunResult& run, Ca
     for (const auto& error : errors) {
         err << "intro: " << error.message << '\n';
     }
-    if (interruption() != 0) {
+    if (interruption() != 0 && !reader_gone()) {
         err << "intro: stopped by " << interruption_name() << " at " << std::fixed
             << std::setprecision(2) << pc::to_seconds(machine.now()) << " s of virtual time\n";
     }

@@ -1,11 +1,13 @@
 #include "host/output/interruption.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace host {
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+std::atomic<bool> standard_output_closed{false};
 
 void note(int signal_number) {
     caught = signal_number;
@@ -24,20 +26,30 @@ void catch_interruptions() {
 }
 
 int interruption() {
-    return caught;
+    return caught != 0 ? caught : (reader_gone() ? SIGPIPE : 0);
+}
+
+void note_reader_gone() {
+    standard_output_closed = true;
+}
+
+bool reader_gone() {
+    return standard_output_closed;
 }
 
 int exit_status_after(int status) {
     constexpr int kSignalled = 128;  // the shell's status for a process a signal ended
-    return caught != 0 ? kSignalled + caught : status;
+    return interruption() != 0 ? kSignalled + interruption() : status;
 }
 
 std::string interruption_name() {
-    switch (caught) {
+    switch (interruption()) {
         case SIGINT:
             return "SIGINT";
         case SIGTERM:
             return "SIGTERM";
+        case SIGPIPE:
+            return "SIGPIPE";
         default:
             return "no signal";
     }

@@ -160,6 +160,12 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::fail_with_errno(const char* what) {
+    // Standard output's reader went away: not a failure, the end of the run (interruption.h).
+    if (fd_ == kStandardOutput && errno == EPIPE) {
+        note_reader_gone();
+        buffer_.clear();
+        return false;
+    }
     if (ok()) {
         status_ = base::Error{name_ + ": " + what + ": " + reason(errno)};
     }
@@ -173,7 +179,7 @@ void OutputFile::fail(const std::string& why) {
 }
 
 bool OutputFile::write(std::span<const uint8_t> bytes) {
-    if (!ok() || finished_) {
+    if (!ok() || finished_ || (fd_ == kStandardOutput && reader_gone())) {
         return false;
     }
     if (buffer_.size() + bytes.size() > kBufferBytes && !flush()) {

@@ -16,6 +16,8 @@
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
 #include "player/offline_render.h"
+#include "player/sequencer.h"
+#include "tests/player/module_builder.h"
 
 namespace hq_test {
 
@@ -40,6 +42,50 @@ inline std::vector<int16_t> render_hq(const std::vector<uint8_t>& module,
         hq.render(out);
     }));
     return out;
+}
+
+inline constexpr uint8_t kNote = 37;  // period 214 at 8363 Hz
+
+// A sine of 127 making `cycles` cycles in `length_bytes` bytes, looped whole, held on `note` in
+// one channel at full volume and amplification 128: a full-scale sample plays at half of full
+// scale.
+inline std::vector<uint8_t> looped_sine_module(size_t length_bytes, size_t cycles, uint8_t note) {
+    test_module::ModuleBuilder b;
+    b.channels = 1;
+    b.amplification = 128;
+    std::vector<int8_t> data(length_bytes);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = int8_t(std::lround(
+            127 * std::sin(2 * std::numbers::pi * double(i * cycles) / double(length_bytes))));
+    }
+    const uint8_t s =
+        b.add_sample({.data = data, .loop_start = 0, .loop_end = uint16_t(data.size())});
+    b.event(0, 0, 0, {.note = note, .instrument = s});
+    return b.build();
+}
+
+// `cycles` cycles of `cycle_bytes` bytes each.
+inline std::vector<uint8_t> sine_module(size_t cycle_bytes, uint8_t note = kNote,
+                                        size_t cycles = 1) {
+    return looped_sine_module(cycle_bytes * cycles, cycles, note);
+}
+
+// The first channel's step in source samples per sample of the sequencer at `rate_hz`.
+inline double channel_step(const std::vector<uint8_t>& module, uint16_t rate_hz) {
+    double step = 0;
+    std::vector<uint8_t> some(16);
+    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] {
+        mix_render(some);
+        const Channel& c = seq.channels[0];
+        step = (c.step * 65536.0 + c.step_frac) / 65536.0;
+    }));
+    return step;
+}
+
+// The tone's cycles per sequencer sample: the channel's step over the cycle's length.
+inline double cycles_per_sample(const std::vector<uint8_t>& module, uint16_t rate_hz,
+                                size_t cycle) {
+    return channel_step(module, rate_hz) / double(cycle);
 }
 
 // One side of interleaved frames, full scale at 1.

@@ -40,14 +40,29 @@ TEST(SoftLimiter, SixteenBitFramesNeverReachFullScale) {
     EXPECT_EQ(out[1], out[2 * left.size() - 2]);  // the sides are interleaved
 }
 
+// Every row sums to 1, and so does every row between two phases (the steps to the next phase
+// sum to 0); the last phase's steps lead to the first phase's row one sample on, except for
+// nearest, which holds its sample to the end of it.
 TEST(Kernels, EveryRowSumsToOneAndCubicAndLinearPassThroughTheSamples) {
-    for (const hq::Kernel kernel :
-         {hq::Kernel::kLinear, hq::Kernel::kCubic, hq::Kernel::kSinc8, hq::Kernel::kSinc16}) {
-        const hq::KernelTable& table = hq::kernel_table(kernel);
-        ASSERT_EQ(table.taps(), hq::kernel_taps(kernel));
-        for (uint32_t phase = 0; phase < hq::kPhases; phase += 37) {
-            const float* w = table.row(phase);
-            EXPECT_NEAR(std::accumulate(w, w + table.taps(), 0.0), 1.0, 1e-6) << phase;
+    for (const hq::Kernel kernel : hq::kKernels) {
+        for (const int widening : {0, 5}) {
+            const hq::KernelTable& table = hq::kernel_table(kernel, widening);
+            const int taps = table.taps();
+            if (widening == 0) {
+                ASSERT_EQ(taps, hq::kernel_taps(kernel));
+            }
+            for (uint32_t phase = 0; phase < hq::kPhases; phase += 37) {
+                const float* w = table.row(phase);
+                EXPECT_NEAR(std::accumulate(w, w + taps, 0.0), 1.0, 1e-6) << phase;
+                EXPECT_NEAR(std::accumulate(w + taps, w + ptrdiff_t{2} * taps, 0.0), 0.0, 1e-6)
+                    << phase;
+            }
+            const float* last = table.row(hq::kPhases - 1);
+            const float* first = table.row(0);
+            for (int j = 1; j < taps && kernel != hq::Kernel::kNearest; ++j) {
+                EXPECT_NEAR(last[j] + last[taps + j], first[j - 1], 1e-5)
+                    << hq::kernel_name(kernel) << ", tap " << j;
+            }
         }
     }
     for (const hq::Kernel kernel : {hq::Kernel::kLinear, hq::Kernel::kCubic}) {

@@ -6,41 +6,10 @@
 
 #include "player/sequencer.h"
 #include "tests/hq/hq_renders.h"
-#include "tests/player/module_builder.h"
 
 namespace {
 
 using namespace hq_test;
-
-constexpr uint8_t kNote = 37;  // period 214 at 8363 Hz
-
-// `cycles` cycles of `cycle_bytes` bytes each, looped whole.
-std::vector<uint8_t> sine_module(size_t cycle_bytes, uint8_t note = kNote, size_t cycles = 1) {
-    test_module::ModuleBuilder b;
-    b.channels = 1;
-    b.amplification = 128;  // one channel at full volume: half of full scale
-    std::vector<int8_t> data(cycle_bytes * cycles);
-    for (size_t i = 0; i < data.size(); ++i) {
-        data[i] = int8_t(
-            std::lround(127 * std::sin(2 * std::numbers::pi * double(i) / double(cycle_bytes))));
-    }
-    const uint8_t s =
-        b.add_sample({.data = data, .loop_start = 0, .loop_end = uint16_t(data.size())});
-    b.event(0, 0, 0, {.note = note, .instrument = s});
-    return b.build();
-}
-
-// The tone's cycles per sequencer sample: the channel's step over the cycle's length.
-double cycles_per_sample(const std::vector<uint8_t>& module, uint16_t rate_hz, size_t cycle) {
-    double step = 0;
-    std::vector<uint8_t> some(16);
-    EXPECT_TRUE(playback::run_offline_song(module, rate_hz, [&] {
-        mix_render(some);
-        const Channel& c = seq.channels[0];
-        step = (c.step * 65536.0 + c.step_frac) / 65536.0;
-    }));
-    return step / double(cycle);
-}
 
 struct ToneCase {
     uint32_t rate_hz;
@@ -115,24 +84,22 @@ TEST(ToneAboveTheOutputsNyquistFrequency, IsFilteredOutNotFoldedBack) {
     EXPECT_NEAR(passed, passed_authentic, 1.0);
 }
 
-// The figures for every kernel, as hq/README.md lists them.
+// The figures for every kernel, as hq/README.md lists them. On bright sounds (cycles of 4 and 8
+// bytes) every sinc is far cleaner than cubic. On longer cycles every kernel reaches the floor
+// that the sample's own 8 bits set; a sinc that passes more of the band passes more of that
+// rounding too, which belongs to the sample, so there it only has to stay on the floor.
 TEST(ToneFigures, EveryKernelAt48000Hz) {
-    const std::pair<const char*, hq::Kernel> kernels[] = {{"linear", hq::Kernel::kLinear},
-                                                          {"cubic", hq::Kernel::kCubic},
-                                                          {"sinc8", hq::Kernel::kSinc8},
-                                                          {"sinc16", hq::Kernel::kSinc16}};
     for (size_t cycle : {4, 8, 16, 32, 64}) {
         const ToneCase t{48000, cycle};
         std::printf("%zu-byte cycle: authentic %.1f dB", cycle, authentic_thd_n(t));
-        double cubic = 0;
-        for (const auto& [name, kernel] : kernels) {
-            const double figure = hq_thd_n(t, kernel);
-            std::printf(", %s %.1f dB", name, figure);
-            if (kernel == hq::Kernel::kCubic) {
-                cubic = figure;
-            }
-            if (kernel == hq::Kernel::kSinc8 || kernel == hq::Kernel::kSinc16) {
-                EXPECT_LE(figure, cubic + 0.5) << name << ", " << cycle << "-byte cycle";
+        const double cubic = hq_thd_n(t, hq::Kernel::kCubic);
+        for (const hq::Kernel kernel : hq::kKernels) {
+            const double figure = kernel == hq::Kernel::kCubic ? cubic : hq_thd_n(t, kernel);
+            const std::string name(hq::kernel_name(kernel));
+            std::printf(", %s %.1f dB", name.c_str(), figure);
+            if (kernel >= hq::Kernel::kSinc8) {
+                EXPECT_LE(figure, cycle <= 8 ? cubic - 10 : cubic + 1.5)
+                    << name << ", " << cycle << "-byte cycle";
             }
         }
         std::printf("\n");

@@ -340,6 +340,7 @@ TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
     }
 }
 
+// Text that cannot be written fails the command with the reason, except on a closed pipe.
 TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     const std::string input = write("song.dsm", small_song());
     const std::string full = (dir_ / "full").string();
@@ -356,11 +357,18 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output, "dsmplay: standard output: cannot write: No space left on device\n");
     }
-    // A reader that goes away: the trace stops at once instead of running a day's ticks.
-    const ProgramRun closed =
-        dsmplay("--trace --seconds 86400 " + input + " 2>" + (dir_ / "errors").string() +
-                " | head -c 10 >/dev/null; cat " + (dir_ / "errors").string());
-    EXPECT_EQ(closed.output, "dsmplay: standard output: cannot write: Broken pipe\n");
+    // A reader that goes away has what it wanted: the command stops at once instead of running
+    // a day's ticks, says nothing and ends as the standard tools do then, with exit status 141.
+    const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
+    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
+        SCOPED_TRACE(mode);
+        const ProgramRun closed = dsmplay("(" DSMPLAY_EXECUTABLE " " + mode + input + " 2>" +
+                                              errors + "; echo $? >" + status +
+                                              ") | head -c 10 >/dev/null; cat " + errors + " " +
+                                              status,
+                                          true);
+        EXPECT_EQ(closed.output, "141\n");
+    }
 }
 
 TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {

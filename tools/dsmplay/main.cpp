@@ -88,7 +88,7 @@ int run(int argc, char** argv) {
             std::cerr << "dsmplay: " << written.error().message << "\n";
             return 1;
         }
-        return 0;
+        return host::exit_status_after(0);
     }
 
     if (auto done = song_command(options); !done) {

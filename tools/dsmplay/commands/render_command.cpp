@@ -64,7 +64,7 @@ base::Result<void> render_command(const Options& options, std::ostream& progress
     if (auto finished = wav.finish(); !finished) {
         return finished;
     }
-    if (host::interruption() != 0) {
+    if (host::interruption() != 0 && !host::reader_gone()) {
         progress << "dsmplay: stopped by " << host::interruption_name() << " after "
                  << double(done) / options.rate_hz << " s of the song; " << wav.name()
                  << " holds what was rendered\n";
