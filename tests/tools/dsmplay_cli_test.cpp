@@ -328,7 +328,8 @@ TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
         {"--info - </dev/zero",
          "dsmplay: standard input: larger than any module the player can hold (4588542 bytes at "
          "most)\n"},
-        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--trace " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": no DSM or MOD module in it\n"},
         {"--render " + (dir_ / "none.dsm").string(),
          "dsmplay: " + (dir_ / "none.dsm").string() + ": cannot read: No such file or directory\n"},
     };
@@ -362,18 +363,16 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
     for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
         SCOPED_TRACE(mode);
-        const ProgramRun closed = dsmplay("(" DSMPLAY_EXECUTABLE " " + mode + input + " 2>" +
-                                              errors + "; echo $? >" + status +
-                                              ") | head -c 10 >/dev/null; cat " + errors + " " +
-                                              status,
-                                          true);
+        const ProgramRun closed =
+            dsmplay("(" DSMPLAY_EXECUTABLE " " + mode + input + " 2>" + errors + "; echo $? >" +
+                        status + ") | head -c 10 >/dev/null; cat " + errors + " " + status,
+                    true);
         EXPECT_EQ(closed.output, "141\n");
     }
 }
 
 TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
-    EXPECT_EQ(dsmplay("--version").output,
-              "dsmplay " + std::string(cli::project_version()) + "\n");
+    EXPECT_EQ(dsmplay("--version").output, "dsmplay " + std::string(cli::project_version()) + "\n");
     const std::string input = write("-song.dsm", small_song());
     const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
     EXPECT_EQ(ended.status, 0) << ended.output;

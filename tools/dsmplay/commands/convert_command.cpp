@@ -9,10 +9,15 @@
 namespace dsmplay {
 
 std::string output_path(const Options& options, const char* extension) {
+    const std::filesystem::path named =
+        std::filesystem::path(options.inputs.front()).replace_extension(extension);
+    if (output_is_folder(options)) {
+        return (std::filesystem::path(options.output) / named.filename()).string();
+    }
     if (!options.output.empty()) {
         return options.output;
     }
-    return std::filesystem::path(options.inputs.front()).replace_extension(extension).string();
+    return named.string();
 }
 
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
