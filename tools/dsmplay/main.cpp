@@ -26,13 +26,13 @@ std::string input_name(const Options& options) {
 }
 
 // The offline modes, in the machine that holds the song: text to `text`, or to standard output
-// when it is null, and the render's progress and notes to `notes`.
+// when it is null, and the progress and notes to `notes`.
 base::Result<void> offline_command(const Options& options, const import::ImportedSong& song,
                                    std::ostream* text, std::ostream& notes) {
     base::Result<void> done;
     auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
         if (options.mode == Mode::kRender) {
-            done = render_command(options, notes);
+            done = render_command(options, song, notes);
             return;
         }
         std::optional<host::OutputStream> standard_output;
@@ -65,8 +65,13 @@ base::Result<void> song_command(const Options& options, std::ostream* text, std:
     if (!song) {
         return base::Error{input_name(options) + ": " + song.error().message};
     }
+    if (song->from_mod) {
+        if (const auto missing = song->from_mod->report.missing_data()) {
+            notes << "dsmplay: " << input_name(options) << ": " << *missing << "\n";
+        }
+    }
     if (options.mode == Mode::kConvert) {
-        return convert_command(options, *song);
+        return convert_command(options, *song, notes);
     }
     if (auto fits = playback::fits_in_memory(*song); !fits) {
         return base::Error{input_name(options) + ": " + fits.error().message};

@@ -7,6 +7,7 @@
 
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
+#include "playback/hq_places.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
@@ -19,9 +20,18 @@ namespace {
 constexpr uint64_t kLargestWavData = 0xFFFF'FFFFu - 36;  // the RIFF size is 32 bits
 constexpr size_t kChunkFrames = size_t{64} * 1024;
 
+// What makes a render shorter: the option that set its length, or --seconds when none did.
+std::string give_less(const Options& options) {
+    if (options.seconds) {
+        return "give fewer --seconds";
+    }
+    return options.repeat ? "give a smaller --repeat" : "give --seconds";
+}
+
 }  // namespace
 
-base::Result<void> render_command(const Options& options, std::ostream& progress) {
+base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
+                                  std::ostream& progress) {
     const std::string output = output_path(options, ".wav");
     const uint64_t frames = output_samples(options);
     const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
@@ -29,20 +39,21 @@ base::Result<void> render_command(const Options& options, std::ostream& progress
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
-        return base::Error{options.inputs.front() + ": " +
-                           std::to_string(options.repeat.value_or(1)) +
-                           " pass(es) of the song last longer than 24 hours; give --seconds"};
+        return base::Error{
+            options.inputs.front() + ": " + std::to_string(options.repeat.value_or(1)) +
+            " pass(es) of the song last longer than 24 hours; " + give_less(options)};
     }
     if (frames * frame_bytes > kLargestWavData) {
         return base::Error{output + ": " + std::to_string(frames * frame_bytes / 1'000'000) +
-                           " MB is more than a WAV file can hold; give fewer --seconds"};
+                           " MB is more than a WAV file can hold; " + give_less(options)};
     }
 
     WavFile wav(output, format, uint32_t(frames));
     std::optional<hq::Mixer> hq;
     if (options.hq) {
-        hq.emplace(
-            hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+        hq.emplace(hq::Settings{.rate_hz = options.rate_hz,
+                                .stereo_percent = options.stereo_percent,
+                                .places = playback::hq_places(song)});
     }
     std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);

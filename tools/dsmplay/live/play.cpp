@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "host/output/interruption.h"
+#include "playback/hq_places.h"
 #include "playback/live/play.h"
 #include "playback/messages.h"
 #include "tools/dsmplay/live/audio.h"
@@ -78,12 +79,14 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
                                      .origin = song.from_mod ? &song.from_mod->origin : nullptr,
                                      .mixing_rate_hz = mixing_rate_hz(options),
                                      .repeat = options.repeat};
-    const hq::Settings hq{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+    const hq::Settings hq{.rate_hz = options.rate_hz,
+                          .stereo_percent = options.stereo_percent,
+                          .places = playback::hq_places(song)};
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     const auto audio = options.hq ? std::make_unique<LiveAudio>(hq.rate_hz, options.verbose)
                                   : std::make_unique<LiveAudio>(options.verbose);
-    if (!audio->error().empty()) {
-        std::cerr << "dsmplay: " << audio->error() << "; playing silently\n";
+    if (!audio->status()) {
+        std::cerr << "dsmplay: " << audio->status().error().message << "; playing silently\n";
     }
     TerminalFrontEnd front_end(*audio, terminal);
     if (terminal) {
@@ -97,7 +100,7 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
     if (!played) {
         return played.error();
     }
-    std::cout << playback::played_message(file_name, *played) << '\n';
+    std::cout << playback::played_message(file_name, played->seconds) << '\n';
     return {};
 }
 
