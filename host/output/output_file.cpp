@@ -336,7 +336,9 @@ void OutputFile::keep_beside_the_file_left_as_it_was() {
     for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
         const std::string kept = interrupted_name(final_path_, attempt);
         if (hidden_->link_as_new(kept)) {
-            status_ = base::Error{left + "what was written is in " + kept};
+            std::string message = left;
+            message += "what was written is in " + kept;
+            status_ = base::Error{std::move(message)};
             return;
         }
         if (errno != EEXIST) {
