@@ -42,9 +42,8 @@ std::vector<uint8_t> busy_song(int channels, const char* tag) {
         for (int row = 0; row < 64; ++row) {
             for (int c = 0; c < channels; ++c) {
                 const auto& effect = kEffects[next(16)];
-                import::mod::Cell cell{.sample = uint8_t(1 + next(31)),
-                               .command = effect[0],
-                               .param = effect[1]};
+                import::mod::Cell cell{
+                    .sample = uint8_t(1 + next(31)), .command = effect[0], .param = effect[1]};
                 if (next(4) != 0) {
                     cell.period = kPeriods[next(12)];
                 }

@@ -73,9 +73,9 @@ std::string ConversionReport::summary() const {
                         " once, not every few ticks");
     }
     if (offsets_past_loop > 0) {
-        parts.push_back(counted(offsets_past_loop, "offset past the end enters",
-                                "offsets past the end enter") +
-                        " the loop off its start");
+        parts.push_back(
+            counted(offsets_past_loop, "offset past the end enters", "offsets past the end enter") +
+            " the loop off its start");
     }
     parts.insert(parts.end(), samples.begin(), samples.end());
     if (parts.empty()) {

@@ -24,7 +24,7 @@ struct ConversionReport {
     int offsets_past_loop = 0;  // offsets past the end that enter the loop off its start
     int copied_patterns = 0;    // patterns converted again for a visit in another state
     int shared_visits = 0;      // visits that play another visit's conversion (no room to copy)
-    size_t missing_sample_bytes = 0;    // sample data the file lacks, played as silence
+    size_t missing_sample_bytes = 0;   // sample data the file lacks, played as silence
     std::vector<std::string> samples;  // "sample 3 cut to 65,535 bytes"
 
     // The changes joined by "; ", or "nothing changed".

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "player/module_format.h"
+
 namespace import {
 
 struct DsmEvent {
@@ -35,14 +37,12 @@ struct DsmEvent {
     }
 };
 
-inline constexpr int kDsmRows = 64;
-
 struct DsmPattern {
-    std::vector<DsmEvent> events;  // 64 rows of `channels` events
+    std::vector<DsmEvent> events;  // kRowsPerPattern rows of `channels` events
     int channels = 0;
 
     explicit DsmPattern(int channel_count)
-        : events(size_t(kDsmRows) * size_t(channel_count)), channels(channel_count) {}
+        : events(size_t(kRowsPerPattern) * size_t(channel_count)), channels(channel_count) {}
     DsmEvent& at(int row, int channel) {
         return events[size_t(row) * size_t(channels) + size_t(channel)];
     }

@@ -107,7 +107,7 @@ std::optional<std::vector<uint8_t>> write_dsm(const DsmSong& song) {
         const size_t start = out.size();
         out.resize(start + kPatternRows);
         const DsmPattern& pattern = song.patterns[p];
-        for (int row = 0; row < kDsmRows; ++row) {
+        for (int row = 0; row < kRowsPerPattern; ++row) {
             for (int c = 0; c < pattern.channels; ++c) {
                 if (!pattern.at(row, c).empty()) {
                     put_event(out, c, pattern.at(row, c));

@@ -5,12 +5,11 @@ namespace import {
 
 namespace {
 
-constexpr size_t kMostSamples = 63;
 constexpr size_t kMostSampleBytes = 0xFFFF;
 // What a module can hold: paragraph offsets of 16 bits.
 constexpr size_t kModuleBytes = size_t{0xFFFF} * 16;
-constexpr size_t kTablesAndHeaders = 176 + 2 * (kMostSamples + 128) + 64 * kMostSamples;
-constexpr size_t kMostPatterns = 128;
+constexpr size_t kTablesAndHeaders =
+    kDsmTables + 2 * (size_t{kDsmMostSamples} + kDsmMostPatterns) + 64 * size_t{kDsmMostSamples};
 constexpr size_t kMostEventBytes = 6;  // flag, note, instrument, volume, command, parameter
 
 size_t sample_end(const DsmSample& s) {
@@ -21,7 +20,8 @@ size_t sample_end(const DsmSample& s) {
 
 JoinedSamples::JoinedSamples(std::vector<DsmSample>& samples, int channels) : samples_(samples) {
     const size_t patterns =
-        kMostPatterns * (16 + size_t(kDsmRows) * (1 + kMostEventBytes * size_t(channels)));
+        size_t{kDsmMostPatterns} *
+        (16 + size_t(kRowsPerPattern) * (1 + kMostEventBytes * size_t(channels)));
     size_t used = kTablesAndHeaders + patterns;
     for (const DsmSample& s : samples) {
         used += s.data.size() + 16;
@@ -38,7 +38,7 @@ std::optional<uint8_t> JoinedSamples::join(uint8_t playing, uint8_t next) {
     const DsmSample& to = samples_[size_t(next) - 1];
     const size_t head = sample_end(from);
     const size_t loop = to.loop_end != 0 ? size_t(to.loop_end - to.loop_start) : 0;
-    if (samples_.size() >= kMostSamples || head + loop > kMostSampleBytes ||
+    if (samples_.size() >= kDsmMostSamples || head + loop > kMostSampleBytes ||
         head + loop + 16 > bytes_left_) {
         return std::nullopt;
     }

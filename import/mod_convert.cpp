@@ -4,8 +4,8 @@
 #include "import/mod_convert.h"
 
 #include <algorithm>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -18,9 +18,8 @@ namespace import {
 
 namespace {
 
-constexpr int kMostPatterns = 128;
-constexpr int kMostOrders = 128;
-constexpr size_t kMostPlayedRows = size_t(kMostPatterns) * kDsmRows;  // beyond: not unrolled
+constexpr size_t kMostPlayedRows =
+    size_t(kDsmMostPatterns) * kRowsPerPattern;  // beyond: not unrolled
 constexpr int kLastRow = mod::kRowsPerPattern - 1;
 
 bool is_loop(const mod::Cell& cell) {
@@ -182,14 +181,14 @@ class SongWalk {
     int add_pattern(int mod_pattern, Kind kind, int next_entry = 0) {
         out_.dsm.patterns.emplace_back(song_.channels);
         out_.origin.mod_pattern.push_back(uint8_t(mod_pattern));
-        std::array<uint8_t, kDsmRows> rows{};
-        for (int r = 0; r < kDsmRows; ++r) {
+        std::array<uint8_t, kRowsPerPattern> rows{};
+        for (int r = 0; r < kRowsPerPattern; ++r) {
             rows[size_t(r)] = uint8_t(r);
         }
         out_.origin.mod_row.push_back(rows);
         kinds_.push_back(kind);
         next_entry_.push_back(next_entry);
-        converted_.emplace_back(kDsmRows);
+        converted_.emplace_back(kRowsPerPattern);
         return int(out_.dsm.patterns.size()) - 1;
     }
     void drop_last_pattern() {
@@ -206,8 +205,8 @@ class SongWalk {
     }
     bool has_room(int patterns, int entries, int mod_entry) const {
         const int entries_after = song_.song_length - mod_entry - 1;
-        return int(out_.dsm.patterns.size()) + patterns <= kMostPatterns &&
-               int(out_.dsm.orders.size()) + entries + entries_after <= kMostOrders;
+        return int(out_.dsm.patterns.size()) + patterns <= kDsmMostPatterns &&
+               int(out_.dsm.orders.size()) + entries + entries_after <= kDsmOrderListLength;
     }
 
     // A MOD pattern's row as its loop-free or first-pass DSM pattern holds it. A first pass
@@ -286,7 +285,7 @@ class SongWalk {
         int dsm_pattern = copies.front();
         if (fits != copies.end()) {
             dsm_pattern = *fits;
-        } else if (int(out_.dsm.patterns.size()) < kMostPatterns) {
+        } else if (int(out_.dsm.patterns.size()) < kDsmMostPatterns) {
             dsm_pattern = add_pattern(mod_pattern, Kind::kNoLoops);
             copies.push_back(dsm_pattern);
             out_.report.copied_patterns++;
@@ -313,7 +312,7 @@ class SongWalk {
             exits = exits || leaves_pattern(song_.cell(pattern, final_row, c));
         }
         const bool tail = !exits && final_row < kLastRow;
-        const int chunks = int((rows.size() + kDsmRows - 1) / kDsmRows);
+        const int chunks = int((rows.size() + kRowsPerPattern - 1) / kRowsPerPattern);
         const auto cached = extras_.find({pattern, entry_row});
         const bool may_reuse = cached != extras_.end();
         if (!has_room(1 + (may_reuse ? 0 : chunks), 1 + chunks + (tail ? 1 : 0), entry)) {
@@ -329,7 +328,7 @@ class SongWalk {
         play(first_pass, visit.rows.begin(), begin);
         for (size_t k = 0; k < rows.size(); ++k) {
             std::vector<DsmEvent> events = convert_row(song_, pattern, rows[k], context_, tools());
-            const int dsm_row = int(k % kDsmRows);
+            const int dsm_row = int(k % kRowsPerPattern);
             if (visit.looped[size_t(begin - visit.rows.begin()) + k]) {
                 drop_jumps(events);
             }
@@ -337,7 +336,7 @@ class SongWalk {
             if (last && tail) {
                 events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(
                     fx::kBreak, break_param(final_row + 1));
-            } else if (last && !exits && dsm_row != kDsmRows - 1) {
+            } else if (last && !exits && dsm_row != kRowsPerPattern - 1) {
                 events[size_t(break_slot(song_, pattern, final_row, events))].set_effect(fx::kBreak,
                                                                                          0);
             }
@@ -351,7 +350,8 @@ class SongWalk {
             return false;
         }
         add_entry(first_pass, entry);
-        const std::vector<int> chunk_patterns = reuse ? cached->second : store_unrolled(pattern, rows, unrolled);
+        const std::vector<int> chunk_patterns =
+            reuse ? cached->second : store_unrolled(pattern, rows, unrolled);
         if (!reuse) {
             out_.report.copied_patterns += may_reuse ? chunks : 0;
             extras_[{pattern, entry_row}] = chunk_patterns;
@@ -369,9 +369,9 @@ class SongWalk {
     bool same_rows(const std::vector<int>& patterns,
                    const std::vector<std::vector<DsmEvent>>& unrolled) const {
         for (size_t k = 0; k < unrolled.size(); ++k) {
-            const DsmPattern& pattern = out_.dsm.patterns[size_t(patterns[k / kDsmRows])];
+            const DsmPattern& pattern = out_.dsm.patterns[size_t(patterns[k / kRowsPerPattern])];
             for (int c = 0; c < pattern.channels; ++c) {
-                if (!(pattern.at(int(k % kDsmRows), c) == unrolled[k][size_t(c)])) {
+                if (!(pattern.at(int(k % kRowsPerPattern), c) == unrolled[k][size_t(c)])) {
                     return false;
                 }
             }
@@ -384,10 +384,10 @@ class SongWalk {
                                     const std::vector<std::vector<DsmEvent>>& unrolled) {
         std::vector<int> patterns;
         for (size_t k = 0; k < unrolled.size(); ++k) {
-            if (k % kDsmRows == 0) {
+            if (k % kRowsPerPattern == 0) {
                 patterns.push_back(add_pattern(pattern, Kind::kUnrolled));
             }
-            const int dsm_row = int(k % kDsmRows);
+            const int dsm_row = int(k % kRowsPerPattern);
             store(out_.dsm.patterns.back(), dsm_row, unrolled[k]);
             converted_.back()[size_t(dsm_row)] = true;
             auto& origin_rows = out_.origin.mod_row.back();
@@ -406,7 +406,7 @@ class SongWalk {
     // samples, header and counts complete the module.
     void finish(const std::vector<uint8_t>& first_entry) {
         for (size_t p = 0; p < out_.dsm.patterns.size(); ++p) {
-            for (int r = 0; r < kDsmRows; ++r) {
+            for (int r = 0; r < kRowsPerPattern; ++r) {
                 if (!converted_[p][size_t(r)]) {
                     RowContext fresh;
                     store(out_.dsm.patterns[p], r, pattern_row(int(p), r, fresh));
@@ -447,7 +447,7 @@ class SongWalk {
     std::vector<Kind> kinds_;                   // per DSM pattern
     std::vector<int> next_entry_;               // per DSM pattern: a first pass's next MOD entry
     std::vector<std::vector<bool>> converted_;  // per DSM pattern and row
-    std::vector<std::vector<int>> copies_;  // per MOD pattern: its loop-free DSM patterns
+    std::vector<std::vector<int>> copies_;      // per MOD pattern: its loop-free DSM patterns
     std::map<std::pair<int, int>, std::vector<int>> extras_;  // (pattern, entry row) -> extras
     std::set<LoopCell> unrolled_, kept_;
 };

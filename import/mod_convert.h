@@ -20,7 +20,7 @@ struct SongPlace {
 struct SongOrigin {
     std::vector<uint8_t> mod_order;                      // per DSM order entry
     std::vector<uint8_t> mod_pattern;                    // per DSM pattern
-    std::vector<std::array<uint8_t, kDsmRows>> mod_row;  // per DSM pattern and row
+    std::vector<std::array<uint8_t, kRowsPerPattern>> mod_row;  // per DSM pattern and row
 
     // The MOD's order entry, pattern and row of a DSM one; numbers outside the conversion (a
     // pending jump's order) stay as they are.
@@ -31,7 +31,7 @@ struct SongOrigin {
         }
         if (dsm.pattern < mod_pattern.size()) {
             place.pattern = mod_pattern[dsm.pattern];
-            place.row = mod_row[dsm.pattern][dsm.row % kDsmRows];
+            place.row = mod_row[dsm.pattern][dsm.row % kRowsPerPattern];
         }
         return place;
     }

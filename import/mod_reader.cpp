@@ -161,7 +161,8 @@ std::vector<mod::Cell> join_halves(const std::vector<mod::Cell>& halves, int pat
     for (int p = 0; p < patterns; ++p) {
         for (int row = 0; row < mod::kRowsPerPattern; ++row) {
             for (int half = 0; half < 2; ++half) {
-                const size_t at = (size_t(2 * p + half) * mod::kRowsPerPattern + size_t(row)) * kHalf;
+                const size_t at =
+                    (size_t(2 * p + half) * mod::kRowsPerPattern + size_t(row)) * kHalf;
                 cells.insert(cells.end(), halves.begin() + ptrdiff_t(at),
                              halves.begin() + ptrdiff_t(at + kHalf));
             }
@@ -200,9 +201,8 @@ bool plausible_tagless(const Bytes& b, uint64_t size_bytes) {
             return false;
         }
     }
-    const uint64_t needed =
-        layout.patterns +
-        uint64_t(pattern_count(b, layout)) * mod::kRowsPerPattern * 4 * mod::kCellBytes;
+    const uint64_t needed = layout.patterns + uint64_t(pattern_count(b, layout)) *
+                                                  mod::kRowsPerPattern * 4 * mod::kCellBytes;
     return size_bytes >= needed && sample_bytes(b, layout) > 0;
 }
 

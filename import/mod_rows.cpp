@@ -360,8 +360,8 @@ bool delay_as_speed(const ModSong& song, int pattern, int row, uint8_t delay, ui
 
 // Whether the event sets the heard period back to the channel's own at the row's start.
 bool resets_period(const DsmEvent& e) {
-    const bool slides = e.has_effect && (e.command == fx::kTonePorta ||
-                                         e.command == fx::kTonePortaSlide);
+    const bool slides =
+        e.has_effect && (e.command == fx::kTonePorta || e.command == fx::kTonePortaSlide);
     if (e.note != 0 && !slides && !is_extended(e, fx::kDelay)) {
         return true;
     }
@@ -463,15 +463,15 @@ void restore_heard(std::vector<DsmEvent>& events, const RowContext& context,
 // What the event leaves bent in DSM when its row ends.
 void track_bends(const DsmEvent& e, int ticks, ChannelMemory& memory) {
     const bool acts = e.has_effect && ticks >= 2;
-    if (resets_period(e) || (acts && (e.command == fx::kPortaUp || e.command == fx::kPortaDown ||
-                                      e.command == fx::kTonePorta ||
-                                      e.command == fx::kTonePortaSlide))) {
+    if (resets_period(e) ||
+        (acts && (e.command == fx::kPortaUp || e.command == fx::kPortaDown ||
+                  e.command == fx::kTonePorta || e.command == fx::kTonePortaSlide))) {
         memory.period_bent = false;
     }
     memory.period_bent = memory.period_bent || bends_period(e, ticks);
-    if (resets_volume(e) || (acts && (e.command == fx::kVolumeSlide ||
-                                      e.command == fx::kTonePortaSlide ||
-                                      e.command == fx::kVibratoSlide))) {
+    if (resets_volume(e) ||
+        (acts && (e.command == fx::kVolumeSlide || e.command == fx::kTonePortaSlide ||
+                  e.command == fx::kVibratoSlide))) {
         memory.volume_bent = false;
     }
     memory.volume_bent = memory.volume_bent || (acts && e.command == fx::kTremolo);

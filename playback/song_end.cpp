@@ -3,12 +3,13 @@
 
 #include <bitset>
 
+#include "player/module_format.h"
 #include "player/sequencer.h"
 
 namespace playback {
 
 SongEnd find_song_end(int times) {
-    std::bitset<size_t{256} * 64> played;  // by order entry and row
+    std::bitset<size_t{256} * kRowsPerPattern> played;  // by order entry and row
     uint64_t samples = 0;
     int ends = 0;
     int last = -1;
@@ -17,11 +18,12 @@ SongEnd find_song_end(int times) {
         const bool delay_repeat = row_tick && seq.pattern_delay >= 2;
         seq_tick();
         if (row_tick) {
-            const int position = seq.order_played * 64 + (seq.row & 63);
+            const int row = seq.row & (kRowsPerPattern - 1);  // without kSeqJumpPending
+            const int position = seq.order_played * kRowsPerPattern + row;
             if (!(delay_repeat && position == last)) {
                 if (played[position]) {
                     if (++ends == times) {
-                        return {samples, seq.order_played, uint8_t(seq.row & 63)};
+                        return {samples, seq.order_played, uint8_t(row)};
                     }
                     played.reset();
                 }

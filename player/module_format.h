@@ -18,6 +18,9 @@ inline constexpr uint16_t kDsmAmplification = 44;
 inline constexpr uint16_t kDsmOrderList = 48;
 inline constexpr uint16_t kDsmOrderListLength = 128;
 inline constexpr uint16_t kDsmTables = 176;  // sample table, then pattern table
+// The most samples and patterns a module may have: what the player's tables hold.
+inline constexpr uint16_t kDsmMostSamples = 63;
+inline constexpr uint16_t kDsmMostPatterns = 128;
 
 // Within a sample header.
 inline constexpr uint16_t kSampleName = 0;

@@ -79,8 +79,8 @@ class ModuleCheck {
         }
         if (!count("channel count", byte(kDsmChannelCount), 1, 16) ||
             !count("song length", byte(kDsmSongLength), 1, kDsmOrderListLength) ||
-            !count("sample count", samples(), least_count(), 63) ||
-            !count("pattern count", patterns(), least_count(), 128)) {
+            !count("sample count", samples(), least_count(), kDsmMostSamples) ||
+            !count("pattern count", patterns(), least_count(), kDsmMostPatterns)) {
             return false;
         }
         if (well_formed_ && !count("global volume", byte(kDsmGlobalVolume), 1, 64)) {

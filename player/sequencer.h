@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "player/channel.h"
+#include "player/module_format.h"
 
 // Where the next row starts: the pattern's paragraph address and a byte offset into it.
 struct SeqReadPos {
@@ -25,9 +26,10 @@ inline constexpr uint8_t kSeqJumpPending = 0x40;
 
 struct SeqState {
     uint16_t module_segment = 0;
-    std::array<uint8_t, 128> order_list{};
-    std::array<uint16_t, 63> sample_table{};    // paragraph addresses of the sample headers
-    std::array<uint16_t, 128> pattern_table{};  // paragraph addresses of the patterns
+    std::array<uint8_t, kDsmOrderListLength> order_list{};
+    std::array<uint16_t, kDsmMostSamples>
+        sample_table{};  // paragraph addresses of the sample headers
+    std::array<uint16_t, kDsmMostPatterns> pattern_table{};  // paragraph addresses of the patterns
     uint8_t sample_count = 0;                   // instruments above it are ignored
 
     uint16_t mixing_rate_hz = 0;  // Hz

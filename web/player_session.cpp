@@ -7,11 +7,6 @@
 #include "web/browser.h"
 
 namespace web {
-namespace {
-
-constexpr uint16_t kMixingRateHz = 22050;  // dsmplay's rate
-
-}  // namespace
 
 // The page as the live loops' front end: its clock, its sound worklet, the keys the listener
 // pressed, and its status display.
@@ -47,7 +42,7 @@ class PlayerSession::Page final : public playback::LiveFrontEnd {
 };
 
 base::Result<void> PlayerSession::load(const std::string& name, std::span<const uint8_t> bytes) {
-    auto song = playback::checked_song(bytes, kMixingRateHz);
+    auto song = playback::checked_song(bytes, playback::kDefaultMixingRateHz);
     if (!song) {
         return base::Error{name + ": " + song.error().message};
     }
@@ -67,7 +62,7 @@ playback::LiveOptions PlayerSession::live_options() const {
     return {.file_name = name_,
             .module = module_,
             .origin = origin_ ? &*origin_ : nullptr,
-            .mixing_rate_hz = kMixingRateHz};
+            .mixing_rate_hz = playback::kDefaultMixingRateHz};
 }
 
 void PlayerSession::run_live() {

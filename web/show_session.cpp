@@ -11,10 +11,6 @@
 namespace web {
 namespace {
 
-// Sound handed to the worklet ahead of the speaker. With the worklet's own quantum and the
-// machine's step from one retrace to the next, the card's bytes reach the speaker within
-// about 60 ms, as in the window.
-constexpr double kAudioTargetSeconds = 0.030;
 // After the program returns, DOS idles this long so that a retrace shows the screen it left.
 constexpr pc::Time kDosScreenTime = pc::kSecond / 20;
 
@@ -57,7 +53,7 @@ void ShowSession::run_headless() {
 
 void ShowSession::run_live() {
     pc::Machine machine(options_.machine);
-    host::Pacer pacer(kAudioTargetSeconds);
+    host::Pacer pacer;
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         play_audio(chunk.bytes.data(), chunk.bytes.size(), chunk.rate_millihertz,
                    machine.report().speaker_on);

@@ -14,9 +14,15 @@
 
 namespace host {
 
+// Sound every front end keeps handed to the device ahead of the speaker. With the device's own
+// buffer (SDL's, or the page's audio worklet's quantum) and the machine's step from one retrace
+// to the next, the card's bytes reach the speaker within about 60 ms.
+inline constexpr double kAudioTargetSeconds = 0.030;
+
 class Pacer {
   public:
-    explicit Pacer(double audio_target_seconds) : audio_target_seconds_(audio_target_seconds) {}
+    explicit Pacer(double audio_target_seconds = kAudioTargetSeconds)
+        : audio_target_seconds_(audio_target_seconds) {}
 
     // `queued_audio_seconds`: sound handed to the device and not yet played, or nothing when
     // there is no device. Returns how long the host should wait before the machine goes on.

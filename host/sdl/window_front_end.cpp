@@ -15,9 +15,6 @@
 namespace host {
 namespace {
 
-// Sound handed to the device ahead of the speaker; with SDL's own buffer and the machine's
-// step from one retrace to the next, the card's bytes reach the speaker within about 60 ms.
-constexpr double kAudioTargetSeconds = 0.030;
 // After the window is closed the program gets this long to shut down on the key it was sent.
 constexpr pc::Time kShutdownGrace = 5 * pc::kSecond;
 // A present is made this much before the refresh is due; with vsync the display waits for it.
@@ -40,10 +37,7 @@ void sleep_until(double host_time) {
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(const Options& options, std::ostream& err)
-    : options_(options),
-      err_(err),
-      window_(options.scale, options.fullscreen),
-      pacer_(kAudioTargetSeconds) {
+    : options_(options), err_(err), window_(options.scale, options.fullscreen) {
     if (!window_.status() || options.no_audio) {
         return;
     }

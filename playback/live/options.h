@@ -9,11 +9,15 @@
 
 namespace playback {
 
+// The rate songs are mixed at unless the listener asks for another: the intro's own, in dsmplay
+// and on the player page.
+inline constexpr uint16_t kDefaultMixingRateHz = 22050;
+
 struct LiveOptions {
     std::string file_name;            // for messages and the status line
     std::span<const uint8_t> module;  // the file's module (or a MOD's conversion), validated
     const import::SongOrigin* origin = nullptr;  // a MOD's: the status shows its orders and rows
-    uint16_t mixing_rate_hz = 22050;
+    uint16_t mixing_rate_hz = kDefaultMixingRateHz;
     std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
 };
 

@@ -16,8 +16,7 @@
 namespace playback {
 namespace {
 
-constexpr double kAudioTargetSeconds = 0.030;  // what card play keeps queued
-constexpr uint64_t kFramesPerStatus = 7;       // about ten statuses a second at 70 frames
+constexpr uint64_t kFramesPerStatus = 7;  // about ten statuses a second at 70 frames
 constexpr double kHqAheadSeconds = 0.060;
 constexpr uint32_t kHqChunksPerSecond = 200;  // 5 ms each
 constexpr double kHqStatusSeconds = 0.1;
@@ -27,7 +26,7 @@ constexpr double kHqNapSeconds = 0.002;
 
 base::Result<double> play_on_card(const LiveOptions& options, LiveFrontEnd& front_end) {
     pc::Machine machine(player_machine_config(true));
-    host::Pacer pacer(kAudioTargetSeconds);
+    host::Pacer pacer;
     LiveSession session(options);
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         front_end.play(chunk, machine.report().speaker_on);

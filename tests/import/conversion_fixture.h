@@ -61,8 +61,8 @@ inline int playing_byte(const Channel& c) {
     if (c.sample_end == 0 || c.position >= c.sample_end) {
         return kSilent;
     }
-    return reinterpret_cast<const int8_t*>(pc::host_ptr({0, c.sample_segment}, c.sample_end))
-        [c.position];
+    return reinterpret_cast<const int8_t*>(
+        pc::host_ptr({0, c.sample_segment}, c.sample_end))[c.position];
 }
 
 // The period the player gives a MOD note of that finetune: the effect tests follow periods

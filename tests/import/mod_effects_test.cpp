@@ -32,8 +32,8 @@ TEST(ModEffectsTest, VibratoEndsWithTheNextRow) {
 
 struct AfterBendCase {
     std::string name;
-    import::mod::Cell bend;  // row 0, with the note
-    import::mod::Cell next;  // row 1, without a note
+    import::mod::Cell bend;       // row 0, with the note
+    import::mod::Cell next;       // row 1, without a note
     std::function<void()> check;  // at row 1's row tick
 };
 
@@ -56,25 +56,33 @@ TEST_P(ModAfterBendTest, TheNextRowPlaysTheChannelsPeriod) {
     });
 }
 
-import::mod::Cell note_with(uint8_t command, uint8_t param) {
+import::mod::Cell note_with(uint8_t command, uint8_t param){
     return {.period = kC2, .sample = 1, .command = command, .param = param};
-}
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ModAfterBendTest,
-    ::testing::Values(
-        AfterBendCase{"NoEffectAfterVibrato", note_with(0x4, 0x4F), {}, [] {}},
-        AfterBendCase{"SetVolumeAfterArpeggio", note_with(0x0, 0x37), {.command = 0xC, .param = 0x30},
-                      [] { EXPECT_EQ(seq.channels[0].volume, 0x30); }},
-        AfterBendCase{"CutAfterVibrato", note_with(0x4, 0x4F), {.command = 0xE, .param = 0xC0},
-                      [] { EXPECT_EQ(seq.channels[0].output_volume, 0); }},
-        AfterBendCase{"SpeedAfterVibrato", note_with(0x4, 0x4F), {.command = 0xF, .param = 0x03},
-                      [] { EXPECT_EQ(seq.speed, 3); }},
-        AfterBendCase{"JumpAfterArpeggio", note_with(0x0, 0x37), {.command = 0xB, .param = 0x00},
-                      [] {
-                          run_ticks(6);
-                          EXPECT_EQ(seq.row, 0);  // the jump to entry 0 goes to its row 0
-                      }}),
+    ::testing::Values(AfterBendCase{"NoEffectAfterVibrato", note_with(0x4, 0x4F), {}, [] {}},
+                      AfterBendCase{"SetVolumeAfterArpeggio",
+                                    note_with(0x0, 0x37),
+                                    {.command = 0xC, .param = 0x30},
+                                    [] { EXPECT_EQ(seq.channels[0].volume, 0x30); }},
+                      AfterBendCase{"CutAfterVibrato",
+                                    note_with(0x4, 0x4F),
+                                    {.command = 0xE, .param = 0xC0},
+                                    [] { EXPECT_EQ(seq.channels[0].output_volume, 0); }},
+                      AfterBendCase{"SpeedAfterVibrato",
+                                    note_with(0x4, 0x4F),
+                                    {.command = 0xF, .param = 0x03},
+                                    [] { EXPECT_EQ(seq.speed, 3); }},
+                      AfterBendCase{"JumpAfterArpeggio",
+                                    note_with(0x0, 0x37),
+                                    {.command = 0xB, .param = 0x00},
+                                    [] {
+                                        run_ticks(6);
+                                        EXPECT_EQ(seq.row,
+                                                  0);  // the jump to entry 0 goes to its row 0
+                                    }}),
     [](const auto& test) { return test.param.name; });
 
 TEST(ModEffectsTest, ARowWhoseEffectCannotMakeRoomStartsOnTheBentPeriodAndIsCounted) {
@@ -255,7 +263,7 @@ TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
 }
 
 TEST(ModEffectsTest, TremoloChangesOnlyWhatItsRowPlays) {
-    for (const uint8_t next_command : {0x0, 0x4}) {
+    for (const uint8_t next_command : {uint8_t{0x0}, uint8_t{0x4}}) {
         ModBuilder b = one_sample_mod();
         b.samples[0].volume = 32;
         b.cell(0, 0, 0, {.period = kC2, .sample = 1, .command = 0x7, .param = 0x48});

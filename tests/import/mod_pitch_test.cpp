@@ -50,9 +50,8 @@ TEST(FinetuneTest, EveryNoteOfEveryFinetunePlaysAtItsPalFrequency) {
     for (int f = -8; f <= 7; ++f) {
         double total = 0;
         for (const uint16_t period : kPeriods) {
-            const int played =
-                seq_note_period(import::nearest_note(period).note,
-                                import::finetune_base_rate(int8_t(f)));
+            const int played = seq_note_period(import::nearest_note(period).note,
+                                               import::finetune_base_rate(int8_t(f)));
             const double off = cents(3579364.0 / played, pal_hz(period, f));
             EXPECT_LT(std::abs(off), 8.0) << "period " << period << ", finetune " << f;
             total += off;

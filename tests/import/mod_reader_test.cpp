@@ -37,17 +37,15 @@ TEST_P(ModVariantTest, IsReadWithItsChannelCount) {
     EXPECT_EQ(song.samples[0].data.size(), 32u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, ModVariantTest,
-                         ::testing::Values(Variant{"M.K.", 4}, Variant{"M!K!", 4},
-                                           Variant{"M&K!", 4}, Variant{"FLT4", 4},
-                                           Variant{"4CHN", 4}, Variant{"N.T.", 4},
-                                           Variant{"1CHN", 1}, Variant{"2CHN", 2},
-                                           Variant{"6CHN", 6}, Variant{"9CHN", 9},
-                                           Variant{"10CH", 10}, Variant{"12CH", 12},
-                                           Variant{"16CH", 16}, Variant{"TDZ1", 1},
-                                           Variant{"TDZ2", 2}, Variant{"TDZ3", 3},
-                                           Variant{"OCTA", 8},
-                                           Variant{"OKTA", 8}, Variant{"CD81", 8}, Variant{"", 4}));
+INSTANTIATE_TEST_SUITE_P(
+    Tags, ModVariantTest,
+    ::testing::Values(Variant{"M.K.", 4}, Variant{"M!K!", 4}, Variant{"M&K!", 4},
+                      Variant{"FLT4", 4}, Variant{"4CHN", 4}, Variant{"N.T.", 4},
+                      Variant{"1CHN", 1}, Variant{"2CHN", 2}, Variant{"6CHN", 6},
+                      Variant{"9CHN", 9}, Variant{"10CH", 10}, Variant{"12CH", 12},
+                      Variant{"16CH", 16}, Variant{"TDZ1", 1}, Variant{"TDZ2", 2},
+                      Variant{"TDZ3", 3}, Variant{"OCTA", 8}, Variant{"OKTA", 8},
+                      Variant{"CD81", 8}, Variant{"", 4}));
 
 // FLT8 keeps each 8-channel pattern as two 4-channel ones: channels 1 to 4 in the even one,
 // 5 to 8 in the odd one, and its order list names the even ones.
@@ -197,8 +195,7 @@ TEST(ModReaderTest, ASongIsRecognisedByTheStartOfItsFileAndItsSize) {
         {"an FLT8 MOD", one_note("FLT8", 4).build(), true},
         {"a 15-sample MOD", tagless, true},
         {"a 15-sample MOD short of its sample data", {tagless.begin(), tagless.end() - 1}, true},
-        {"a 15-sample MOD short of its patterns", {tagless.begin(), tagless.begin() + 1000},
-         false},
+        {"a 15-sample MOD short of its patterns", {tagless.begin(), tagless.begin() + 1000}, false},
         {"an unknown tag", one_note("ABCD", 4).build(), false},
         {"an XM module", with_text(std::vector<uint8_t>(2000), 0, "Extended Module: song"), false},
         {"text", with_text({}, 0, "hello, world\n"), false},

@@ -32,7 +32,8 @@ struct Heard {
 
 std::vector<Heard> heard(const ModBuilder& b, int ticks) {
     const auto bytes = per_played_tick(b, 0, ticks, playing_byte);
-    const auto volumes = per_played_tick(b, 0, ticks, [](const Channel& c) { return c.output_volume; });
+    const auto volumes =
+        per_played_tick(b, 0, ticks, [](const Channel& c) { return c.output_volume; });
     std::vector<Heard> out;
     for (size_t t = 0; t < bytes.size(); ++t) {
         out.push_back({bytes[t], volumes[t]});
@@ -54,7 +55,7 @@ TEST(ModSampleChangesTest, AOneShotGoesOnToItsEndAndThenTheNewLoopPlays) {
     const auto played = heard(b, 30);
     EXPECT_EQ(played[5].byte, 10);
     EXPECT_EQ(played[5].volume, 64);
-    EXPECT_EQ(played[6].byte, 10);  // the first sample plays on
+    EXPECT_EQ(played[6].byte, 10);    // the first sample plays on
     EXPECT_EQ(played[6].volume, 40);  // at the new sample's volume, at once
     for (int t = 14; t < 30; ++t) {
         EXPECT_EQ(played[size_t(t)].byte, 50) << "tick " << t;  // then the new sample's loop

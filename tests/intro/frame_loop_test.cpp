@@ -11,26 +11,9 @@
 
 namespace {
 
+using intro_test::image_at;
+using intro_test::ImageView;
 using intro_test::IntroMachine;
-
-// Border frame 0 as the design gives it.
-constexpr std::array<std::array<uint8_t, 13>, 15> kFrame0{{
-    {2, 21, 20, 19, 19, 21, 29, 25, 26, 27, 27, 30, 21},
-    {2, 21, 20, 19, 18, 18, 21, 29, 26, 27, 28, 28, 30},
-    {2, 21, 20, 19, 18, 17, 17, 21, 29, 27, 28, 29, 30},
-    {2, 21, 20, 19, 18, 17, 16, 16, 21, 29, 28, 29, 30},
-    {2, 21, 20, 19, 18, 17, 16, 17, 17, 21, 29, 29, 30},
-    {2, 30, 21, 19, 18, 17, 16, 17, 18, 18, 21, 29, 30},
-    {2, 30, 30, 21, 18, 17, 16, 17, 18, 19, 19, 21, 30},
-    {2, 30, 29, 30, 21, 17, 16, 17, 18, 19, 20, 20, 21},
-    {2, 30, 28, 28, 30, 21, 16, 17, 18, 19, 20, 20, 21},
-    {2, 30, 28, 27, 27, 30, 21, 17, 18, 19, 20, 20, 21},
-    {2, 30, 28, 27, 26, 26, 30, 21, 18, 19, 20, 20, 21},
-    {2, 21, 29, 27, 26, 25, 25, 30, 21, 19, 20, 20, 21},
-    {2, 21, 21, 29, 26, 25, 24, 24, 30, 21, 20, 20, 21},
-    {2, 21, 20, 21, 29, 25, 24, 25, 25, 30, 21, 20, 21},
-    {2, 21, 20, 20, 21, 29, 24, 25, 26, 26, 30, 21, 21},
-}};
 
 class Borders : public testing::TestWithParam<uint16_t> {};
 
@@ -43,6 +26,9 @@ TEST_P(Borders, ShowFrame0MovedDownByTheFrameCountModulo15) {
         intro.frame = frame;
         intro_draw_borders();
     });
+    const ImageView frame0 = image_at(asset_intro_border_frames);
+    ASSERT_EQ(frame0.width, 13);
+    ASSERT_EQ(frame0.height, 15);
     const int shift = frame % 15;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -51,7 +37,7 @@ TEST_P(Borders, ShowFrame0MovedDownByTheFrameCountModulo15) {
             uint8_t expected = 0;
             if (in_band && in_column) {
                 const int row = ((y - 70) - shift + 15) % 15;
-                expected = kFrame0[std::size_t(row)][std::size_t(x <= 12 ? x : x - 306)];
+                expected = frame0.at(x <= 12 ? x : x - 306, row);
             }
             ASSERT_EQ(m.pixel(x, y), expected) << x << ", " << y;
         }
@@ -130,7 +116,8 @@ TEST(FrameCounter, ShowsBorderFrame0OnTwoPassesInARowAtTheWrap) {
         }
     });
     // Frame 14, then frame 0 twice: row 0 of frame 14 is row 1 of frame 0.
-    EXPECT_EQ(top_left, (std::vector<uint8_t>{kFrame0[1][4], kFrame0[0][4], kFrame0[0][4]}));
+    const ImageView frame0 = image_at(asset_intro_border_frames);
+    EXPECT_EQ(top_left, (std::vector<uint8_t>{frame0.at(4, 1), frame0.at(4, 0), frame0.at(4, 0)}));
 }
 
 }  // namespace

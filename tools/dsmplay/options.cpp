@@ -218,7 +218,7 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
     }
     const uint32_t lowest = options.hq ? hq::kLowestRateHz : kLowestRateHz;
     const uint32_t highest = options.hq ? hq::kHighestRateHz : kHighestRateHz;
-    options.rate_hz = options.hq ? hq::kDefaultRateHz : kDefaultRateHz;
+    options.rate_hz = options.hq ? hq::kDefaultRateHz : playback::kDefaultMixingRateHz;
     if (std::ranges::find(parsed.given, "--rate") != parsed.given.end()) {
         const auto rate = whole_number(g.rate_text, lowest, highest);
         if (!rate) {

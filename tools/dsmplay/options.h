@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "hq/hq_mixer.h"
+#include "playback/live/options.h"
 
 namespace dsmplay {
 
@@ -23,7 +24,7 @@ struct Options {
                                       // input. Every mode takes one file for now.
     std::string output;        // --render, --convert: empty means the input's name with .wav, .dsm;
                                // "-" standard output
-    uint32_t rate_hz = 22050;  // the output's rate
+    uint32_t rate_hz = playback::kDefaultMixingRateHz;  // the output's rate
     bool hq = false;           // the high-quality mix instead of the authentic one
     int stereo_percent = hq::kDefaultStereoPercent;  // with --hq
     std::optional<double> seconds;
@@ -33,7 +34,6 @@ struct Options {
     bool verbose = false;  // the sound system's own messages too
 };
 
-inline constexpr uint16_t kDefaultRateHz = 22050;
 inline constexpr uint16_t kLowestRateHz = 4000;
 inline constexpr uint16_t kHighestRateHz = 48000;
 inline constexpr int kLongestRenderSeconds = 86400;

@@ -6,16 +6,12 @@
 #include <vector>
 
 #include "import/dsm_song.h"
+#include "player/module_format.h"
 #include "tools/song/instrument.h"
 
-// Limits of the module format that the song must keep to.
-inline constexpr int kRowsPerPattern = 64;
+// Limits the song must keep to, besides the module format's (player/module_format.h).
 inline constexpr int kSampleSlots = 31;
 inline constexpr int kMaxChannels = 16;
-inline constexpr int kMaxOrders = 128;
-inline constexpr int kMaxPatterns = 128;
-inline constexpr size_t kTitleBytes = 32;
-inline constexpr size_t kSampleNameBytes = 36;
 
 // One channel's event in one row; zero fields are absent, as the format reads them.
 struct Cell {

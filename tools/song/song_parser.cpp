@@ -78,7 +78,7 @@ class SongReader {
             in = Instrument{};
             in.defined = true;
             in.source_line = line_;
-            if (w[2].size() > kSampleNameBytes) {
+            if (w[2].size() > kSampleNameLength) {
                 throw SongError(line_, "an instrument name has room for 36 characters");
             }
             in.name = w[2];
@@ -86,7 +86,8 @@ class SongReader {
         } else if (key == "pattern") {
             expect_words(w, 3, "pattern NUMBER \"NAME\"");
             channels_fixed_ = true;
-            const long number = parse_integer(w[1], 0, kMaxPatterns - 1, "pattern number", line_);
+            const long number =
+                parse_integer(w[1], 0, kDsmMostPatterns - 1, "pattern number", line_);
             if (number != long(song_.patterns.size())) {
                 throw SongError(line_,
                                 "patterns are numbered 0, 1, 2 and so on in order; "
@@ -103,16 +104,16 @@ class SongReader {
                 throw SongError(line_, "'order' needs at least one pattern number");
             }
             for (size_t i = 1; i < w.size(); ++i) {
-                if (song_.order.size() == kMaxOrders) {
+                if (song_.order.size() == kDsmOrderListLength) {
                     throw SongError(line_, "the order has more than 128 entries");
                 }
                 song_.order.push_back(
-                    uint8_t(parse_integer(w[i], 0, kMaxPatterns - 1, "order entry", line_)));
+                    uint8_t(parse_integer(w[i], 0, kDsmMostPatterns - 1, "order entry", line_)));
                 order_lines_.push_back(line_);
             }
         } else if (key == "title") {
             expect_words(w, 2, "title \"TEXT\"");
-            if (w[1].size() > kTitleBytes) {
+            if (w[1].size() > kDsmTitleLength) {
                 throw SongError(line_, "the title has room for 32 characters");
             }
             song_.title = w[1];

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 
+#include "base/result.h"
 #include "pc/machine.h"
 
 namespace dsmplay {
@@ -22,7 +22,7 @@ class LiveAudio {
     LiveAudio(const LiveAudio&) = delete;
     LiveAudio& operator=(const LiveAudio&) = delete;
 
-    const std::string& error() const { return error_; }  // non-empty: no sound
+    const base::Result<void>& status() const { return status_; }  // failed: no sound
     void play(const pc::AudioChunk& chunk, bool speaker_on);
     // Interleaved left, right frames, for a LiveAudio made with a rate.
     void play(std::span<const int16_t> frames);
@@ -32,7 +32,7 @@ class LiveAudio {
   private:
     struct Device;
     std::unique_ptr<Device> device_;
-    std::string error_;
+    base::Result<void> status_;
 };
 
 }  // namespace dsmplay

@@ -5,9 +5,9 @@ namespace dsmplay {
 
 struct LiveAudio::Device {};
 
-LiveAudio::LiveAudio(bool) : error_("this build has no sound output") {}
+LiveAudio::LiveAudio(bool) : status_(base::Error{"this build has no sound output"}) {}
 
-LiveAudio::LiveAudio(uint32_t, bool) : error_("this build has no sound output") {}
+LiveAudio::LiveAudio(uint32_t, bool) : status_(base::Error{"this build has no sound output"}) {}
 
 LiveAudio::~LiveAudio() = default;
 

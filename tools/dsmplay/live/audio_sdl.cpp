@@ -9,13 +9,13 @@ namespace dsmplay {
 
 namespace {
 
-// The module's entry point `name`, or null with the reason in `error`. The module stays loaded
-// to the end of the process: SDL may leave handlers behind.
-void* entry_point(const char* name, std::string& error) {
+// The module's entry point `name`. The module stays loaded to the end of the process: SDL may
+// leave handlers behind.
+base::Result<void*> entry_point(const char* name) {
     void* module = dlopen(kLiveAudioModule, RTLD_NOW | RTLD_LOCAL);
     void* entry = module != nullptr ? dlsym(module, name) : nullptr;
     if (entry == nullptr) {
-        error = std::string("no audio: ") + dlerror();
+        return base::Error{std::string("no audio: ") + dlerror()};
     }
     return entry;
 }
@@ -27,21 +27,35 @@ struct LiveAudio::Device {
 };
 
 LiveAudio::LiveAudio(bool system_messages) {
-    if (auto open = reinterpret_cast<OpenLiveAudio>(entry_point(kOpenLiveAudio, error_))) {
-        if (std::unique_ptr<LiveAudioDevice> output{open(system_messages, error_)}) {
-            device_ = std::make_unique<Device>(Device{std::move(output)});
-        }
+    const auto entry = entry_point(kOpenLiveAudio);
+    if (!entry) {
+        status_ = entry.error();
+        return;
     }
+    std::string reason;  // the entry points have C linkage: their reason comes back in a string
+    std::unique_ptr<LiveAudioDevice> output{
+        reinterpret_cast<OpenLiveAudio>(*entry)(system_messages, reason)};
+    if (!output) {
+        status_ = base::Error{reason};
+        return;
+    }
+    device_ = std::make_unique<Device>(Device{std::move(output)});
 }
 
 LiveAudio::LiveAudio(uint32_t stereo_rate_hz, bool system_messages) {
-    if (auto open =
-            reinterpret_cast<OpenLiveStereoAudio>(entry_point(kOpenLiveStereoAudio, error_))) {
-        if (std::unique_ptr<LiveAudioDevice> output{
-                open(stereo_rate_hz, system_messages, error_)}) {
-            device_ = std::make_unique<Device>(Device{std::move(output)});
-        }
+    const auto entry = entry_point(kOpenLiveStereoAudio);
+    if (!entry) {
+        status_ = entry.error();
+        return;
     }
+    std::string reason;
+    std::unique_ptr<LiveAudioDevice> output{
+        reinterpret_cast<OpenLiveStereoAudio>(*entry)(stereo_rate_hz, system_messages, reason)};
+    if (!output) {
+        status_ = base::Error{reason};
+        return;
+    }
+    device_ = std::make_unique<Device>(Device{std::move(output)});
 }
 
 LiveAudio::~LiveAudio() = default;

@@ -82,8 +82,8 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     const auto audio = options.hq ? std::make_unique<LiveAudio>(hq.rate_hz, options.verbose)
                                   : std::make_unique<LiveAudio>(options.verbose);
-    if (!audio->error().empty()) {
-        std::cerr << "dsmplay: " << audio->error() << "; playing silently\n";
+    if (!audio->status()) {
+        std::cerr << "dsmplay: " << audio->status().error().message << "; playing silently\n";
     }
     TerminalFrontEnd front_end(*audio, terminal);
     if (terminal) {
