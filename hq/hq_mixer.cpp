@@ -34,6 +34,11 @@ uint32_t fixed(uint16_t whole, uint16_t fraction) {
     return uint32_t(whole) << 16 | fraction;
 }
 
+// Places in the order of the rows that give them.
+bool earlier(const ChannelPlace& a, const ChannelPlace& b) {
+    return a.pattern != b.pattern ? a.pattern < b.pattern : a.row < b.row;
+}
+
 // Left, right, right, left, and so on.
 bool on_left(int channel) {
     return channel % 4 == 0 || channel % 4 == 3;
@@ -53,7 +58,21 @@ Mixer::Mixer(const Settings& settings)
     : settings_(settings),
       frames_per_sample_(frames_per_sample(settings.rate_hz)),
       ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)),
-      level_(float(std::pow(10.0, (kBaseLevelDb + settings.gain_db) / 20)) / 16384.0f) {}
+      level_(float(std::pow(10.0, (kBaseLevelDb + settings.gain_db) / 20)) / 16384.0f) {
+    std::stable_sort(settings_.places.begin(), settings_.places.end(), earlier);
+}
+
+void Mixer::place_channels() {
+    const ChannelPlace here{.pattern = seq.pattern,
+                            .row = uint8_t(seq.row & (kRowsPerPattern - 1))};
+    const auto [first, last] =
+        std::equal_range(settings_.places.begin(), settings_.places.end(), here, earlier);
+    for (auto place = first; place != last; ++place) {
+        if (place->channel < kChannelSlots) {
+            placed_[place->channel] = std::clamp(place->position, 0.0f, 1.0f);
+        }
+    }
+}
 
 // The channel's level: a full-scale sample at volume row r (from the channel's and the global
 // volume) and amplification p plays at r * p / 16384 of full scale in the player's own mix, the
@@ -68,18 +87,27 @@ Gains Mixer::channel_gains(int channel) const {
     const int amplification = std::max<int>(mix.amplification, 16);
     const int shares = std::max<int>(seq.channel_count, 4);
     const float level = float(row * amplification) * float(shares) / 4.0f * level_;
+    if (const auto& place = placed_[size_t(channel)]) {
+        // Full level up to the middle on each side, falling to nothing at the other end.
+        const float at = 0.5f + (*place - 0.5f) * float(settings_.stereo_percent) / 100.0f;
+        return {level * std::min(1.0f, 2.0f * (1.0f - at)), level * std::min(1.0f, 2.0f * at)};
+    }
     const float far = level * (float(100 - settings_.stereo_percent) / 100.0f);
     return on_left(channel) ? Gains{level, far} : Gains{far, level};
 }
 
 void Mixer::follow_tick() {
     const int channels = std::min<int>(seq.channel_count, kChannelSlots);
+    const bool row_tick = seq_next_tick_is_row_tick();
     for (int c = 0; c < channels; ++c) {
         const Channel& channel = seq.channels[size_t(c)];
         tracks_[size_t(c)].sample = SampleKey::of(channel);
         tracks_[size_t(c)].position = fixed(channel.position, channel.position_frac);
     }
     mix_tick_if_due();
+    if (row_tick && !settings_.places.empty()) {
+        place_channels();
+    }
     if (on_tick_) {
         on_tick_(frames_made_);
     }

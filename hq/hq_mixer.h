@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,16 @@ inline constexpr Kernel kDefaultKernel = Kernel::kSinc16;
 // song, plays at about -16 LUFS.
 inline constexpr double kBaseLevelDb = -1.4;
 
+// A song's own place for a channel in stereo, which a DSM module cannot hold (a MOD's 8xx and
+// E8x): from the row tick that reads `row` of `pattern` on, the channel stands at `position`,
+// 0 left to 1 right, spread about the middle by the stereo separation as the default sides are.
+struct ChannelPlace {
+    uint8_t pattern = 0;
+    uint8_t row = 0;
+    uint8_t channel = 0;
+    float position = 0.5f;
+};
+
 struct Settings {
     uint32_t rate_hz = kDefaultRateHz;           // kLowestRateHz to kHighestRateHz
     int stereo_percent = kDefaultStereoPercent;  // 0 mono to 100 fully apart
@@ -43,6 +54,7 @@ struct Settings {
     double gain_db = 0;
     // The level of full scale the limiter approaches and never reaches.
     float peak_ceiling = kLimiterCeiling;
+    std::vector<ChannelPlace> places{};  // none: every channel keeps its default side
 };
 
 // The rate to set the song up at for output at `rate_hz`: the rate itself up to 26,214 Hz, the
@@ -77,13 +89,17 @@ class Mixer {
     size_t next_block_values();
     void produce_block(std::span<int16_t> out);
     Gains channel_gains(int channel) const;
+    // After a row tick: the places the song gives for the row just read.
+    void place_channels();
 
     Settings settings_;
-    int frames_per_sample_;  // output frames per sequencer sample: 1 or 2
+    int frames_per_sample_;  // output frames per sequencer sample
     int ramp_frames_;        // about a millisecond
     float level_;            // of a full-scale sample, per unit of volume row x amplification
     SampleCache samples_;
     std::array<Track, kChannelSlots> tracks_{};
+    std::array<std::optional<float>, kChannelSlots>
+        placed_{};  // the song's place, once it gives one
     std::vector<float> left_;
     std::vector<float> right_;
     std::vector<int16_t> block_;  // made and not yet handed out

@@ -20,15 +20,26 @@ std::string with_thousands(unsigned long long value) {
     return digits;
 }
 
+std::optional<std::string> ConversionReport::missing_data() const {
+    if (missing_sample_bytes == 0) {
+        return std::nullopt;
+    }
+    return "the file ends " + with_thousands(missing_sample_bytes) +
+           (missing_sample_bytes == 1 ? " byte" : " bytes") +
+           " short of its sample data, played as silence";
+}
+
 std::string ConversionReport::summary() const {
     std::vector<std::string> parts;
-    if (missing_sample_bytes > 0) {
-        parts.push_back("the file ends " + with_thousands(missing_sample_bytes) +
-                        (missing_sample_bytes == 1 ? " byte" : " bytes") +
-                        " short of its sample data, played as silence");
+    if (auto missing = missing_data()) {
+        parts.push_back(*missing);
     }
     for (const auto& [effect, count] : dropped) {
         parts.push_back(std::to_string(count) + " " + effect + " dropped");
+    }
+    if (pan_commands > 0) {
+        parts.push_back(counted(pan_commands, "pan command", "pan commands") +
+                        " heard in the high-quality mix only");
     }
     if (off_table_periods > 0) {
         parts.push_back(counted(off_table_periods, "period", "periods") +

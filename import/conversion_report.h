@@ -1,7 +1,8 @@
 // What a MOD's conversion to DSM changed, counted as it goes, and the sentence `dsmplay --info`
-// shows: "12 E8x dropped; 2 pattern loops unrolled into 6 patterns; sample 3 cut to 65,535 bytes".
+// shows: "12 E4x dropped; 2 pattern loops unrolled into 6 patterns; sample 3 cut to 65,535 bytes".
 #pragma once
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,7 +11,7 @@
 namespace import {
 
 struct ConversionReport {
-    std::map<std::string, int> dropped;  // effect name ("E8x") -> cells
+    std::map<std::string, int> dropped;  // effect name ("E4x") -> cells
     int off_table_periods = 0;           // periods not in the table, taken as the nearest note
     int loops_unrolled = 0;
     int unrolled_patterns = 0;
@@ -25,10 +26,13 @@ struct ConversionReport {
     int copied_patterns = 0;    // patterns converted again for a visit in another state
     int shared_visits = 0;      // visits that play another visit's conversion (no room to copy)
     size_t missing_sample_bytes = 0;   // sample data the file lacks, played as silence
+    int pan_commands = 0;              // 8xx and E8x, heard in the high-quality mix only
     std::vector<std::string> samples;  // "sample 3 cut to 65,535 bytes"
 
     // The changes joined by "; ", or "nothing changed".
     std::string summary() const;
+    // "the file ends 60 bytes short of its sample data, played as silence", when it does.
+    std::optional<std::string> missing_data() const;
 };
 
 // 65535 as "65,535".

@@ -35,10 +35,10 @@ base::Result<ImportedSong> import_song(std::span<const uint8_t> bytes) {
             "a MOD whose samples and patterns would not fit in a DSM module (its paragraph "
             "offsets reach 1,048,560 bytes)"};
     }
-    return ImportedSong{
-        .dsm = std::move(*dsm),
-        .from_mod = ImportedSong::FromMod{std::move(mod), std::move(conversion.report),
-                                          std::move(conversion.origin)}};
+    return ImportedSong{.dsm = std::move(*dsm),
+                        .from_mod = ImportedSong::FromMod{
+                            std::move(mod), std::move(conversion.report),
+                            std::move(conversion.origin), std::move(conversion.panning)}};
 }
 
 }  // namespace import

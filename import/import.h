@@ -25,6 +25,7 @@ struct ImportedSong {
         ModSong mod;  // the MOD as read
         ConversionReport report;
         SongOrigin origin;  // the MOD's order, pattern and row of each DSM order entry and row
+        std::vector<PanEvent> panning;  // the MOD's stereo placements, for the hq mix
     };
     std::optional<FromMod> from_mod;  // set when the input was a MOD
 };

@@ -32,6 +32,17 @@ bool leaves_pattern(const mod::Cell& cell) {
 
 using LoopCell = std::tuple<int, int, int>;  // pattern, row, channel
 
+// 8xx places the channel at xx, E8x at x sixteenths (x = 15 fully right).
+std::optional<uint8_t> pan_position(const mod::Cell& cell) {
+    if (cell.command == fx::kPanning) {
+        return cell.param;
+    }
+    if (cell.command == fx::kExtended && (cell.param >> 4) == fx::kPan) {
+        return uint8_t((cell.param & 0x0F) * 17);
+    }
+    return std::nullopt;
+}
+
 // The rows one visit of a pattern plays, from its entry row to where it leaves.
 struct PatternVisit {
     std::vector<int> rows;
@@ -396,6 +407,21 @@ class SongWalk {
         return patterns;
     }
 
+    // The MOD's pan commands, by the DSM pattern and row that plays each.
+    void carry_panning() {
+        for (size_t p = 0; p < out_.dsm.patterns.size(); ++p) {
+            for (int r = 0; r < kRowsPerPattern; ++r) {
+                const int mod_row = out_.origin.mod_row[p][size_t(r)];
+                for (int c = 0; c < song_.channels; ++c) {
+                    const mod::Cell& cell = song_.cell(out_.origin.mod_pattern[p], mod_row, c);
+                    if (const auto position = pan_position(cell)) {
+                        out_.panning.push_back({uint8_t(p), uint8_t(r), uint8_t(c), *position});
+                    }
+                }
+            }
+        }
+    }
+
     static void store(DsmPattern& pattern, int row, const std::vector<DsmEvent>& events) {
         for (int c = 0; c < pattern.channels; ++c) {
             pattern.at(row, c) = events[size_t(c)];
@@ -420,11 +446,15 @@ class SongWalk {
                 }
             }
         }
+        carry_panning();
         out_.report.joined_samples = joined_.count();
         out_.report.missing_sample_bytes = song_.missing_sample_bytes;
         for (const mod::Cell& cell : song_.cells) {
             if (const char* name = dropped_effect(cell)) {
                 out_.report.dropped[name]++;
+            }
+            if (pan_position(cell)) {
+                out_.report.pan_commands++;
             }
             if (cell.period != 0 && !nearest_note(cell.period).exact) {
                 out_.report.off_table_periods++;

@@ -37,10 +37,21 @@ struct SongOrigin {
     }
 };
 
+// Where the MOD places a channel in stereo (8xx, E8x), which DSM cannot hold: from the row tick
+// that reads this DSM pattern and row on, the channel stands at `position`, 0 left to 255
+// right. The conversion carries them beside the module for the high-quality mix.
+struct PanEvent {
+    uint8_t pattern = 0;
+    uint8_t row = 0;
+    uint8_t channel = 0;
+    uint8_t position = 128;
+};
+
 struct ModConversion {
     DsmSong dsm;
     ConversionReport report;
     SongOrigin origin;
+    std::vector<PanEvent> panning;  // in pattern and row order
 };
 
 ModConversion convert_mod(const ModSong& song);

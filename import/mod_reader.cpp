@@ -255,13 +255,13 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
     song.restart = b.at(layout.song_length + 1);
     if (song.song_length < 1 || song.song_length > mod::kOrderEntries) {
         return fault("song length ", unsigned(song.song_length), ", must be 1 to ",
-                       mod::kOrderEntries);
+                     mod::kOrderEntries);
     }
     for (int i = 0; i < mod::kOrderEntries; ++i) {
         song.orders[size_t(i)] = b.at(layout.orders + uint32_t(i));
         if (i < song.song_length && song.orders[size_t(i)] >= 0x80) {
             return fault("order entry ", i, " names pattern ", unsigned(song.orders[size_t(i)]),
-                           ", must be 0 to 127");
+                         ", must be 0 to 127");
         }
     }
     song.pattern_count = pattern_count(b, layout);
@@ -277,8 +277,8 @@ base::Result<ModSong> read_mod(std::span<const uint8_t> bytes) {
         size_t(song.pattern_count) * mod::kRowsPerPattern * size_t(song.channels) * mod::kCellBytes;
     if (!b.holds(layout.patterns, pattern_bytes)) {
         return fault(song.pattern_count, " patterns of ", song.channels, " channels need ",
-                       pattern_bytes, " bytes from byte ", layout.patterns, ", but the file has ",
-                       b.size(), " bytes");
+                     pattern_bytes, " bytes from byte ", layout.patterns, ", but the file has ",
+                     b.size(), " bytes");
     }
     song.cells.reserve(pattern_bytes / mod::kCellBytes);
     for (size_t at = layout.patterns; at < layout.patterns + pattern_bytes; at += mod::kCellBytes) {

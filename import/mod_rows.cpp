@@ -480,9 +480,6 @@ void track_bends(const DsmEvent& e, int ticks, ChannelMemory& memory) {
 }  // namespace
 
 const char* dropped_effect(const mod::Cell& cell) {
-    if (cell.command == fx::kPanning) {
-        return "8xx";
-    }
     if (cell.command == fx::kSpeed && cell.param == 0) {
         return "F00";
     }
@@ -500,8 +497,6 @@ const char* dropped_effect(const mod::Cell& cell) {
             return "E5x";
         case fx::kTremoloWave:
             return "E7x";
-        case fx::kPan:
-            return "E8x";
         case fx::kInvert:
             return "EFx";
         default:

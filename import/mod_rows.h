@@ -49,7 +49,7 @@ struct RowTools {
 std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, RowContext& context,
                                   RowTools tools);
 
-// The name under which a cell's effect is counted as dropped ("E8x"), or nullptr when the
+// The name under which a cell's effect is counted as dropped ("E4x"), or nullptr when the
 // conversion keeps it in some form.
 const char* dropped_effect(const mod::Cell& cell);
 

@@ -34,7 +34,7 @@ struct ModSong {
     uint8_t restart = 0;
     std::array<uint8_t, mod::kOrderEntries> orders{};
     int pattern_count = 0;
-    std::vector<mod::Cell> cells;  // pattern by pattern, row by row, channel by channel
+    std::vector<mod::Cell> cells;     // pattern by pattern, row by row, channel by channel
     size_t missing_sample_bytes = 0;  // sample data the file ends before, read as silence
 
     const mod::Cell& cell(int pattern, int row, int channel) const {

@@ -6,8 +6,19 @@
 
 namespace playback {
 
+base::Result<void> fits_in_a_song_file(uint64_t size_bytes) {
+    if (size_bytes <= kLargestSongFileBytes) {
+        return {};
+    }
+    return base::Error{"larger than any module the player can hold (" +
+                       std::to_string(kLargestSongFileBytes) + " bytes at most)"};
+}
+
 base::Result<import::ImportedSong> checked_song(std::span<const uint8_t> bytes,
                                                 uint16_t mixing_rate_hz) {
+    if (auto fits = fits_in_a_song_file(bytes.size()); !fits) {
+        return fits.error();
+    }
     auto imported = import::import_song(bytes);
     if (!imported) {
         return imported.error();

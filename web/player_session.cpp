@@ -1,6 +1,7 @@
 #include "web/player_session.h"
 
 #include "hq/hq_mixer.h"
+#include "playback/hq_places.h"
 #include "playback/live/play.h"
 #include "playback/messages.h"
 #include "playback/song_check.h"
@@ -50,6 +51,7 @@ base::Result<void> PlayerSession::load(const std::string& name, std::span<const 
         return base::Error{name + ": " + fits.error().message};
     }
     name_ = name;
+    places_ = playback::hq_places(*song);
     module_ = std::move(song->dsm);
     origin_.reset();
     if (song->from_mod) {
@@ -80,7 +82,7 @@ void PlayerSession::run_live_hq(uint32_t rate_hz) {
     Page page(keys_, rate_hz);
     playback::LiveOptions options = live_options();
     options.mixing_rate_hz = hq::sequencer_rate_hz(rate_hz);
-    const auto played = playback::play_hq(options, {.rate_hz = rate_hz}, page);
+    const auto played = playback::play_hq(options, {.rate_hz = rate_hz, .places = places_}, page);
     playing_ = false;
     outcome_ = played ? playback::played_message(name_, *played) : played.error().message;
 }

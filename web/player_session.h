@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "hq/hq_mixer.h"
 #include "import/mod_convert.h"
 #include "playback/live/keys.h"
 #include "playback/live/options.h"
@@ -40,6 +41,7 @@ class PlayerSession {
     std::string name_;
     std::vector<uint8_t> module_;
     std::optional<import::SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
+    std::vector<hq::ChannelPlace> places_;      // a MOD's stereo placements, for the hq mix
     bool playing_ = false;
     std::deque<playback::LiveKey> keys_;  // pressed while a song plays, not yet taken
     std::string outcome_;

@@ -33,7 +33,7 @@ class ModBuilder {
     std::string title = "test mod";
     std::vector<uint8_t> orders{0};
     std::vector<Sample> samples;
-    int patterns = 1;  // at least the highest order entry + 1
+    int patterns = 1;        // at least the highest order entry + 1
     uint8_t restart = 0x7F;  // the byte after the song length
 
     void cell(int pattern, int row, int channel, import::mod::Cell c) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "tests/import/conversion_fixture.h"
 
@@ -242,7 +244,7 @@ TEST(ModEffectsTest, OffsetZeroRepeatsTheLastOffsetAndAnOffsetWithoutANoteWaits)
     EXPECT_EQ(positions[12], 0x800);  // 900 with a note: the last offset given, 08
 }
 
-TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
+TEST(ModEffectsTest, EffectsDSMLacksAreLeftOutOfTheModuleAndCounted) {
     ModBuilder b = one_sample_mod();
     const std::vector<std::pair<uint8_t, uint8_t>> dropped{
         {0xE, 0x01}, {0xE, 0x31}, {0xE, 0x42}, {0xE, 0x52}, {0xE, 0x72},
@@ -252,8 +254,8 @@ TEST(ModEffectsTest, EffectsDSMLacksAreDroppedAndCounted) {
     }
     const import::ImportedSong song = convert(b);
     EXPECT_EQ(song.from_mod->report.summary(),
-              "1 8xx dropped; 1 E0x dropped; 1 E3x dropped; 1 E4x dropped; 1 E5x dropped; "
-              "1 E7x dropped; 2 E8x dropped; 1 EFx dropped; 1 F00 dropped");
+              "1 E0x dropped; 1 E3x dropped; 1 E4x dropped; 1 E5x dropped; 1 E7x dropped; "
+              "1 EFx dropped; 1 F00 dropped; 3 pan commands heard in the high-quality mix only");
     with_song(song.dsm, [&] {
         for (int t = 0; t < 6 * 10; ++t) {
             seq_tick();
@@ -315,6 +317,40 @@ TEST(ModEffectsTest, TheFirstSoundtrackerReads1xyAsArpeggioAnd2xyAsABend) {
     b.cell(0, 3, 0, {.command = 0xC, .param = 0x20});  // a later Soundtracker's command
     EXPECT_FALSE(convert(b).from_mod->mod.ultimate);
     EXPECT_EQ(heard_periods(b, 6)[5], c - 5 * 7);  // 107 slides up
+}
+
+// 8xx and E8x stay out of the module, which has no panning, and go beside it for the hq mix:
+// the DSM pattern, row and channel that play each, and the place, 0 left to 255 right.
+TEST(ModEffectsTest, PanCommandsAreCarriedBesideTheModule) {
+    ModBuilder b = one_sample_mod();
+    b.orders = {0, 1};
+    b.cell(0, 3, 1, {.command = 0x8, .param = 0x40});
+    b.cell(1, 2, 0, {.command = 0xE, .param = 0x61});  // a loop: rows 0 to 2 twice
+    b.cell(1, 1, 2, {.command = 0xE, .param = 0x8F});
+    const import::ImportedSong song = convert(b);
+    std::vector<std::tuple<int, int, int, int, int>> carried;  // MOD pattern, row; channel, place
+    for (const import::PanEvent& pan : song.from_mod->panning) {
+        const import::SongPlace mod =
+            song.from_mod->origin.mod_place({.order = 0, .pattern = pan.pattern, .row = pan.row});
+        carried.emplace_back(mod.pattern, mod.row, pan.channel, pan.position, pan.pattern);
+    }
+    ASSERT_GE(carried.size(), 2u);
+    EXPECT_EQ(std::get<0>(carried[0]), 0);
+    EXPECT_EQ(std::get<1>(carried[0]), 3);
+    EXPECT_EQ(std::get<2>(carried[0]), 1);
+    EXPECT_EQ(std::get<3>(carried[0]), 0x40);
+    for (size_t i = 1; i < carried.size(); ++i) {
+        EXPECT_EQ(std::get<0>(carried[i]), 1);
+        EXPECT_EQ(std::get<1>(carried[i]), 1);
+        EXPECT_EQ(std::get<2>(carried[i]), 2);
+        EXPECT_EQ(std::get<3>(carried[i]), 255);
+    }
+    // Every DSM pattern that plays MOD pattern 1's row 1 carries the place.
+    std::set<int> patterns;
+    for (size_t i = 1; i < carried.size(); ++i) {
+        patterns.insert(std::get<4>(carried[i]));
+    }
+    EXPECT_GE(patterns.size(), 2u);
 }
 
 }  // namespace

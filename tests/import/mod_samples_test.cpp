@@ -14,7 +14,7 @@ s.volume = 48;
 s.loop_start_bytes = loop_start_bytes;
 s.loop_length_bytes = loop_length_bytes;
 return s;
-}
+}  // namespace
 
 struct SampleCase {
     std::string name;

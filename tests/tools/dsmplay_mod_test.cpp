@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "import/import.h"
 #include "player/module_validation.h"
@@ -14,7 +16,7 @@ namespace {
 
 using test_mod::ModBuilder;
 
-ModBuilder looping_song() {
+ModBuilder looping_song(bool pans = true) {
     ModBuilder b;
     b.title = "loops";
     b.orders = {0, 1};
@@ -26,20 +28,24 @@ ModBuilder looping_song() {
                          .name = "ramp"});
     b.cell(0, 0, 0, {.period = 428, .sample = 1, .command = 0xF, .param = 2});
     b.cell(0, 1, 0, {.command = 0xE, .param = 0x60});
-    b.cell(0, 2, 1, {.period = 214, .sample = 1, .command = 0xE, .param = 0x8F});
+    b.cell(0, 2, 1,
+           {.period = 214, .sample = 1, .command = 0xE, .param = uint8_t(pans ? 0x8F : 0x00)});
     b.cell(0, 3, 0, {.command = 0xE, .param = 0x62});
     b.cell(1, 0, 2, {.period = 320, .sample = 1, .command = 0x4, .param = 0x48});
     return b;
 }
 
+// The authentic render always; the high-quality mix (16-bit stereo at 48,000 Hz) when the MOD
+// gives no pan commands, which a module cannot hold.
 TEST_F(DsmplayCli, RenderOfAModEqualsRenderOfItsConversion) {
-    const std::string mod = write("song.mod", looping_song().build());
-    const ProgramRun convert = dsmplay("--convert -o " + (dir_ / "song.dsm").string() + " " + mod);
-    ASSERT_EQ(convert.status, 0) << convert.output;
-    EXPECT_FALSE(validate_module(read_all(dir_ / "song.dsm"), 22050));
-    // The authentic render, and the high-quality mix (16-bit stereo at 48,000 Hz).
-    for (const auto& [render, least_bytes] :
-         {std::pair{std::string("--render "), 44u + 22050}, {"--render --hq ", 44u + 4 * 48000}}) {
+    for (const auto& [render, least_bytes, pans] :
+         {std::tuple{std::string("--render "), 44u + 22050, true},
+          {"--render --hq ", 44u + 4 * 48000, false}}) {
+        const std::string mod = write("song.mod", looping_song(pans).build());
+        const ProgramRun convert =
+            dsmplay("--convert -o " + (dir_ / "song.dsm").string() + " " + mod);
+        ASSERT_EQ(convert.status, 0) << convert.output;
+        EXPECT_FALSE(validate_module(read_all(dir_ / "song.dsm"), 22050));
         ASSERT_EQ(dsmplay(render + "-o " + (dir_ / "a.wav").string() += " " + mod).status, 0);
         ASSERT_EQ(
             dsmplay(render + "-o " + (dir_ / "b.wav").string() + " " + (dir_ / "song.dsm").string())
@@ -49,6 +55,49 @@ TEST_F(DsmplayCli, RenderOfAModEqualsRenderOfItsConversion) {
         EXPECT_GT(a.size(), least_bytes) << render;
         EXPECT_EQ(a, read_all(dir_ / "b.wav")) << render;
     }
+}
+
+// The right side's share of a 16-bit stereo WAV's level: 0 all left, 1 all right.
+double right_share(const std::vector<uint8_t>& wav) {
+    double left = 0, right = 0;
+    for (size_t at = 44; at + 4 <= wav.size(); at += 4) {
+        const auto l = double(int16_t(wav[at] | wav[at + 1] << 8));
+        const auto r = double(int16_t(wav[at + 2] | wav[at + 3] << 8));
+        left += l * l;
+        right += r * r;
+    }
+    return std::sqrt(right) / (std::sqrt(left) + std::sqrt(right));
+}
+
+// Channel 0 stands on the left; 8FF puts it on the right in the high-quality mix.
+TEST_F(DsmplayCli, TheHighQualityMixFollowsTheModsPanning) {
+    for (const bool pans : {false, true}) {
+        ModBuilder b;
+        b.samples.push_back({.data = test_mod::ramp(2000), .loop_length_words = 1000});
+        b.cell(0, 0, 0,
+               {.period = 428, .sample = 1, .command = 0x8, .param = uint8_t(pans ? 0xFF : 0)});
+        const std::string mod = write("pan.mod", b.build());
+        ASSERT_EQ(dsmplay("--render --hq --seconds 1 -o " + (dir_ / "pan.wav").string() + " " + mod)
+                      .status,
+                  0);
+        const double share = right_share(read_all(dir_ / "pan.wav"));
+        EXPECT_NEAR(share, pans ? 2 / 3.0 : 1 / 3.0, 0.02) << pans;
+    }
+}
+
+// A file that ends inside its sample data plays, the missing bytes as silence, and says so.
+TEST_F(DsmplayCli, AModShortOfItsSampleDataPlaysAndSaysSo) {
+    std::vector<uint8_t> bytes = looping_song().build();
+    bytes.resize(bytes.size() - 100);
+    const std::string mod = write("short.mod", bytes);
+    const ProgramRun render =
+        dsmplay("--render --seconds 1 -o " + (dir_ / "short.wav").string() + " " + mod);
+    EXPECT_EQ(render.status, 0);
+    const std::string note = "the file ends 100 bytes short of its sample data, played as silence";
+    EXPECT_EQ(render.output, "dsmplay: " + mod + ": " + note + "\n");
+    const ProgramRun info = dsmplay("--info " + mod);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.output.find("conversion: " + note), std::string::npos) << info.output;
 }
 
 TEST_F(DsmplayCli, ConvertWritesBesideTheInputWithoutO) {
@@ -69,7 +118,8 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
                   "   1  ramp                        2000    200+1800                 2      50\n"),
               std::string::npos)
         << text.output;
-    EXPECT_NE(text.output.find("conversion: 1 E8x dropped; 1 pattern loop unrolled into 2 "
+    EXPECT_NE(text.output.find("conversion: 1 pan command heard in the high-quality mix only; 1 "
+                               "pattern loop unrolled into 2 "
                                "patterns\n"),
               std::string::npos);
     const ProgramRun json = dsmplay("--info --json " + mod);
@@ -80,9 +130,11 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
     EXPECT_NE(json.output.find("\"name\": \"ramp\", \"length\": 2000, \"loop_start\": 200, "
                                "\"loop_length\": 1800, \"finetune\": 2, \"volume\": 50}"),
               std::string::npos);
-    EXPECT_NE(json.output.find("\"conversion\": \"1 E8x dropped; 1 pattern loop unrolled into 2 "
-                               "patterns\"}"),
-              std::string::npos);
+    EXPECT_NE(
+        json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "
+                         "pattern loop unrolled into 2 "
+                         "patterns\"}"),
+        std::string::npos);
 }
 
 // The trace's order and row columns of each row tick.

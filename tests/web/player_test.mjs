@@ -215,6 +215,8 @@ test("a file that is not a playable module gets dsmplay's message", async () => 
     'header.dsm': whole.subarray(0, 20),
     'empty.dsm': Buffer.alloc(0),
     'cut.mod': smallMod().subarray(0, 1500),
+    // Padding after the song makes a file larger than any module can be.
+    'padded.mod': Buffer.concat([smallMod(), Buffer.alloc(5_300_000)]),
   };
   const page = await openPlayer();
   for (const [name, bytes] of Object.entries(files)) {

@@ -28,7 +28,7 @@ base::Result<void> offline_command(const Options& options, const import::Importe
     base::Result<void> done;
     auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
         if (options.mode == Mode::kRender) {
-            done = render_command(options, std::cerr);
+            done = render_command(options, song, std::cerr);
             return;
         }
         host::OutputStream out("-");
@@ -56,6 +56,11 @@ base::Result<void> song_command(const Options& options) {
     auto song = playback::checked_song(*read, mixing_rate_hz(options));
     if (!song) {
         return base::Error{input_name(options) + ": " + song.error().message};
+    }
+    if (song->from_mod) {
+        if (const auto missing = song->from_mod->report.missing_data()) {
+            std::cerr << "dsmplay: " << input_name(options) << ": " << *missing << "\n";
+        }
     }
     if (options.mode == Mode::kConvert) {
         return convert_command(options, *song);

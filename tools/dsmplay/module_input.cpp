@@ -10,15 +10,15 @@
 
 #include "host/output/interruption.h"
 #include "host/output/run_inputs.h"
+#include "playback/song_check.h"
 
 namespace dsmplay {
 namespace {
 
 constexpr size_t kFirstReadBytes = size_t{64} * 1024;
 
-base::Error too_large(const std::string& name) {
-    return {name + ": larger than any module the player can hold (" +
-            std::to_string(kLargestModuleBytes) + " bytes at most)"};
+base::Error too_large(const std::string& name, uint64_t size_bytes) {
+    return {name + ": " + playback::fits_in_a_song_file(size_bytes).error().message};
 }
 
 base::Error cannot_read(const std::string& name) {
@@ -39,12 +39,12 @@ base::Result<std::vector<uint8_t>> read_module_file(const std::string& path) {
     struct stat file {};
     if (fstat(fd, &file) == 0 && S_ISDIR(file.st_mode)) {
         result = base::Error{name + ": " + std::strerror(EISDIR)};
-    } else if (S_ISREG(file.st_mode) && uint64_t(file.st_size) > kLargestModuleBytes) {
-        result = too_large(name);
+    } else if (S_ISREG(file.st_mode) && !playback::fits_in_a_song_file(uint64_t(file.st_size))) {
+        result = too_large(name, uint64_t(file.st_size));
     } else {
         // A device or a pipe tells no size: at most one byte more than the limit is read. The
         // buffer grows as the bytes come, so a small module costs no more than its size.
-        const size_t most = size_t{kLargestModuleBytes} + 1;
+        const size_t most = playback::kLargestSongFileBytes + 1;
         std::vector<uint8_t> bytes(
             std::min(most, S_ISREG(file.st_mode) ? size_t(file.st_size) + 1 : kFirstReadBytes));
         size_t got = 0;
@@ -68,8 +68,8 @@ base::Result<std::vector<uint8_t>> read_module_file(const std::string& path) {
         bytes.resize(got);
         if (n < 0) {
             result = cannot_read(name);
-        } else if (got > kLargestModuleBytes) {
-            result = too_large(name);
+        } else if (got > playback::kLargestSongFileBytes) {
+            result = too_large(name, got);
         } else {
             result = std::move(bytes);
         }

@@ -16,7 +16,8 @@
 namespace dsmplay {
 
 // `progress`: the progress bar, and the note that an interruption stopped the render.
-base::Result<void> render_command(const Options& options, std::ostream& progress);
+base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
+                                  std::ostream& progress);
 void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
 void patterns_command(const import::ImportedSong& song, std::ostream& out);
 void trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out);

@@ -7,6 +7,7 @@
 
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
+#include "playback/hq_places.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
@@ -21,7 +22,8 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
-base::Result<void> render_command(const Options& options, std::ostream& progress) {
+base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
+                                  std::ostream& progress) {
     const std::string output = output_path(options, ".wav");
     const uint64_t frames = output_samples(options);
     const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
@@ -41,8 +43,9 @@ base::Result<void> render_command(const Options& options, std::ostream& progress
     WavFile wav(output, format, uint32_t(frames));
     std::optional<hq::Mixer> hq;
     if (options.hq) {
-        hq.emplace(
-            hq::Settings{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent});
+        hq.emplace(hq::Settings{.rate_hz = options.rate_hz,
+                                .stereo_percent = options.stereo_percent,
+                                .places = playback::hq_places(song)});
     }
     std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "host/output/interruption.h"
+#include "playback/hq_places.h"
 #include "playback/live/play.h"
 #include "playback/messages.h"
 #include "tools/dsmplay/live/audio.h"
@@ -78,7 +79,9 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
                                      .origin = song.from_mod ? &song.from_mod->origin : nullptr,
                                      .mixing_rate_hz = mixing_rate_hz(options),
                                      .repeat = options.repeat};
-    const hq::Settings hq{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+    const hq::Settings hq{.rate_hz = options.rate_hz,
+                          .stereo_percent = options.stereo_percent,
+                          .places = playback::hq_places(song)};
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     const auto audio = options.hq ? std::make_unique<LiveAudio>(hq.rate_hz, options.verbose)
                                   : std::make_unique<LiveAudio>(options.verbose);
