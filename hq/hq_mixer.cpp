@@ -83,7 +83,7 @@ void Mixer::place_channels() {
 // sides by the channel's place and the stereo separation.
 Gains Mixer::channel_gains(int channel) const {
     const Channel& c = seq.channels[size_t(channel)];
-    const int row = ((c.output_volume * mix.global_volume) >> 8) % 64;
+    const int row = mix_volume_row(c);
     const int amplification = std::max<int>(mix.amplification, 16);
     const int shares = std::max<int>(seq.channel_count, 4);
     const float level = float(row * amplification) * float(shares) / 4.0f * level_;

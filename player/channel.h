@@ -33,6 +33,7 @@ struct Channel {
     uint8_t tremolo_param = 0;
     std::array<int16_t, 3> arpeggio_periods{};
     uint16_t arpeggio_index = 0;  // 0, 2 or 4: twice the entry that plays next
+    bool muted = false;           // the listener's mute: mixed silent; the sequencer never sets it
 };
 
 inline constexpr int kChannelSlots = 16;

@@ -19,11 +19,6 @@ uint32_t fixed(uint16_t whole, uint16_t fraction) {
     return uint32_t(whole) << 16 | fraction;
 }
 
-// The channel's row of the volume table: ((output volume x global factor) div 256) mod 64.
-uint8_t volume_row(const Channel& channel) {
-    return uint8_t(((channel.output_volume * mix.global_volume) >> 8) % 64);
-}
-
 const uint8_t* row_entries(const uint8_t* data, uint8_t row) {
     return data + kMixVolumeTable + size_t(row) * 512;
 }
@@ -134,7 +129,7 @@ void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_
 
     while (count != 0 && position < end) {
         const uint32_t run = run_length(end - position, step, count);
-        const uint8_t row = volume_row(channel);
+        const uint8_t row = mix_volume_row(channel);
         const uint64_t advanced = position + uint64_t(step) * run;
         if (row != 0) {
             mix_run(data, row, sample, channel.sample_end, position, step, words, run);
@@ -169,15 +164,15 @@ bool stays_inside(const Channel& channel, uint16_t count) {
     const uint64_t end = uint64_t(channel.sample_end) << 16;
     const uint64_t last = fixed(channel.position, channel.position_frac) +
                           uint64_t(fixed(channel.step, channel.step_frac)) * count;
-    return last < end && volume_row(channel) != 0 &&
+    return last < end && mix_volume_row(channel) != 0 &&
            !vector_run_possible(fixed(channel.step, channel.step_frac));
 }
 
 // Two such channels are added in one pass over the words, so each word is read and written once
 // for both; the sums never wrap, so the words come out as from two passes.
 void mix_pair(uint8_t* const data, Channel& a, Channel& b, uint8_t* words, uint16_t count) {
-    const uint8_t* const row_a = row_entries(data, volume_row(a));
-    const uint8_t* const row_b = row_entries(data, volume_row(b));
+    const uint8_t* const row_a = row_entries(data, mix_volume_row(a));
+    const uint8_t* const row_b = row_entries(data, mix_volume_row(b));
     const uint8_t* const sample_a = pc::host_ptr({0, a.sample_segment}, a.sample_end);
     const uint8_t* const sample_b = pc::host_ptr({0, b.sample_segment}, b.sample_end);
     const uint32_t step_a = fixed(a.step, a.step_frac);

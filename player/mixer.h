@@ -35,6 +35,15 @@ struct MixState {
 
 extern MixState mix;
 
+// The channel's row of the volume table: ((output volume x global factor) div 256) mod 64, or
+// 0 (nothing added) while the listener has it muted.
+inline uint8_t mix_volume_row(const Channel& channel) {
+    if (channel.muted) {
+        return 0;
+    }
+    return uint8_t(((channel.output_volume * mix.global_volume) >> 8) % 64);
+}
+
 // The player's data area: its segment, and a host pointer to its first byte.
 uint16_t mix_data_segment();
 uint8_t* mix_data();

@@ -33,7 +33,11 @@ class PlayerSession::Page final : public playback::LiveFrontEnd {
         return keys;
     }
     void show(const playback::LiveStatus& status) override {
-        show_status(playback::live_status_line(status), status.levels);
+        std::vector<uint8_t> levels;  // the page's bars go from 0 to 64
+        for (const playback::ChannelMeter& meter : status.channels) {
+            levels.push_back(meter.muted ? 0 : uint8_t(meter.level * 64));
+        }
+        show_status(playback::live_status_line(status), levels);
     }
     void wait(double seconds) override { yield_to_page(seconds); }
 
@@ -73,7 +77,7 @@ void PlayerSession::run_live() {
     Page page(keys_, 0);
     const auto played = playback::play_on_card(live_options(), page);
     playing_ = false;
-    outcome_ = played ? playback::played_message(name_, *played) : played.error().message;
+    outcome_ = played ? playback::played_message(name_, played->seconds) : played.error().message;
 }
 
 void PlayerSession::run_live_hq(uint32_t rate_hz) {
@@ -84,7 +88,7 @@ void PlayerSession::run_live_hq(uint32_t rate_hz) {
     options.mixing_rate_hz = hq::sequencer_rate_hz(rate_hz);
     const auto played = playback::play_hq(options, {.rate_hz = rate_hz, .places = places_}, page);
     playing_ = false;
-    outcome_ = played ? playback::played_message(name_, *played) : played.error().message;
+    outcome_ = played ? playback::played_message(name_, played->seconds) : played.error().message;
 }
 
 void PlayerSession::press(std::string_view terminal_bytes) {

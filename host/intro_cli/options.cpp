@@ -312,6 +312,7 @@ Exit status:
   1                       failure (a crash, a file that cannot be written)
   2                       bad usage
   130 or 143              after SIGINT or SIGTERM
+  141                     standard output's reader went away (a closed pipe)
 )";
 }
 

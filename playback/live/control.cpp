@@ -18,11 +18,6 @@ constexpr uint8_t kFastestTempo = 0xFF;
 constexpr uint8_t kSlowestTempo = 32;
 constexpr uint8_t kJumpPending = 0x40;
 
-bool sounding(const Channel& channel) {
-    return channel.sample_end != 0 &&
-           (channel.loop_end != 0 || channel.position < channel.sample_end);
-}
-
 // The order entry playing now, or the one the next row tick goes to when a jump is pending, so
 // that seeks made within one row add up.
 uint8_t target_order() {
@@ -41,12 +36,17 @@ uint8_t previous_order(uint8_t order) {
 
 }  // namespace
 
-LiveStatus live_status(double seconds, const import::SongOrigin* origin) {
+LiveStatus live_status(double seconds, const import::SongOrigin* origin, ChannelMeters& meters) {
     LiveStatus status;
     const uint32_t position = player_get_position();
     import::SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8),
                             uint8_t(position & 0x3F)};
     status.song_length = uint8_t(position >> 24);
+    if (place.order >= status.song_length) {  // the song set up, its first row not yet read
+        place = {0, uint8_t(seq.order_list[0] & 0x7F), 0};
+    }
+    status.module_pattern = place.pattern;
+    status.module_row = place.row;
     if (origin) {
         place = origin->mod_place(place);
         status.song_length = uint8_t(origin->mod_order.back() + 1);
@@ -59,14 +59,18 @@ LiveStatus live_status(double seconds, const import::SongOrigin* origin) {
     status.tempo = uint8_t(tempo >> 8);
     status.volume = uint8_t(player_get_volume());
     status.seconds = seconds;
-    for (uint16_t c = 0; c < seq.channel_count; ++c) {
-        const Channel& channel = seq.channels[c];
-        status.levels.push_back(sounding(channel) ? channel.output_volume : 0);
-    }
+    status.channels = meters.measure(seconds);
     return status;
 }
 
-void live_carry_out(LiveKey key, bool& quit) {
+void live_carry_out(LiveKey key, std::optional<LiveEnd>& end) {
+    if (const auto channel = muted_channel(key)) {
+        if (*channel < seq.channel_count) {
+            Channel& muted = seq.channels[size_t(*channel)];
+            muted.muted = !muted.muted;
+        }
+        return;
+    }
     const uint16_t tempo = player_get_tempo() >> 8;
     const uint16_t volume = player_get_volume();
     switch (key) {
@@ -92,7 +96,15 @@ void live_carry_out(LiveKey key, bool& quit) {
             player_set_volume(uint16_t(std::max((volume & 0xFF) - kVolumeStep, 0)), volume >> 8);
             break;
         case LiveKey::kQuit:
-            quit = true;
+            end = LiveEnd::kQuit;
+            break;
+        case LiveKey::kNextSong:
+            end = LiveEnd::kNextSong;
+            break;
+        case LiveKey::kPreviousSong:
+            end = LiveEnd::kPreviousSong;
+            break;
+        default:
             break;
     }
 }

@@ -19,43 +19,86 @@ namespace {
 constexpr uint64_t kFramesPerStatus = 7;  // about ten statuses a second at 70 frames
 constexpr double kHqAheadSeconds = 0.060;
 constexpr uint32_t kHqChunksPerSecond = 200;  // 5 ms each
-constexpr double kHqStatusSeconds = 0.1;
+constexpr double kStatusSeconds = 0.1;
 constexpr double kHqNapSeconds = 0.002;
+constexpr double kPicosecondsPerSecond = 1e12;
+
+bool ends_song(LiveKey key) {
+    return key == LiveKey::kQuit || key == LiveKey::kNextSong || key == LiveKey::kPreviousSong;
+}
+
+// The keys since the last look: pause toggles `paused` (and a key that ends the song ends the
+// pause too), the others go to `carry_out`.
+template <typename CarryOut>
+void take_keys(LiveFrontEnd& front_end, bool& paused, CarryOut&& carry_out) {
+    for (const LiveKey key : front_end.keys()) {
+        if (key == LiveKey::kPause) {
+            paused = !paused;
+            continue;
+        }
+        paused = paused && !ends_song(key);
+        carry_out(key);
+    }
+}
 
 }  // namespace
 
-base::Result<double> play_on_card(const LiveOptions& options, LiveFrontEnd& front_end) {
+base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& front_end) {
     pc::Machine machine(player_machine_config(true));
     host::Pacer pacer;
     LiveSession session(options);
+    bool paused = false;
+    const auto press = [&](LiveKey key) { session.press(key); };
     machine.on_audio([&](const pc::AudioChunk& chunk) {
-        front_end.play(chunk, machine.report().speaker_on);
-        session.heard(chunk);
+        const std::span<const uint8_t> song = session.heard(chunk);
+        if (song.empty()) {
+            return;
+        }
+        const double skipped = double(song.data() - chunk.bytes.data());
+        const auto first =
+            chunk.first + pc::Time(skipped * 1000 * kPicosecondsPerSecond / chunk.rate_millihertz);
+        front_end.play({song, first, chunk.rate_millihertz}, machine.report().speaker_on);
     });
+    // While paused the machine stands still inside its frame, so the song's time and sound
+    // stop with it; the keys and the status go on.
     machine.on_frame([&](const pc::Frame& frame) {
         front_end.wait(pacer.wait_seconds(machine.now(), front_end.host_seconds(),
                                           front_end.queued_seconds()));
-        for (const LiveKey key : front_end.keys()) {
-            session.press(key);
+        take_keys(front_end, paused, press);
+        if (!session.playing()) {
+            return;
         }
-        if (session.playing() && frame.number % kFramesPerStatus == 0) {
+        if (paused) {
+            front_end.pause(true);
+            while (paused) {
+                LiveStatus status = session.status(machine.now());
+                status.paused = true;
+                front_end.show(status);
+                front_end.wait(kStatusSeconds);
+                take_keys(front_end, paused, press);
+            }
+            front_end.pause(false);
+            pacer = host::Pacer();
+        }
+        if (frame.number % kFramesPerStatus == 0) {
             front_end.show(session.status(machine.now()));
         }
     });
     const pc::RunResult run = machine.run([&] { session.program(machine); });
-    if (auto outcome = session.outcome(); !outcome) {
+    const auto outcome = session.outcome();
+    if (!outcome) {
         return outcome.error();
     }
     if (!run.fault.empty()) {
         return base::Error{options.file_name + ": " + run.fault};
     }
-    return session.song_seconds(machine.now());
+    return LivePlayed{session.song_seconds(machine.now()), *outcome};
 }
 
-base::Result<double> play_hq(const LiveOptions& options, const hq::Settings& settings,
-                             LiveFrontEnd& front_end) {
+base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings& settings,
+                                 LiveFrontEnd& front_end) {
     const double rate = settings.rate_hz;
-    double heard_seconds = 0;
+    LivePlayed played;
     auto ran = run_offline_song(options.module, options.mixing_rate_hz, [&] {
         std::optional<uint64_t> end_frame;
         if (options.repeat) {
@@ -64,8 +107,9 @@ base::Result<double> play_hq(const LiveOptions& options, const hq::Settings& set
             restart_offline_song();
         }
         hq::Mixer hq(settings);
+        ChannelMeters meters;
         std::vector<int16_t> chunk(2 * size_t(settings.rate_hz / kHqChunksPerSecond));
-        const double started = front_end.host_seconds();
+        double started = front_end.host_seconds();  // moved on by the pauses
         uint64_t made = 0;
         double next_status = 0;
         // What the output (or the clock, without one) has yet to play of what was made.
@@ -73,18 +117,33 @@ base::Result<double> play_hq(const LiveOptions& options, const hq::Settings& set
             return front_end.queued_seconds().value_or(double(made) / rate -
                                                        (front_end.host_seconds() - started));
         };
-        bool quit = false;
-        while (!quit) {
-            for (const LiveKey key : front_end.keys()) {
-                live_carry_out(key, quit);
+        std::optional<LiveEnd> end;
+        bool paused = false;
+        const auto carry_out = [&](LiveKey key) { live_carry_out(key, end); };
+        while (!end) {
+            take_keys(front_end, paused, carry_out);
+            if (paused) {
+                front_end.pause(true);
+                const double paused_at = front_end.host_seconds();
+                while (paused && !end) {
+                    LiveStatus status = live_status(played.seconds, options.origin, meters);
+                    status.paused = true;
+                    front_end.show(status);
+                    front_end.wait(kStatusSeconds);
+                    take_keys(front_end, paused, carry_out);
+                }
+                started += front_end.host_seconds() - paused_at;
+                front_end.pause(false);
+                continue;
             }
-            heard_seconds = std::max(0.0, double(made) / rate - queued());
-            if (heard_seconds >= next_status) {
-                front_end.show(live_status(heard_seconds, options.origin));
-                next_status = heard_seconds + kHqStatusSeconds;
+            played.seconds = std::max(0.0, double(made) / rate - queued());
+            if (played.seconds >= next_status) {
+                front_end.show(live_status(played.seconds, options.origin, meters));
+                next_status = played.seconds + kStatusSeconds;
             }
             if (end_frame && made >= *end_frame) {
                 if (queued() <= 0) {
+                    end = LiveEnd::kPlayed;
                     break;
                 }
             } else if (queued() < kHqAheadSeconds) {
@@ -97,11 +156,12 @@ base::Result<double> play_hq(const LiveOptions& options, const hq::Settings& set
             }
             front_end.wait(kHqNapSeconds);
         }
+        played.end = *end;
     });
     if (!ran) {
         return base::Error{options.file_name + ": " + ran.error().message};
     }
-    return heard_seconds;
+    return played;
 }
 
 }  // namespace playback

@@ -49,13 +49,15 @@ void LiveSession::program(const pc::Machine& machine) {
         pc::dos_release(*block);
         return;
     }
-    bool quit = false;
-    while (!quit && !(song_samples_ && heard_bytes_ >= kSilentRing + *song_samples_)) {
+    while (!end_) {
         for (int spin = 0; spin < kSpinsPerLook; ++spin) {
             pc::spin();
         }
         for (; !keys_.empty(); keys_.pop_front()) {
-            live_carry_out(keys_.front(), quit);
+            live_carry_out(keys_.front(), end_);
+        }
+        if (song_samples_ && heard_bytes_ >= kSilentRing + *song_samples_) {
+            end_ = end_.value_or(LiveEnd::kPlayed);
         }
     }
     playing_ = false;
@@ -63,17 +65,26 @@ void LiveSession::program(const pc::Machine& machine) {
     pc::dos_release(*block);
 }
 
-void LiveSession::heard(const pc::AudioChunk& chunk) {
-    if (playing_ && chunk.first >= started_at_) {
-        heard_bytes_ += chunk.bytes.size();
+std::span<const uint8_t> LiveSession::heard(const pc::AudioChunk& chunk) {
+    if (!playing_ || chunk.first < started_at_) {
+        return {};
     }
+    const uint64_t before = heard_bytes_;
+    heard_bytes_ += chunk.bytes.size();
+    const uint64_t from = std::max(before, kSilentRing);
+    const uint64_t to =
+        song_samples_ ? std::min(heard_bytes_, kSilentRing + *song_samples_) : heard_bytes_;
+    if (to <= from) {
+        return {};
+    }
+    return chunk.bytes.subspan(size_t(from - before), size_t(to - from));
 }
 
-LiveStatus LiveSession::status(pc::Time now) const {
-    return live_status(song_seconds(now), options_.origin);
+LiveStatus LiveSession::status(pc::Time now) {
+    return live_status(song_seconds(now), options_.origin, meters_);
 }
 
-base::Result<void> LiveSession::outcome() const {
+base::Result<LiveEnd> LiveSession::outcome() const {
     switch (outcome_) {
         case Outcome::kNoMemory:
             return base::Error{options_.file_name + ": " + std::string(kNoRoomMessage)};
@@ -84,7 +95,7 @@ base::Result<void> LiveSession::outcome() const {
         case Outcome::kPlayed:
             break;
     }
-    return {};
+    return end_.value_or(LiveEnd::kQuit);
 }
 
 }  // namespace playback

@@ -5,16 +5,18 @@
 // (live/play.h) runs it for the front ends.
 //
 //     LiveSession session(options);
-//     machine.on_audio([&](const pc::AudioChunk& chunk) { session.heard(chunk); });
+//     machine.on_audio([&](const pc::AudioChunk& chunk) { out(session.heard(chunk)); });
 //     machine.on_frame([&](const pc::Frame&) { session.press(key); show(session.status(now)); });
 //     machine.run([&] { session.program(machine); });
 //     if (auto outcome = session.outcome(); !outcome) report(outcome.error().message);
 #pragma once
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "base/result.h"
 #include "pc/machine.h"
+#include "playback/live/control.h"
 #include "playback/live/keys.h"
 #include "playback/live/options.h"
 #include "playback/live/status.h"
@@ -25,22 +27,27 @@ class LiveSession {
   public:
     explicit LiveSession(const LiveOptions& options) : options_(options) {}
 
-    void program(const pc::Machine& machine);          // the DOS program, run on `machine`
-    void heard(const pc::AudioChunk& chunk);           // every chunk the card played
+    void program(const pc::Machine& machine);  // the DOS program, run on `machine`
+    // Takes every chunk the card played, and gives the song's part of it: none of the card's
+    // test sounds or of the silent ring before the song, nothing after the repeats; so that
+    // one song's sound follows the last one's without a gap.
+    std::span<const uint8_t> heard(const pc::AudioChunk& chunk);
     void press(LiveKey key) { keys_.push_back(key); }  // carried out at the program's next look
 
     bool playing() const { return playing_; }
     double song_seconds(pc::Time now) const { return pc::to_seconds(now - started_at_); }
-    LiveStatus status(pc::Time now) const;  // while playing
+    LiveStatus status(pc::Time now);  // while playing
 
-    // After the run: whether the song played, or why not.
-    base::Result<void> outcome() const;
+    // After the run: how the song ended, or why it did not play.
+    base::Result<LiveEnd> outcome() const;
 
   private:
     enum class Outcome { kPlayed, kNoMemory, kNoCard, kRefused };
 
     LiveOptions options_;
     std::deque<LiveKey> keys_;
+    ChannelMeters meters_;
+    std::optional<LiveEnd> end_;
     pc::Time started_at_ = 0;
     bool playing_ = false;
     uint64_t heard_bytes_ = 0;  // what the card played since the start, the silent ring first

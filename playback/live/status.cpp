@@ -3,6 +3,7 @@
 #include "playback/live/status.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -10,12 +11,15 @@ namespace playback {
 namespace {
 
 constexpr std::string_view kLevelRamp = " .:-=+*#%@";
-constexpr int kFullLevel = 64;
 
-char level_mark(uint8_t level) {
-    const int steps = int(kLevelRamp.size()) - 1;
-    const int step = (std::min<int>(level, kFullLevel) * steps + kFullLevel - 1) / kFullLevel;
-    return kLevelRamp[size_t(step)];
+// A muted channel shows as 'm'.
+char level_mark(const ChannelMeter& meter) {
+    if (meter.muted) {
+        return 'm';
+    }
+    const float steps = float(kLevelRamp.size() - 1);
+    const int step = int(std::ceil(std::clamp(meter.level, 0.0f, 1.0f) * steps - 1e-3f));
+    return kLevelRamp[size_t(std::max(step, 0))];
 }
 
 }  // namespace
@@ -28,8 +32,8 @@ std::string live_status_line(const LiveStatus& s, size_t width) {
                   s.song_length, s.pattern, s.row, s.speed, s.tempo, s.volume, tenths / 600,
                   tenths / 10 % 60, tenths % 10);
     std::string line = text;
-    for (uint8_t level : s.levels) {
-        line += level_mark(level);
+    for (const ChannelMeter& meter : s.channels) {
+        line += level_mark(meter);
     }
     line += ']';
     if (line.size() > width) {

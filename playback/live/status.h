@@ -1,5 +1,5 @@
-// The status line of live playback: where the song stands, how fast it goes, and how loud each
-// channel plays.
+// The status of live playback: where the song stands, how fast it goes, how loud each channel
+// sounds and which the listener muted, and whether it is paused.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,16 +8,28 @@
 
 namespace playback {
 
+struct ChannelMeter {
+    // The channel's sound as a meter shows it: its peak, falling back slowly, on a scale of
+    // kMeterRangeDb decibels from 0 (silence, or that far below full scale) to 1 (full scale).
+    float level = 0;
+    bool muted = false;
+};
+
 struct LiveStatus {
+    // The place as the song's own file numbers it (a MOD's order entries, patterns and rows).
     uint8_t order = 0;
     uint8_t song_length = 0;
     uint8_t pattern = 0;
     uint8_t row = 0;
+    // The module's pattern and row that play, where the pattern view reads (SongInfo::cells).
+    uint8_t module_pattern = 0;
+    uint8_t module_row = 0;
     uint8_t speed = 0;
     uint8_t tempo = 0;
-    uint8_t volume = 0;           // the global volume factor, 255 is full
-    double seconds = 0;           // song time
-    std::vector<uint8_t> levels;  // per channel in use, 0 to 64
+    uint8_t volume = 0;  // the global volume factor, 255 is full
+    double seconds = 0;  // song time
+    bool paused = false;
+    std::vector<ChannelMeter> channels;  // per channel in use
 };
 
 // One line without a line end, cut to `width` characters, e.g.

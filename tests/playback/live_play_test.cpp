@@ -51,6 +51,7 @@ class FakeFrontEnd final : public LiveFrontEnd {
     int waits = 0;
     std::vector<Played> played;
     std::vector<LiveStatus> shown;
+    std::vector<bool> pauses;  // what pause() was told, in order
 
     double host_seconds() override { return clock; }
     std::optional<double> queued_seconds() override {
@@ -68,6 +69,7 @@ class FakeFrontEnd final : public LiveFrontEnd {
         return keys_at ? keys_at(clock) : std::vector<LiveKey>{};
     }
     void show(const LiveStatus& status) override { shown.push_back(status); }
+    void pause(bool paused) override { pauses.push_back(paused); }
     void wait(double seconds) override {
         clock += seconds;
         ++waits;
@@ -102,9 +104,9 @@ TEST(HqLivePlay, FillsSixtyMillisecondsAheadThenAChunkWheneverTheQueueFallsBelow
     EXPECT_EQ(front_end.made_frames, kPassFrames);
     EXPECT_EQ(front_end.played.back().frames, kPassFrames % kChunkFrames);
     EXPECT_GE(front_end.clock, kPassSeconds);
-    EXPECT_GE(*heard, kPassSeconds);
-    EXPECT_LT(*heard, kPassSeconds + 0.002 + 1e-9);
-    EXPECT_EQ(played_message("short.dsm", *heard), "short.dsm: played 0.6 s");
+    EXPECT_GE(heard->seconds, kPassSeconds);
+    EXPECT_LT(heard->seconds, kPassSeconds + 0.002 + 1e-9);
+    EXPECT_EQ(played_message("short.dsm", heard->seconds), "short.dsm: played 0.6 s");
 
     // A status every tenth of a second of what was heard, from the start.
     ASSERT_EQ(front_end.shown.size(), 7u);
@@ -143,8 +145,8 @@ TEST(HqLivePlay, KeysActBetweenChunksAndQuitEndsThePlay) {
     const auto heard =
         play_hq(options_for(module, std::nullopt), {.rate_hz = kHqRateHz}, front_end);
     ASSERT_TRUE(heard) << heard.error().message;
-    EXPECT_GE(*heard, 0.3);
-    EXPECT_LT(*heard, 0.31);
+    EXPECT_GE(heard->seconds, 0.3);
+    EXPECT_LT(heard->seconds, 0.31);
     ASSERT_FALSE(front_end.shown.empty());
     EXPECT_EQ(front_end.shown.front().tempo, 255);
     EXPECT_EQ(front_end.shown.back().tempo, 250);
@@ -159,11 +161,18 @@ TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
     ASSERT_TRUE(heard) << heard.error().message;
     // The silent ring and two passes of 13,824 samples at the card's 22,222 Hz.
     constexpr double kCardSeconds = (1024 + 2 * 13824) / 22222.0;
-    EXPECT_NEAR(*heard, kCardSeconds, 0.03);
-    EXPECT_EQ(played_message("short.dsm", *heard), "short.dsm: played 1.3 s");
-    EXPECT_GE(front_end.card_bytes, uint64_t{1024 + 2 * 13824});
+    EXPECT_NEAR(heard->seconds, kCardSeconds, 0.03);
+    EXPECT_EQ(played_message("short.dsm", heard->seconds), "short.dsm: played 1.3 s");
+    // The front end got the song's bytes alone: none of the silent ring before it, none after.
+    EXPECT_EQ(front_end.card_bytes, uint64_t{2} * 13824);
+    EXPECT_EQ(heard->end, LiveEnd::kPlayed);
+    // The first status stands at the song's first order entry and row.
+    ASSERT_FALSE(front_end.shown.empty());
+    EXPECT_EQ(front_end.shown.front().order, 0);
+    EXPECT_EQ(front_end.shown.front().song_length, 1);
+    EXPECT_EQ(front_end.shown.front().row, 0);
     // The virtual clock kept to the host's: what the loop waited is what the song lasted.
-    EXPECT_NEAR(front_end.clock, *heard, 0.03);
+    EXPECT_NEAR(front_end.clock, heard->seconds, 0.03);
     // A status about every tenth of a second: seven frames at 70 a second.
     EXPECT_NEAR(double(front_end.shown.size()), kCardSeconds * 10, 1.5);
 }
@@ -176,8 +185,82 @@ TEST(CardLivePlay, QuitEndsThePlay) {
     };
     const auto heard = play_on_card({.file_name = "short.dsm", .module = module}, front_end);
     ASSERT_TRUE(heard) << heard.error().message;
-    EXPECT_NEAR(*heard, 0.25, 0.03);
+    EXPECT_NEAR(heard->seconds, 0.25, 0.03);
 }
+
+// The keys at their times on the host's clock, each once.
+std::function<std::vector<LiveKey>(double)> keys_at(std::vector<std::pair<double, LiveKey>> keys) {
+    return [keys, next = size_t{0}](double now) mutable {
+        std::vector<LiveKey> due;
+        for (; next < keys.size() && keys[next].first <= now; ++next) {
+            due.push_back(keys[next].second);
+        }
+        return due;
+    };
+}
+
+using Loop = std::function<base::Result<LivePlayed>(const LiveOptions&, FakeFrontEnd&)>;
+
+struct LoopCase {
+    const char* name;
+    Loop play;
+};
+
+class LiveLoops : public testing::TestWithParam<LoopCase> {};
+
+// Paused from 0.1 s to 0.6 s on the host's clock: the song's time stands still, the statuses
+// say so, and the output is told at once.
+TEST_P(LiveLoops, PauseStopsTheTimeAndTheSoundUntilResumed) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    front_end.keys_at = keys_at({{0.1, LiveKey::kPause}, {0.6, LiveKey::kPause}});
+    const auto played = GetParam().play(options_for(module, 1), front_end);
+    ASSERT_TRUE(played) << played.error().message;
+    EXPECT_EQ(front_end.pauses, (std::vector<bool>{true, false}));
+    std::vector<const LiveStatus*> paused;
+    for (const LiveStatus& status : front_end.shown) {
+        if (status.paused) {
+            paused.push_back(&status);
+        }
+    }
+    ASSERT_GE(paused.size(), 4u);
+    EXPECT_EQ(paused.front()->seconds, paused.back()->seconds);
+    EXPECT_NEAR(paused.front()->seconds, 0.1, 0.03);
+    // The song lasted its own length plus the pause.
+    EXPECT_GT(front_end.clock, played->seconds + 0.45);
+    EXPECT_LT(front_end.clock, played->seconds + 0.6);
+    EXPECT_EQ(played->end, LiveEnd::kPlayed);
+}
+
+// The keys that end a song say how it ended, even while paused; a mute marks its channel.
+TEST_P(LiveLoops, SongKeysEndThePlayAndAMuteShowsInTheStatus) {
+    const std::vector<uint8_t> module = short_song();
+    for (const auto& [key, end] : {std::pair{LiveKey::kNextSong, LiveEnd::kNextSong},
+                                   std::pair{LiveKey::kPreviousSong, LiveEnd::kPreviousSong},
+                                   std::pair{LiveKey::kQuit, LiveEnd::kQuit}}) {
+        FakeFrontEnd front_end;
+        front_end.keys_at = keys_at({{0.05, mute_key(0)}, {0.2, LiveKey::kPause}, {0.3, key}});
+        const auto played = GetParam().play(options_for(module, std::nullopt), front_end);
+        ASSERT_TRUE(played) << played.error().message;
+        EXPECT_EQ(played->end, end);
+        EXPECT_LT(front_end.clock, 0.4);
+        ASSERT_FALSE(front_end.shown.empty());
+        EXPECT_FALSE(front_end.shown.front().channels.at(0).muted);
+        EXPECT_TRUE(front_end.shown.back().channels.at(0).muted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLoops, LiveLoops,
+    testing::Values(LoopCase{"Card",
+                             [](const LiveOptions& options, FakeFrontEnd& front_end) {
+                                 return play_on_card(options, front_end);
+                             }},
+                    LoopCase{"Hq",
+                             [](const LiveOptions& options, FakeFrontEnd& front_end) {
+                                 return play_hq(options, {.rate_hz = kHqRateHz}, front_end);
+                             }}),
+    [](const testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.name); });
 
 // The refusals, as both loops report them; the front end puts its name before them.
 struct RefusalCase {

@@ -16,9 +16,9 @@ TEST(LiveStatusLine, ShowsPositionPaceTimeAndLevels) {
     status.tempo = 125;
     status.volume = 255;
     status.seconds = 72.35;
-    status.levels = {64, 0, 1, 7, 8, 33};
+    status.channels = {{1.0f}, {0.0f}, {0.01f}, {0.11f}, {0.12f}, {0.52f}, {0.9f, true}};
     const std::string line = live_status_line(status);
-    EXPECT_EQ(line, "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 1:12.3 [@ ..:+]");
+    EXPECT_EQ(line, "order 3/16 pattern 7 row 12 speed 6 tempo 125 vol 255 1:12.3 [@ ..:+m]");
     EXPECT_EQ(live_status_line(status, 20), line.substr(0, 20));
 }
 

@@ -237,9 +237,21 @@ TEST_F(DsmplayCli, InfoShowsHeaderSamplesAndDuration) {
     ASSERT_EQ(text.status, 0);
     EXPECT_NE(text.output.find("channels       2\n"), std::string::npos);
     EXPECT_NE(text.output.find("duration       0:01.280"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("   1  sample                                  2000    500-2000"),
+              std::string::npos)
+        << text.output;
     const ProgramRun json = dsmplay("--info --json " + input);
     EXPECT_NE(json.output.find("\"duration_seconds\": 1.280"), std::string::npos) << json.output;
     EXPECT_NE(json.output.find("\"loop_start\": 500, \"loop_end\": 2000"), std::string::npos);
+    // At 11,111 Hz the length ends past the middle of a millisecond: the text and the JSON
+    // round it alike, to the nearest one.
+    const ProgramRun odd_text = dsmplay("--info --rate 11111 " + input);
+    EXPECT_NE(odd_text.output.find("duration       0:01.279 (then from order 0, row 0)\n"),
+              std::string::npos)
+        << odd_text.output;
+    const ProgramRun odd_json = dsmplay("--info --json --rate 11111 " + input);
+    EXPECT_NE(odd_json.output.find("\"duration_seconds\": 1.279,"), std::string::npos)
+        << odd_json.output;
 }
 
 TEST_F(DsmplayCli, RenderWritesThroughSymlinksDevicesAndFifos) {

@@ -115,7 +115,7 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
     EXPECT_NE(text.output.find("format         MOD, tag M.K.\n"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("orders         2: 0 1\n"), std::string::npos);
     EXPECT_NE(text.output.find(
-                  "   1  ramp                        2000    200+1800                 2      50\n"),
+                  "   1  ramp                        2000    200-2000                 2      50\n"),
               std::string::npos)
         << text.output;
     EXPECT_NE(text.output.find("conversion: 1 pan command heard in the high-quality mix only; 1 "
@@ -128,7 +128,7 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
               0u)
         << json.output;
     EXPECT_NE(json.output.find("\"name\": \"ramp\", \"length\": 2000, \"loop_start\": 200, "
-                               "\"loop_length\": 1800, \"finetune\": 2, \"volume\": 50}"),
+                               "\"loop_end\": 2000, \"finetune\": 2, \"volume\": 50}"),
               std::string::npos);
     EXPECT_NE(
         json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "

@@ -63,7 +63,7 @@ base::Result<void> song_command(const Options& options) {
         }
     }
     if (options.mode == Mode::kConvert) {
-        return convert_command(options, *song);
+        return convert_command(options, *song, std::cerr);
     }
     if (auto fits = playback::fits_in_memory(*song); !fits) {
         return base::Error{input_name(options) + ": " + fits.error().message};

@@ -23,7 +23,7 @@ const char* const kUsage =
     "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
     "                 from the song's start; once up to where the song loops\n"
     "                 unless --seconds or --repeat says otherwise\n"
-    "  -o OUT.wav     the WAV file (default: the module's name with .wav)\n"
+    "  -o OUT.wav     the WAV file (default: beside the module, its name with .wav)\n"
     "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
     "  --seconds S    length in seconds, above 0 and at most 86400\n"
     "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
@@ -34,7 +34,8 @@ const char* const kUsage =
     "  --info         header, orders, samples and duration (--json: as JSON)\n"
     "  --patterns     the patterns as text\n"
     "  --trace        the sequencer's state after every tick, as TSV\n"
-    "  --convert      the module as DSM (-o OUT.dsm, default: the name with .dsm)\n"
+    "  --convert      the module as DSM (-o OUT.dsm, default: beside the module, its\n"
+    "                 name with .dsm)\n"
     "  -q, --quiet    no progress bar and no status line\n"
     "  --verbose      the sound system's own messages too\n"
     "  --             ends the options\n"
@@ -54,7 +55,8 @@ const char* const kUsage =
     "  0              success\n"
     "  1              bad input or output file\n"
     "  2              bad usage\n"
-    "  130 or 143     after SIGINT or SIGTERM\n";
+    "  130 or 143     after SIGINT or SIGTERM\n"
+    "  141            standard output's reader went away (a closed pipe)\n";
 
 namespace {
 

@@ -21,7 +21,9 @@ base::Result<void> render_command(const Options& options, const import::Imported
 void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
 void patterns_command(const import::ImportedSong& song, std::ostream& out);
 void trace_command(const Options& options, const import::ImportedSong& song, std::ostream& out);
-base::Result<void> convert_command(const Options& options, const import::ImportedSong& song);
+// `notes`: what was written, when an interruption ended the command.
+base::Result<void> convert_command(const Options& options, const import::ImportedSong& song,
+                                   std::ostream& notes);
 
 // How many output samples --render and --trace make: --seconds at the rate, rounded, or the
 // song's --repeat passes (one by default). Leaves the song at its start.

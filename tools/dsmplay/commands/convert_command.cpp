@@ -3,6 +3,7 @@
 // output file (host/output/run_inputs.h).
 #include <filesystem>
 
+#include "host/output/interruption.h"
 #include "host/output/output_file.h"
 #include "tools/dsmplay/commands/commands.h"
 
@@ -19,8 +20,18 @@ import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
 }  // namespace dsmplay
 
-base::Result<void> convert_command(const Options& options, const import::ImportedSong& song) {
-    return host::write_whole_file(output_path(options, ".dsm"), song.dsm);
+base::Result<void> convert_command(const Options& options, const import::ImportedSong& song,
+                                   std::ostream& notes) {
+    const std::string output = output_path(options, ".dsm");
+    if (auto written = host::write_whole_file(output, song.dsm); !written) {
+        return written;
+    }
+    // A signal that came while the file was written ends the command, which still did its work.
+    if (host::interruption() != 0 && !host::reader_gone()) {
+        notes << "dsmplay: stopped by " << host::interruption_name() << "; "
+              << (output == "-" ? "standard output" : output) << " holds the whole conversion\n";
+    }
+    return {};
 }
 
 }  // namespace dsmplay

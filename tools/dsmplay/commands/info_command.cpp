@@ -22,7 +22,7 @@ struct ModuleInfo {
     unsigned channels = 0, speed = 0, tempo = 0, global_volume = 0, amplification = 0, patterns = 0;
     std::vector<unsigned> orders;
     std::vector<SampleInfo> samples;
-    double duration_seconds = 0;
+    uint64_t duration_ms = 0;  // rounded to the nearest millisecond, for the text and the JSON
     playback::SongEnd end;
 };
 
@@ -90,17 +90,34 @@ std::string printable(const std::string& text) {
     return shown;
 }
 
-std::string minutes_and_seconds(double seconds) {
+constexpr uint64_t kMillisecondsPerSecond = 1000;
+
+// "S.mmm": whole seconds and milliseconds.
+std::string seconds_text(uint64_t ms) {
     std::ostringstream out;
-    const int whole = int(seconds);
-    out << whole / 60 << ':' << std::setw(2) << std::setfill('0') << whole % 60 << '.'
-        << std::setw(3) << int((seconds - whole) * 1000);
+    out << ms / kMillisecondsPerSecond << '.' << std::setw(3) << std::setfill('0')
+        << ms % kMillisecondsPerSecond;
     return out.str();
+}
+
+// "M:SS.mmm".
+std::string minutes_and_seconds(uint64_t ms) {
+    constexpr uint64_t kSecondsPerMinute = 60;
+    const uint64_t seconds = ms / kMillisecondsPerSecond;
+    std::ostringstream out;
+    out << seconds / kSecondsPerMinute << ':' << std::setw(2) << std::setfill('0')
+        << seconds % kSecondsPerMinute << '.' << std::setw(3) << ms % kMillisecondsPerSecond;
+    return out.str();
+}
+
+// A sample's loop as "START-END", END the first byte after it, or "-" for none.
+std::string loop_text(bool loops, uint64_t start, uint64_t end) {
+    return loops ? std::to_string(start) + "-" + std::to_string(end) : "-";
 }
 
 // The song's length and the point it loops back to.
 std::string duration_text(const ModuleInfo& info) {
-    return minutes_and_seconds(info.duration_seconds) + " (then from order " +
+    return minutes_and_seconds(info.duration_ms) + " (then from order " +
            std::to_string(info.end.loop_order) + ", row " + std::to_string(info.end.loop_row) + ")";
 }
 
@@ -126,16 +143,10 @@ void print_text(const ModuleInfo& info, std::ostream& out) {
     out << "   #  name                                  length    loop          rate  volume\n";
     for (size_t i = 0; i < info.samples.size(); ++i) {
         const SampleInfo& s = info.samples[i];
-        std::ostringstream loop;
-        if (s.loop_end != 0) {
-            loop << s.loop_start << "-" << s.loop_end;
-        } else {
-            loop << "-";
-        }
         out << std::setw(4) << i + 1 << "  " << std::left << std::setw(36) << printable(s.name)
             << std::right << std::setw(8) << s.length << "    " << std::left << std::setw(12)
-            << loop.str() << std::right << std::setw(6) << s.base_rate << std::setw(8) << s.volume
-            << "\n";
+            << loop_text(s.loop_end != 0, s.loop_start, s.loop_end) << std::right << std::setw(6)
+            << s.base_rate << std::setw(8) << s.volume << "\n";
     }
 }
 
@@ -155,8 +166,8 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
             << ", \"loop_end\": " << s.loop_end << ", \"base_rate\": " << s.base_rate
             << ", \"volume\": " << s.volume << "}";
     }
-    out << "], \"duration_seconds\": " << std::fixed << std::setprecision(3)
-        << info.duration_seconds << ", \"loop_order\": " << unsigned(info.end.loop_order)
+    out << "], \"duration_seconds\": " << seconds_text(info.duration_ms)
+        << ", \"loop_order\": " << unsigned(info.end.loop_order)
         << ", \"loop_row\": " << unsigned(info.end.loop_row) << "}\n";
 }
 
@@ -182,16 +193,12 @@ void print_mod_text(const import::ModSong& mod, const ModuleInfo& info,
     out << "   #  name                      length    loop              finetune  volume\n";
     for (size_t i = 0; i < mod.samples.size(); ++i) {
         const import::ModSample& s = mod.samples[i];
-        std::ostringstream loop;
-        if (mod_loops(s)) {
-            loop << s.loop_start_bytes << "+" << s.loop_length_bytes;
-        } else {
-            loop << "-";
-        }
         out << std::setw(4) << i + 1 << "  " << std::left << std::setw(24) << printable(s.name)
             << std::right << std::setw(8) << s.data.size() << "    " << std::left << std::setw(16)
-            << loop.str() << std::right << std::setw(10) << int(s.finetune) << std::setw(8)
-            << unsigned(s.volume) << "\n";
+            << loop_text(mod_loops(s), s.loop_start_bytes,
+                         uint64_t(s.loop_start_bytes) + s.loop_length_bytes)
+            << std::right << std::setw(10) << int(s.finetune) << std::setw(8) << unsigned(s.volume)
+            << "\n";
     }
     out << "conversion: " << conversion << "\n";
 }
@@ -209,13 +216,13 @@ void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
         const import::ModSample& s = mod.samples[i];
         out << (i ? ", " : "") << "{\"number\": " << i + 1 << ", \"name\": " << json_string(s.name)
             << ", \"length\": " << s.data.size()
-            << ", \"loop_start\": " << (mod_loops(s) ? s.loop_start_bytes : 0)
-            << ", \"loop_length\": " << (mod_loops(s) ? s.loop_length_bytes : 0)
+            << ", \"loop_start\": " << (mod_loops(s) ? s.loop_start_bytes : 0) << ", \"loop_end\": "
+            << (mod_loops(s) ? uint64_t(s.loop_start_bytes) + s.loop_length_bytes : 0)
             << ", \"finetune\": " << int(s.finetune) << ", \"volume\": " << unsigned(s.volume)
             << "}";
     }
-    out << "], \"duration_seconds\": " << std::fixed << std::setprecision(3)
-        << info.duration_seconds << ", \"loop_order\": " << unsigned(info.end.loop_order)
+    out << "], \"duration_seconds\": " << seconds_text(info.duration_ms)
+        << ", \"loop_order\": " << unsigned(info.end.loop_order)
         << ", \"loop_row\": " << unsigned(info.end.loop_row)
         << ", \"conversion\": " << json_string(conversion) << "}\n";
 }
@@ -225,7 +232,8 @@ void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
 void info_command(const Options& options, const import::ImportedSong& song, std::ostream& out) {
     ModuleInfo info = read_info(song.dsm);
     info.end = playback::find_song_end(1);
-    info.duration_seconds = double(info.end.samples) / mixing_rate_hz(options);
+    const uint64_t rate_hz = mixing_rate_hz(options);
+    info.duration_ms = (info.end.samples * kMillisecondsPerSecond + rate_hz / 2) / rate_hz;
     if (song.from_mod) {
         const uint8_t loop_pattern = uint8_t(info.orders.at(info.end.loop_order));
         const import::SongPlace loop =

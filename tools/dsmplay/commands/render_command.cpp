@@ -20,6 +20,14 @@ namespace {
 constexpr uint64_t kLargestWavData = 0xFFFF'FFFFu - 36;  // the RIFF size is 32 bits
 constexpr size_t kChunkFrames = size_t{64} * 1024;
 
+// What makes a render shorter: the option that set its length, or --seconds when none did.
+std::string give_less(const Options& options) {
+    if (options.seconds) {
+        return "give fewer --seconds";
+    }
+    return options.repeat ? "give a smaller --repeat" : "give --seconds";
+}
+
 }  // namespace
 
 base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
@@ -31,13 +39,13 @@ base::Result<void> render_command(const Options& options, const import::Imported
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
-        return base::Error{options.inputs.front() + ": " +
-                           std::to_string(options.repeat.value_or(1)) +
-                           " pass(es) of the song last longer than 24 hours; give --seconds"};
+        return base::Error{
+            options.inputs.front() + ": " + std::to_string(options.repeat.value_or(1)) +
+            " pass(es) of the song last longer than 24 hours; " + give_less(options)};
     }
     if (frames * frame_bytes > kLargestWavData) {
         return base::Error{output + ": " + std::to_string(frames * frame_bytes / 1'000'000) +
-                           " MB is more than a WAV file can hold; give fewer --seconds"};
+                           " MB is more than a WAV file can hold; " + give_less(options)};
     }
 
     WavFile wav(output, format, uint32_t(frames));

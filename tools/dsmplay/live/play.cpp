@@ -100,7 +100,7 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
     if (!played) {
         return played.error();
     }
-    std::cout << playback::played_message(file_name, *played) << '\n';
+    std::cout << playback::played_message(file_name, played->seconds) << '\n';
     return {};
 }
 
