@@ -340,7 +340,8 @@ TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
         {"--info - </dev/zero",
          "dsmplay: standard input: larger than any module the player can hold (4588542 bytes at "
          "most)\n"},
-        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--trace " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": no DSM or MOD module in it\n"},
         {"--render " + (dir_ / "none.dsm").string(),
          "dsmplay: " + (dir_ / "none.dsm").string() + ": cannot read: No such file or directory\n"},
     };
