@@ -68,9 +68,6 @@ base::Result<void> song_command(const Options& options) {
     if (auto fits = playback::fits_in_memory(*song); !fits) {
         return base::Error{input_name(options) + ": " + fits.error().message};
     }
-    if (options.mode == Mode::kLive) {
-        return play_live(options, input_name(options), *song);
-    }
     return offline_command(options, *song);
 }
 
@@ -96,6 +93,9 @@ int run(int argc, char** argv) {
         return host::exit_status_after(0);
     }
 
+    if (options.mode == Mode::kLive) {
+        return host::exit_status_after(play_live(options));
+    }
     if (auto done = song_command(options); !done) {
         std::cerr << "dsmplay: " << done.error().message << "\n";
         return host::exit_status_after(1);

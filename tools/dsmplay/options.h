@@ -21,15 +21,17 @@ enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp, kVe
 struct Options {
     Mode mode = Mode::kLive;
     std::vector<std::string> inputs;  // the files and folders named, in order; "-" is standard
-                                      // input. Every mode takes one file for now.
-    std::string output;        // --render, --convert: empty means the input's name with .wav, .dsm;
-                               // "-" standard output
+                                      // input. Live play takes several (a playlist); the
+                                      // other modes one file for now.
+    std::string output;  // --render, --convert: empty means the input's name with .wav, .dsm;
+                         // "-" standard output
     uint32_t rate_hz = playback::kDefaultMixingRateHz;  // the output's rate
-    bool hq = false;           // the high-quality mix instead of the authentic one
+    bool hq = false;  // the high-quality mix instead of the authentic one
     int stereo_percent = hq::kDefaultStereoPercent;  // with --hq
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
+    bool shuffle = false;  // live play: the playlist in a random order
     bool quiet = false;    // no progress bar, no status line
     bool verbose = false;  // the sound system's own messages too
 };
