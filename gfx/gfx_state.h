@@ -14,7 +14,7 @@ struct GfxState {
     bool initialised = false;
 };
 
-extern GfxState gfx;
+extern constinit thread_local GfxState gfx;
 
 // The two 768-byte palette buffers live in the program's image, because the BIOS reads them
 // by far address.

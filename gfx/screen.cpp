@@ -4,10 +4,10 @@
 #include "gfx/gfx_state.h"
 #include "pc/program_state.h"
 
-GfxState gfx;
+constinit thread_local GfxState gfx;
 
 namespace {
-const bool gfx_kept = pc::keep_with_program(gfx);
+const bool gfx_kept = pc::keep_with_program([]() -> GfxState& { return gfx; });
 }  // namespace
 
 pc::FarPtr gfx_saved_palette() {

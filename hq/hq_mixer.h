@@ -46,7 +46,7 @@ struct Settings {
     uint32_t rate_hz = kDefaultRateHz;           // kLowestRateHz to kHighestRateHz
     int stereo_percent = kDefaultStereoPercent;  // 0 mono to 100 fully apart
     Kernel kernel = kDefaultKernel;
-    std::vector<ChannelPlace> places;  // none: every channel keeps its default side
+    std::vector<ChannelPlace> places{};  // none: every channel keeps its default side
 };
 
 // The rate to set the song up at for output at `rate_hz`: the rate itself when the player can

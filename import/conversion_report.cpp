@@ -6,7 +6,7 @@ namespace import {
 namespace {
 
 // "1 pattern" or "3 patterns", with what follows.
-std::string counted(long long n, const std::string& one, const std::string& many) {
+std::string counted(size_t n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
@@ -66,27 +66,27 @@ std::string ConversionReport::summary() const {
         parts.push_back(std::to_string(n) + (n == 1 ? " pattern delay also repeats its notes"
                                                     : " pattern delays also repeat their notes"));
     }
-    if (joined_changes > 0) {
-        parts.push_back(counted(joined_changes, "sample change", "sample changes") +
+    if (!joined_changes.empty()) {
+        parts.push_back(counted(joined_changes.size(), "sample change", "sample changes") +
                         " without a note joined into " +
                         counted(joined_samples, "sample", "samples"));
     }
-    if (kept_samples > 0) {
-        parts.push_back(counted(kept_samples, "sample change", "sample changes") +
+    if (!kept_samples.empty()) {
+        parts.push_back(counted(kept_samples.size(), "sample change", "sample changes") +
                         " without a note keep the playing sample (no room to join)");
     }
-    if (held_periods > 0) {
-        parts.push_back(counted(held_periods, "row starts", "rows start") +
+    if (!held_periods.empty()) {
+        parts.push_back(counted(held_periods.size(), "row starts", "rows start") +
                         " on the period a vibrato or arpeggio bent");
     }
-    if (single_retriggers > 0) {
-        parts.push_back(counted(single_retriggers, "retrigger fires", "retriggers fire") +
+    if (!single_retriggers.empty()) {
+        parts.push_back(counted(single_retriggers.size(), "retrigger fires", "retriggers fire") +
                         " once, not every few ticks");
     }
-    if (offsets_past_loop > 0) {
-        parts.push_back(
-            counted(offsets_past_loop, "offset past the end enters", "offsets past the end enter") +
-            " the loop off its start");
+    if (!offsets_past_loop.empty()) {
+        parts.push_back(counted(offsets_past_loop.size(), "offset past the end enters",
+                                "offsets past the end enter") +
+                        " the loop off its start");
     }
     parts.insert(parts.end(), samples.begin(), samples.end());
     if (parts.empty()) {

@@ -5,10 +5,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace import {
+
+// A MOD cell: pattern, row, channel.
+using ModCell = std::tuple<int, int, int>;
+using CellSet = std::set<ModCell>;
 
 struct ConversionReport {
     std::map<std::string, int> dropped;  // effect name ("E4x") -> cells
@@ -17,12 +22,13 @@ struct ConversionReport {
     int unrolled_patterns = 0;
     int loops_kept = 0;  // loops that did not fit in 128 patterns or order entries: played once
     std::set<std::pair<int, int>> retriggering_delays;  // (pattern, row): EEx kept as a repeat
-    int joined_changes = 0;     // sample changes without a note, played through joined samples
+    // Cells that play otherwise than in the tracker, each counted once however often it plays:
+    CellSet joined_changes;     // sample changes without a note, played through joined samples
     int joined_samples = 0;     // the samples made for them
-    int kept_samples = 0;       // sample changes that keep the playing sample (no room to join)
-    int held_periods = 0;       // rows that start on the period a vibrato or arpeggio bent
-    int single_retriggers = 0;  // retriggers that fire once where the tracker fires again
-    int offsets_past_loop = 0;  // offsets past the end that enter the loop off its start
+    CellSet kept_samples;       // sample changes that keep the playing sample (no room to join)
+    CellSet held_periods;       // rows that start on the period a vibrato or arpeggio bent
+    CellSet single_retriggers;  // retriggers that fire once where the tracker fires again
+    CellSet offsets_past_loop;  // offsets past the end that enter the loop off its start
     int copied_patterns = 0;    // patterns converted again for a visit in another state
     int shared_visits = 0;      // visits that play another visit's conversion (no room to copy)
     size_t missing_sample_bytes = 0;   // sample data the file lacks, played as silence

@@ -94,7 +94,7 @@ void convert_arpeggio(uint8_t p, DsmEvent& e) {
 }
 
 void convert_extended(const mod::Cell& cell, const RowShape& shape, ChannelMemory& memory,
-                      DsmEvent& e, ConversionReport& report) {
+                      DsmEvent& e, RowTools tools) {
     const uint8_t y = low(cell.param);
     switch (high(cell.param)) {
         case fx::kFineUp:
@@ -119,7 +119,7 @@ void convert_extended(const mod::Cell& cell, const RowShape& shape, ChannelMemor
                 e.set_effect(fx::kExtended, uint8_t(fx::kDelay << 4 | y));
             }
             if (e.has_effect && 2 * y < shape.speed) {
-                report.single_retriggers++;
+                tools.report.single_retriggers.insert(tools.cell);
             }
             break;
         default:  // loops are unrolled by the walk; the rest are dropped
@@ -130,8 +130,8 @@ void convert_extended(const mod::Cell& cell, const RowShape& shape, ChannelMemor
 // 9xx with a note: the tracker plays the sample from xx * 256, and from past the end of the
 // sample's first playing (its loop end, or its end for a loop from the start) it plays the loop.
 // DSM offsets fall on multiples of 256, so the loop is entered at the first one inside it.
-void convert_offset(const ModSong& song, const JoinedSamples& joined, uint8_t p,
-                    ChannelMemory& memory, DsmEvent& e, ConversionReport& report) {
+void convert_offset(const ModSong& song, uint8_t p, ChannelMemory& memory, DsmEvent& e,
+                    RowTools tools) {
     if (p != 0) {
         memory.offset = p;
     }
@@ -141,12 +141,12 @@ void convert_offset(const ModSong& song, const JoinedSamples& joined, uint8_t p,
     uint8_t param = memory.offset;
     if (!song.tagless && memory.mod_sample != 0) {
         const auto loop = mod_loop(song.samples[size_t(memory.mod_sample) - 1]);
-        const DsmSample& dsm = joined.sample(memory.mod_sample);
+        const DsmSample& dsm = tools.joined.sample(memory.mod_sample);
         const size_t first_end = (loop && loop->start == 0) ? dsm.loop_start : dsm.loop_end;
         if (loop && dsm.loop_end != 0 && size_t(param) * kOffsetUnit >= first_end) {
             const size_t at = (dsm.loop_start + kOffsetUnit - 1) / kOffsetUnit;
             if (at * kOffsetUnit != dsm.loop_start) {
-                report.offsets_past_loop++;
+                tools.report.offsets_past_loop.insert(tools.cell);
             }
             if (at * kOffsetUnit < dsm.loop_end && at <= 0xFF) {
                 param = uint8_t(at);
@@ -171,10 +171,10 @@ void change_sample(const ModSong& song, uint8_t sample, ChannelMemory& memory, D
     } else if (auto number = tools.joined.join(memory.dsm_sample, sample)) {
         e.instrument = *number;
         memory.dsm_sample = *number;
-        tools.report.joined_changes++;
+        tools.report.joined_changes.insert(tools.cell);
     } else {
         e.volume = sample_volume(song, sample);
-        tools.report.kept_samples++;
+        tools.report.kept_samples.insert(tools.cell);
     }
     memory.mod_sample = sample;
 }
@@ -248,7 +248,7 @@ DsmEvent convert_cell(const ModSong& song, const mod::Cell& cell, const RowShape
             e.set_effect(cell.command, one_way_slide(p));
             break;
         case fx::kExtended:
-            convert_extended(cell, shape, memory, e, tools.report);
+            convert_extended(cell, shape, memory, e, tools);
             break;
         case fx::kSpeed:
             if (p != 0) {
@@ -261,7 +261,7 @@ DsmEvent convert_cell(const ModSong& song, const mod::Cell& cell, const RowShape
     }
     note_sample(song, cell, memory, e, tools);
     if (cell.command == fx::kOffset) {
-        convert_offset(song, tools.joined, p, memory, e, tools.report);
+        convert_offset(song, p, memory, e, tools);
     }
     if (e.note != 0) {
         memory.note = e.note;
@@ -425,7 +425,7 @@ bool moves_to_another_channel(std::vector<DsmEvent>& events, size_t from,
 // the slot, a set volume moves to the volume byte, and an effect on the whole song to another
 // channel. EA0 does the same for the volume, or else the volume byte with the channel's
 // volume.
-void restore_heard(std::vector<DsmEvent>& events, const RowContext& context,
+void restore_heard(std::vector<DsmEvent>& events, const RowContext& context, int pattern, int row,
                    ConversionReport& report) {
     std::array<bool, mod::kMaxChannels> wants{};
     for (size_t c = 0; c < events.size(); ++c) {
@@ -441,7 +441,7 @@ void restore_heard(std::vector<DsmEvent>& events, const RowContext& context,
         } else if (is_extended(e, fx::kCut) && low(e.param) == 0) {
             e.volume = 0;
         } else if (e.has_effect && !moves_to_another_channel(events, c, wants)) {
-            report.held_periods++;
+            report.held_periods.insert({pattern, row, int(c)});
             continue;
         }
         e.set_effect(fx::kExtended, fx::kFineUp << 4);
@@ -514,7 +514,9 @@ std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, Row
     bool has_notes = false;
     for (int c = 0; c < song.channels; ++c) {
         const mod::Cell& cell = song.cell(pattern, row, c);
-        events.push_back(convert_cell(song, cell, shape, context.channels[size_t(c)], tools));
+        RowTools here = tools;
+        here.cell = {pattern, row, c};
+        events.push_back(convert_cell(song, cell, shape, context.channels[size_t(c)], here));
         has_notes = has_notes || cell.period != 0;
         if (is_extended(cell, fx::kPatternDelay)) {
             if (last_delay >= 0) {
@@ -552,7 +554,7 @@ std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, Row
             slot->set_effect(fx::kSpeed, *restore);
         }
     }
-    restore_heard(events, context, tools.report);
+    restore_heard(events, context, pattern, row, tools.report);
     for (int c = 0; c < song.channels; ++c) {
         ChannelMemory& memory = context.channels[size_t(c)];
         track_bends(events[size_t(c)], dsm_ticks, memory);

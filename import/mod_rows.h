@@ -42,6 +42,7 @@ struct RowContext {
 struct RowTools {
     JoinedSamples& joined;
     ConversionReport& report;
+    ModCell cell{};  // the cell being converted, for the report's counts
 };
 
 // Pattern loops (E6x) are left out: the song walk unrolls them. Bxx keeps the MOD's order

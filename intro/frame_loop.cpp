@@ -9,10 +9,10 @@
 #include "pc/program.h"
 #include "pc/program_state.h"
 
-IntroState intro;
+constinit thread_local IntroState intro;
 
 namespace {
-const bool intro_kept = pc::keep_with_program(intro);
+const bool intro_kept = pc::keep_with_program([]() -> IntroState& { return intro; });
 }  // namespace
 
 namespace {

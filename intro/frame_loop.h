@@ -19,7 +19,7 @@ struct IntroState {
     std::array<int16_t, kStarCount> stars_colour{};
 };
 
-extern IntroState intro;
+extern constinit thread_local IntroState intro;
 
 void intro_pause();
 void intro_draw_borders();

@@ -7,10 +7,10 @@
 #include "player/lifecycle.h"
 #include "player/module_block.h"
 
-IntroMusic intro_music;
+constinit thread_local IntroMusic intro_music;
 
 namespace {
-const bool intro_music_kept = pc::keep_with_program(intro_music);
+const bool intro_music_kept = pc::keep_with_program([]() -> IntroMusic& { return intro_music; });
 }  // namespace
 
 // The block is the song's length rounded up to paragraphs, and the player gets a copy of it.

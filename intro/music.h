@@ -13,7 +13,7 @@ struct IntroMusic {
     uint16_t module_segment = 0;  // the block holding the song's copy; 0 while none is allocated
 };
 
-extern IntroMusic intro_music;
+extern constinit thread_local IntroMusic intro_music;
 
 inline constexpr uint16_t kIntroMixingRateHz = 22050;
 

@@ -4,10 +4,10 @@
 #include "pc/program.h"
 #include "pc/program_state.h"
 
-StarsState stars;
+constinit thread_local StarsState stars;
 
 namespace {
-const bool stars_kept = pc::keep_with_program(stars);
+const bool stars_kept = pc::keep_with_program([]() -> StarsState& { return stars; });
 }  // namespace
 
 namespace {

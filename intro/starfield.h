@@ -14,7 +14,7 @@ struct StarsState {
     uint32_t random_state = 0;
 };
 
-extern StarsState stars;
+extern constinit thread_local StarsState stars;
 
 // Seeds the generator from the low 16 bits of the calendar time in seconds.
 void stars_random_seed(uint16_t seed);

@@ -7,10 +7,10 @@
 #include "intro/glyph_layout.h"
 #include "pc/program_state.h"
 
-TextState text;
+constinit thread_local TextState text;
 
 namespace {
-const bool text_kept = pc::keep_with_program(text);
+const bool text_kept = pc::keep_with_program([]() -> TextState& { return text; });
 }  // namespace
 
 namespace {

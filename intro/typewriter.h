@@ -24,7 +24,7 @@ struct TextState {
     int16_t wipe_y = kTextFirstLineY;  // row of the wipe line
 };
 
-extern TextState text;
+extern constinit thread_local TextState text;
 
 void text_step();
 void text_draw_glyph();

@@ -1,16 +1,18 @@
-// Program state: the system code's process-wide state structs belong to the program that a
-// machine runs. Each struct is registered once, next to its definition:
+// Program state: the system code's state structs belong to the program that a machine runs.
+// Each struct is one per thread, so that machines run on several threads at once, and is
+// registered once, next to its definition, by a function that gives the calling thread's:
 //
-//     GfxState gfx;
-//     namespace { const bool gfx_kept = pc::keep_with_program(gfx); }
+//     constinit thread_local GfxState gfx;
+//     namespace { const bool gfx_kept = pc::keep_with_program([]() -> GfxState& { return gfx; }); }
 //
 // A machine's first run starts the program with every registered struct at its initial
 // values; a later run on the same machine finds them as its previous run left them, and a run
-// on another machine, even one nested inside, neither sees nor disturbs them. The system code
-// keeps using the structs as plain globals.
+// on another machine, even one nested inside or on another thread, neither sees nor disturbs
+// them. The system code keeps using the structs as plain globals.
 #pragma once
 #include <any>
 #include <memory>
+#include <type_traits>
 
 namespace pc {
 
@@ -25,21 +27,23 @@ class ProgramState {
 // Registers a struct's keeper for the whole process. Returns true, for a constant to hold.
 bool register_program_state(std::unique_ptr<ProgramState> state);
 
-template <typename State>
+// `Access` gives the calling thread's struct: `State& access()`.
+template <typename Access>
 class KeptState final : public ProgramState {
   public:
-    explicit KeptState(State& state) : state_(state) {}
-    void reset() override { state_ = State{}; }
-    std::any save() const override { return state_; }
-    void restore(const std::any& copy) override { state_ = std::any_cast<const State&>(copy); }
+    using State = std::remove_reference_t<std::invoke_result_t<Access>>;
+    explicit KeptState(Access access) : access_(access) {}
+    void reset() override { access_() = State{}; }
+    std::any save() const override { return access_(); }
+    void restore(const std::any& copy) override { access_() = std::any_cast<const State&>(copy); }
 
   private:
-    State& state_;
+    Access access_;
 };
 
-template <typename State>
-bool keep_with_program(State& state) {
-    return register_program_state(std::make_unique<KeptState<State>>(state));
+template <typename Access>
+bool keep_with_program(Access access) {
+    return register_program_state(std::make_unique<KeptState<Access>>(access));
 }
 
 }  // namespace pc

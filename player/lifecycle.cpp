@@ -9,10 +9,10 @@
 #include "player/sequencer.h"
 #include "player/timer.h"
 
-PlayerState player;
+constinit thread_local PlayerState player;
 
 namespace {
-const bool player_kept = pc::keep_with_program(player);
+const bool player_kept = pc::keep_with_program([]() -> PlayerState& { return player; });
 }  // namespace
 
 namespace {

@@ -15,7 +15,7 @@ struct PlayerState {
     bool song_loaded = false;  // a song has been set up: the control operations may act
 };
 
-extern PlayerState player;
+extern constinit thread_local PlayerState player;
 
 // Where the output ring and the mix buffer lie, as byte offsets into their 3072-byte stretch.
 struct RingLayout {

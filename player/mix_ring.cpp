@@ -12,10 +12,10 @@
 #include "player/mixer.h"
 #include "player/sequencer.h"
 
-MixState mix;
+constinit thread_local MixState mix;
 
 namespace {
-const bool mix_kept = pc::keep_with_program(mix);
+const bool mix_kept = pc::keep_with_program([]() -> MixState& { return mix; });
 
 constexpr uint32_t kMixDataBytes = 0x10000;
 

@@ -33,7 +33,7 @@ struct MixState {
     uint16_t (*play_position)() = nullptr;  // the ring offset the card reads next
 };
 
-extern MixState mix;
+extern constinit thread_local MixState mix;
 
 // The channel's row of the volume table: ((output volume x global factor) div 256) mod 64, or
 // 0 (nothing added) while the listener has it muted.

@@ -3,10 +3,10 @@
 
 #include "pc/program_state.h"
 
-SbDriver sb;
+constinit thread_local SbDriver sb;
 
 namespace {
-const bool sb_kept = pc::keep_with_program(sb);
+const bool sb_kept = pc::keep_with_program([]() -> SbDriver& { return sb; });
 }  // namespace
 
 void sb_set_buffer(pc::FarPtr buffer, uint16_t buffer_length) {

@@ -32,7 +32,7 @@ struct SbDriver {
     uint16_t irq_count = 0;       // card interrupts served since the last test transfer began
 };
 
-extern SbDriver sb;
+extern constinit thread_local SbDriver sb;
 
 inline constexpr std::array<uint16_t, 6> kSbBasePorts{0x210, 0x220, 0x230, 0x240, 0x250, 0x260};
 inline constexpr std::array<uint8_t, 3> kSbDmaCandidates{1, 3, 0};

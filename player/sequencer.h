@@ -52,7 +52,7 @@ struct SeqState {
     std::array<Channel, kChannelSlots> channels{};
 };
 
-extern SeqState seq;
+extern constinit thread_local SeqState seq;
 
 // Module and song set-up. The check takes the DOS block at `module_segment` and succeeds, storing
 // the segment, when the module in it keeps to the limits of module_playable at the rate.

@@ -9,10 +9,10 @@
 #include "player/module_validation.h"
 #include "player/sequencer.h"
 
-SeqState seq;
+constinit thread_local SeqState seq;
 
 namespace {
-const bool seq_kept = pc::keep_with_program(seq);
+const bool seq_kept = pc::keep_with_program([]() -> SeqState& { return seq; });
 }  // namespace
 
 // DOS knows the block's size; the module must keep to the format's limits within it.

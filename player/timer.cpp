@@ -6,10 +6,10 @@
 #include "pc/program_state.h"
 #include "player/mixer.h"
 
-TimerState timer;
+constinit thread_local TimerState timer;
 
 namespace {
-const bool timer_kept = pc::keep_with_program(timer);
+const bool timer_kept = pc::keep_with_program([]() -> TimerState& { return timer; });
 }  // namespace
 
 namespace {

@@ -16,7 +16,7 @@ struct TimerState {
     pc::FarPtr saved_vector;  // the interrupt 08h handler found by timer_hook
 };
 
-extern TimerState timer;
+extern constinit thread_local TimerState timer;
 
 // PIT channel 0 counts (input clock 1,193,182 Hz; a mode 13h frame lasts 14.27 ms).
 inline constexpr uint16_t kTimerFirstCount = 17005;    // from the retrace at the hook

@@ -69,7 +69,10 @@ HiddenFile::HiddenFile(const std::string& folder, const std::string& stem,
                        const std::string& extension, Name name)
     : folder_(folder.empty() ? "." : folder), stem_(stem), extension_(extension) {
     remove_dead_partials(folder_, stem_, extension_);
-    if (name == Name::kNoneWherePossible) {
+    // An unnamed file is linked into place through /proc (AT_EMPTY_PATH needs a privilege):
+    // without /proc it could not be put in place at all.
+    static const bool can_link_unnamed = access("/proc/self/fd", F_OK) == 0;
+    if (name == Name::kNoneWherePossible && can_link_unnamed) {
         fd_ = open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     }
     if (fd_ >= 0) {

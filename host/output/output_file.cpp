@@ -331,19 +331,19 @@ base::Result<void> OutputFile::commit() {
 }
 
 void OutputFile::keep_beside_the_file_left_as_it_was() {
-    const std::string left = name_ + ": left as it was, since the run was stopped; ";
+    std::string left = name_ + ": left as it was, since the run was stopped; ";
     constexpr int kMostNamesTried = 100;
     for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
         const std::string kept = interrupted_name(final_path_, attempt);
         if (hidden_->link_as_new(kept)) {
-            status_ = base::Error{left + "what was written is in " + kept};
+            status_ = base::Error{left.append("what was written is in ").append(kept)};
             return;
         }
         if (errno != EEXIST) {
             break;
         }
     }
-    status_ = base::Error{left + "what was written is dropped (" + reason(errno) + ")"};
+    status_ = base::Error{left.append("what was written is dropped (" + reason(errno) + ")")};
 }
 
 base::Result<void> write_whole_file(const std::string& path, std::span<const uint8_t> bytes) {

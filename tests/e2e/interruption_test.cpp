@@ -44,7 +44,7 @@ class Interruption : public IntroCommand {
     bool have_ffmpeg() { return invoke("-version", "ffprobe").exit_status == 0; }
 
     fs::path song() {
-        const fs::path song = folder_ / "song.dsm";
+        fs::path song = folder_ / "song.dsm";
         host::testing::write_text(
             song, std::string(intro_module_bytes().begin(), intro_module_bytes().end()));
         return song;
@@ -115,7 +115,9 @@ class Interruption : public IntroCommand {
              },
              0,
              [](const CaptureOf&, const std::string& messages) {
-                 EXPECT_NE(messages.find("song.dsm: played "), std::string::npos) << messages;
+                 // Not on a terminal: the song's one line, said as it started.
+                 EXPECT_NE(messages.find("playing "), std::string::npos) << messages;
+                 EXPECT_NE(messages.find("song.dsm ("), std::string::npos) << messages;
              }},
         };
     }
@@ -176,6 +178,27 @@ TEST_F(Interruption, EndsEveryKindOfRunWithWhatWasCapturedSoFar) {
             }
         }
     }
+}
+
+// A capture kept beside a file left as it was never takes the place of another such capture.
+TEST_F(Interruption, AKeptCaptureTakesTheNextFreeName) {
+    const fs::path input = song();
+    const fs::path out = folder_ / "out";
+    fs::create_directories(out);
+    host::testing::write_text(out / "song.wav", kOld);
+    host::testing::write_text(out / "song.interrupted.wav", kOld);
+    auto program = start(std::string(DSMPLAY_EXECUTABLE) + " --render --seconds 86400 -o " +
+                             (out / "song.wav").string() + " " + input.string(),
+                         out, 100'000);
+    EXPECT_EQ(program->signal_and_wait(SIGINT), 130);
+    EXPECT_EQ(entries(out), "song.interrupted-2.wav song.interrupted.wav song.wav");
+    EXPECT_EQ(read_text(out / "song.wav"), kOld);
+    EXPECT_EQ(read_text(out / "song.interrupted.wav"), kOld);
+    EXPECT_GT(complete_wav_data_bytes(read_text(out / "song.interrupted-2.wav")), 100'000);
+    EXPECT_EQ(read_text(folder_ / "messages.txt"),
+              "dsmplay: " + (out / "song.wav").string() +
+                  ": left as it was, since the run was stopped; what was written is in " +
+                  (out / "song.interrupted-2.wav").string() + "\n");
 }
 
 // A run killed in the middle leaves nothing: no partial file beside the outputs, no picture or

@@ -64,6 +64,13 @@ TEST(ModSampleChangesTest, AOneShotGoesOnToItsEndAndThenTheNewLoopPlays) {
               "1 sample change without a note joined into 1 sample");
 }
 
+TEST(ModSampleChangesTest, ACellPlayedTwiceCountsOnce) {
+    ModBuilder b = two_samples(marked(2048, 10, 0, 0, 64), marked(64, 30, 64, 50, 40));
+    b.orders = {0, 0};
+    EXPECT_EQ(convert(b).from_mod->report.summary(),
+              "1 sample change without a note joined into 1 sample");
+}
+
 TEST(ModSampleChangesTest, ALoopGoesOnToItsLoopEndAndThenTheShorterNewLoopPlays) {
     const ModBuilder b = two_samples(marked(256, 10, 1024, 20, 64), marked(256, 30, 32, 50, 48));
     const auto played = heard(b, 40);

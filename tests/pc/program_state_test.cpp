@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -14,8 +16,8 @@ struct CounterState {
     int count = 7;
 };
 
-CounterState counter;
-const bool counter_kept = pc::keep_with_program(counter);
+constinit thread_local CounterState counter;
+const bool counter_kept = pc::keep_with_program([]() -> CounterState& { return counter; });
 
 TEST(ProgramState, FirstRunStartsFreshAndLaterRunsContinue) {
     ASSERT_TRUE(counter_kept);
@@ -82,6 +84,32 @@ TEST(ProgramState, NestedRunLeavesTheOuterProgramRunning) {
     EXPECT_TRUE(result.program_ended);
     EXPECT_TRUE(result.fault.empty());
     EXPECT_TRUE(outer_went_on);
+}
+
+// Machines on several threads at once each run with their own program state, from its initial
+// values, however the threads interleave.
+TEST(ProgramState, MachinesOnSeveralThreadsKeepTheirOwn) {
+    constexpr int kThreads = 8;
+    constexpr int kRuns = 200;
+    std::vector<int> last(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &last] {
+            pc::Machine machine;
+            machine.run([t] { counter.count = 1000 * t; });
+            for (int i = 0; i < kRuns; ++i) {
+                machine.run([] { ++counter.count; });
+                std::this_thread::yield();
+            }
+            machine.run([t, &last] { last[size_t(t)] = counter.count; });
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(last[size_t(t)], 1000 * t + kRuns) << "thread " << t;
+    }
 }
 
 }  // namespace

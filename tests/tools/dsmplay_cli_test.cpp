@@ -340,7 +340,8 @@ TEST_F(DsmplayCli, AnInputThatCannotBeAModuleIsRefusedBeforeItIsReadWhole) {
         {"--info - </dev/zero",
          "dsmplay: standard input: larger than any module the player can hold (4588542 bytes at "
          "most)\n"},
-        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--trace " + dir_.string(), "dsmplay: " + dir_.string() + ": Is a directory\n"},
+        {"--info " + dir_.string(), "dsmplay: " + dir_.string() + ": no DSM or MOD module in it\n"},
         {"--render " + (dir_ / "none.dsm").string(),
          "dsmplay: " + (dir_ / "none.dsm").string() + ": cannot read: No such file or directory\n"},
     };
@@ -383,8 +384,7 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
 }
 
 TEST_F(DsmplayCli, VersionQuietAndTheEndOfTheOptions) {
-    EXPECT_EQ(dsmplay("--version").output,
-              "dsmplay " + std::string(cli::project_version()) + "\n");
+    EXPECT_EQ(dsmplay("--version").output, "dsmplay " + std::string(cli::project_version()) + "\n");
     const std::string input = write("-song.dsm", small_song());
     const ProgramRun ended = dsmplay("--render --seconds 0.1 -q -- " + input);
     EXPECT_EQ(ended.status, 0) << ended.output;

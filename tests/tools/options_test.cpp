@@ -69,6 +69,20 @@ TEST(DsmplayOptions, HighQualityMix) {
     EXPECT_EQ(live.rate_hz, 8000u);
 }
 
+TEST(DsmplayOptions, SeveralModulesMakeABatch) {
+    const Options info = parse({"--info", "--json", "-j", "3", "a.dsm", "b.mod"});
+    EXPECT_TRUE(is_batch(info));
+    EXPECT_EQ(info.jobs, 3u);
+    EXPECT_EQ(info.inputs, (std::vector<std::string>{"a.dsm", "b.mod"}));
+    EXPECT_EQ(parse({"--info", "a.dsm"}).jobs, 0u);
+    EXPECT_FALSE(is_batch(parse({"--info", "a.dsm"})));
+    const Options into = parse({"--render", "-o", "out/", "a.dsm", "b.dsm"});
+    EXPECT_TRUE(output_is_folder(into));
+    EXPECT_FALSE(output_is_device(into));
+    EXPECT_TRUE(output_is_device(parse({"--render", "-q", "-o", "/dev/null", "a.dsm", "b.dsm"})));
+    EXPECT_FALSE(output_is_folder(parse({"--render", "-o", "a.wav", "a.dsm"})));
+}
+
 struct BadUsage {
     std::initializer_list<std::string_view> args;
     std::string message;
@@ -78,8 +92,16 @@ TEST(DsmplayOptions, BadUsage) {
     const BadUsage cases[] = {
         {{}, "no module file given"},
         {{"--render"}, "no module file given"},
-        {{"--render", "a.dsm", "b.dsm"}, "only one module file can be given"},
         {{"--info", "--shuffle", "a.dsm"}, "--shuffle does not apply to --info"},
+        {{"--trace", "a.dsm", "b.dsm"}, "only one module file can be given"},
+        {{"--render", "-o", "x.wav", "a.dsm", "b.dsm"},
+         "-o must name a folder (DIR/) when several modules are given"},
+        {{"--convert", "-o", "-", "a.dsm", "b.dsm"},
+         "-o must name a folder (DIR/) when several modules are given"},
+        {{"--info", "-j", "0", "a.dsm", "b.dsm"},
+         "--jobs: '0' is not a whole number from 1 to 1024"},
+        {{"--trace", "-j", "2", "a.dsm"}, "--jobs does not apply to --trace"},
+        {{"-j", "2", "a.dsm"}, "--jobs does not apply to live playback"},
         {{"--render", "--info", "a.dsm"}, "--info cannot be combined with --render"},
         {{"--frobnicate", "a.dsm"}, "unknown option '--frobnicate'"},
         {{"--render", "a.dsm", "-o"}, "-o needs a value"},
@@ -108,11 +130,11 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--patterns", "--seconds", "3", "a.dsm"}, "--seconds does not apply to --patterns"},
         {{"--json", "a.dsm"}, "--json does not apply to live playback"},
         {{"--trace", "--repeat", "2", "a.dsm"}, "--repeat does not apply to --trace"},
-        {{"--info", "-q", "a.dsm"}, "--quiet does not apply to --info"},
+        {{"--trace", "-q", "a.dsm"}, "--quiet does not apply to --trace"},
         {{"--render", "--verbose", "a.dsm"}, "--verbose does not apply to --render"},
         {{"--render", "-"}, "-o is needed when the module comes from standard input"},
         {{"--convert", "-"}, "-o is needed when the module comes from standard input"},
-        {{"--patterns", "--", "a.dsm", "--info"}, "only one module file can be given"},
+        {{"--trace", "--", "a.dsm", "--info"}, "only one module file can be given"},
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},
         {{"--hq", "--stereo", "101", "a.dsm"},

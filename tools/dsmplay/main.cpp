@@ -1,6 +1,7 @@
 // dsmplay: plays, renders, describes and traces DSM modules, and MOD modules converted to DSM,
 // through the intro's own player.
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "host/cli/parser.h"
@@ -9,6 +10,7 @@
 #include "host/output/output_stream.h"
 #include "playback/offline_song.h"
 #include "playback/song_check.h"
+#include "tools/dsmplay/batch.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/live/play.h"
 #include "tools/dsmplay/module_input.h"
@@ -23,15 +25,18 @@ std::string input_name(const Options& options) {
     return input == "-" ? "standard input" : input;
 }
 
-// The offline modes, in the machine that holds the song.
-base::Result<void> offline_command(const Options& options, const import::ImportedSong& song) {
+// The offline modes, in the machine that holds the song: text to `text`, or to standard output
+// when it is null, and the progress and notes to `notes`.
+base::Result<void> offline_command(const Options& options, const import::ImportedSong& song,
+                                   std::ostream* text, std::ostream& notes) {
     base::Result<void> done;
     auto ran = playback::run_offline_song(song.dsm, mixing_rate_hz(options), [&] {
         if (options.mode == Mode::kRender) {
-            done = render_command(options, song, std::cerr);
+            done = render_command(options, song, notes);
             return;
         }
-        host::OutputStream out("-");
+        std::optional<host::OutputStream> standard_output;
+        std::ostream& out = text ? *text : standard_output.emplace("-");
         if (options.mode == Mode::kInfo) {
             info_command(options, song, out);
         } else if (options.mode == Mode::kPatterns) {
@@ -39,7 +44,9 @@ base::Result<void> offline_command(const Options& options, const import::Importe
         } else {
             trace_command(options, song, out);
         }
-        done = out.commit();
+        if (standard_output) {
+            done = standard_output->commit();
+        }
     });
     if (!ran) {
         return base::Error{input_name(options) + ": " + ran.error().message};
@@ -47,8 +54,9 @@ base::Result<void> offline_command(const Options& options, const import::Importe
     return done;
 }
 
-// The modes that play or describe the song, after the command line is read.
-base::Result<void> song_command(const Options& options) {
+// The modes that play or describe the song, after the command line is read; for one file of
+// a batch with its text and notes kept apart (batch.h).
+base::Result<void> song_command(const Options& options, std::ostream* text, std::ostream& notes) {
     auto read = read_module_file(options.inputs.front());
     if (!read) {
         return read.error();
@@ -59,16 +67,16 @@ base::Result<void> song_command(const Options& options) {
     }
     if (song->from_mod) {
         if (const auto missing = song->from_mod->report.missing_data()) {
-            std::cerr << "dsmplay: " << input_name(options) << ": " << *missing << "\n";
+            notes << "dsmplay: " << input_name(options) << ": " << *missing << "\n";
         }
     }
     if (options.mode == Mode::kConvert) {
-        return convert_command(options, *song, std::cerr);
+        return convert_command(options, *song, notes);
     }
     if (auto fits = playback::fits_in_memory(*song); !fits) {
         return base::Error{input_name(options) + ": " + fits.error().message};
     }
-    return offline_command(options, *song);
+    return offline_command(options, *song, text, notes);
 }
 
 int run(int argc, char** argv) {
@@ -96,7 +104,10 @@ int run(int argc, char** argv) {
     if (options.mode == Mode::kLive) {
         return host::exit_status_after(play_live(options));
     }
-    if (auto done = song_command(options); !done) {
+    if (is_batch(options)) {
+        return host::exit_status_after(run_batch(options, song_command));
+    }
+    if (auto done = song_command(options, nullptr, std::cerr); !done) {
         std::cerr << "dsmplay: " << done.error().message << "\n";
         return host::exit_status_after(1);
     }

@@ -2,6 +2,7 @@
 #include "tools/dsmplay/options.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "host/cli/option_values.h"
 #include "host/cli/parser.h"
@@ -10,11 +11,11 @@ namespace dsmplay {
 
 const char* const kUsage =
     "Usage: dsmplay [--repeat N] [--hq] [--shuffle] MODULE|FOLDER...\n"
-    "  or:  dsmplay --render [-o OUT.wav] [--seconds S | --repeat N] [--hq] MODULE\n"
-    "  or:  dsmplay --info [--json] [--rate HZ] MODULE\n"
-    "  or:  dsmplay --patterns MODULE\n"
+    "  or:  dsmplay --render [-o OUT] [--seconds S | --repeat N] [--hq] MODULE...\n"
+    "  or:  dsmplay --info [--json] [--rate HZ] MODULE...\n"
+    "  or:  dsmplay --patterns MODULE...\n"
     "  or:  dsmplay --trace [--seconds S] [--rate HZ] MODULE\n"
-    "  or:  dsmplay --convert [-o OUT.dsm] MODULE\n"
+    "  or:  dsmplay --convert [-o OUT] MODULE...\n"
     "  or:  dsmplay --help | --version\n"
     "Plays DSM and MOD modules live, one after the other (a FOLDER stands for\n"
     "every module under it, in name order), renders one to a WAV file, or shows\n"
@@ -25,6 +26,7 @@ const char* const kUsage =
     "                 from the song's start; once up to where the song loops\n"
     "                 unless --seconds or --repeat says otherwise\n"
     "  -o OUT.wav     the WAV file (default: beside the module, its name with .wav)\n"
+    "                 or a folder for it (DIR/)\n"
     "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
     "  --seconds S    length in seconds, above 0 and at most 86400\n"
     "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
@@ -40,12 +42,19 @@ const char* const kUsage =
     "  --convert      the module as DSM (-o OUT.dsm, default: beside the module, its\n"
     "                 name with .dsm)\n"
     "  -q, --quiet    no progress bar, no status screen, no song lines\n"
+    "  -j, --jobs N   with several modules, N files at a time (default: one per\n"
+    "                 processor)\n"
     "  --verbose      the sound system's own messages too\n"
     "  --             ends the options\n"
     "A file name - is standard input for MODULE and standard output for -o.\n"
     "A MOD module (4-channel tags, nCHN and nnCH up to 16 channels, OCTA, OKTA,\n"
     "CD81, or the 15-sample layout) is converted to DSM on the way in: every mode\n"
     "plays the conversion; --info shows what it changed, --trace the MOD's rows.\n"
+    "--render, --convert, --info and --patterns take several modules and folders\n"
+    "(every DSM and MOD file under a folder, in name order): the outputs go beside\n"
+    "their modules or into -o DIR/, the text in the modules' order (--info --json\n"
+    "as JSON Lines with a \"file\" member); a module that fails is reported and the\n"
+    "others go on.\n"
     "\n"
     "Keys while playing:\n"
     "  space          pause and resume\n"
@@ -61,7 +70,7 @@ const char* const kUsage =
     "\n"
     "Exit status:\n"
     "  0              success\n"
-    "  1              bad input or output file\n"
+    "  1              bad input or output file (of any module of several)\n"
     "  2              bad usage\n"
     "  130 or 143     after SIGINT or SIGTERM\n"
     "  141            standard output's reader went away (a closed pipe)\n";
@@ -70,6 +79,7 @@ namespace {
 
 constexpr int kMostRepeats = 1000;
 constexpr int kMostStereoPercent = 100;
+constexpr int kMostJobs = 1024;
 
 std::string_view mode_name(Mode mode) {
     switch (mode) {
@@ -93,6 +103,11 @@ std::string_view mode_name(Mode mode) {
     return "live playback";
 }
 
+bool takes_several(Mode mode) {
+    return mode == Mode::kRender || mode == Mode::kInfo || mode == Mode::kPatterns ||
+           mode == Mode::kConvert;
+}
+
 // Which options each mode takes.
 bool allows(Mode mode, std::string_view option) {
     if (option == "-o") {
@@ -111,7 +126,10 @@ bool allows(Mode mode, std::string_view option) {
         return mode == Mode::kRender || mode == Mode::kLive;
     }
     if (option == "--quiet") {
-        return mode == Mode::kRender || mode == Mode::kLive;
+        return mode == Mode::kRender || mode == Mode::kLive || takes_several(mode);
+    }
+    if (option == "--jobs") {
+        return takes_several(mode);
     }
     if (option == "--verbose") {
         return mode == Mode::kLive;
@@ -167,6 +185,17 @@ std::vector<cli::Option> option_table(Gathered& g) {
         {.name = "--quiet", .short_name = "-q", .set = cli::set_true(o.quiet)},
         {.name = "--verbose", .set = cli::set_true(o.verbose)},
         {.name = "-o", .takes_value = true, .set = cli::set_file_name(o.output, "-o")},
+        {.name = "--jobs",
+         .short_name = "-j",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             const auto jobs = whole_number(v, 1, kMostJobs);
+             if (!jobs) {
+                 return cli::bad_value("--jobs", v, "a whole number from 1 to 1024");
+             }
+             o.jobs = unsigned(*jobs);
+             return {};
+         }},
         {.name = "--rate",
          .takes_value = true,
          .set = [&g](std::string_view v) -> base::Result<void> {
@@ -248,10 +277,16 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
     if (options.inputs.empty()) {
         return base::Error{"no module file given"};
     }
-    if (options.inputs.size() > 1 && options.mode != Mode::kLive) {
+    const bool writes_a_file = options.mode == Mode::kRender || options.mode == Mode::kConvert;
+    if (options.inputs.size() > 1 && !takes_several(options.mode) && options.mode != Mode::kLive) {
         return base::Error{"only one module file can be given"};
     }
-    const bool writes_a_file = options.mode == Mode::kRender || options.mode == Mode::kConvert;
+    if (is_batch(options)) {
+        if (writes_a_file && !options.output.empty() && !output_is_folder(options) &&
+            !output_is_device(options)) {
+            return base::Error{"-o must name a folder (DIR/) when several modules are given"};
+        }
+    }
     if (writes_a_file && options.inputs.front() == "-" && options.output.empty()) {
         return base::Error{"-o is needed when the module comes from standard input"};
     }
@@ -276,6 +311,28 @@ base::Result<Options> parse_options(std::span<const std::string_view> args) {
         return checked.error();
     }
     return g.options;
+}
+
+bool is_batch(const Options& options) {
+    std::error_code error;
+    if (!takes_several(options.mode)) {
+        return false;
+    }
+    return options.inputs.size() > 1 ||
+           std::ranges::any_of(options.inputs, [&](const std::string& input) {
+               return input != "-" && std::filesystem::is_directory(input, error);
+           });
+}
+
+bool output_is_folder(const Options& options) {
+    std::error_code error;
+    return !options.output.empty() && options.output != "-" &&
+           (options.output.back() == '/' || std::filesystem::is_directory(options.output, error));
+}
+
+bool output_is_device(const Options& options) {
+    std::error_code error;
+    return options.output != "-" && std::filesystem::is_character_file(options.output, error);
 }
 
 uint16_t mixing_rate_hz(const Options& options) {

@@ -21,10 +21,10 @@ enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp, kVe
 struct Options {
     Mode mode = Mode::kLive;
     std::vector<std::string> inputs;  // the files and folders named, in order; "-" is standard
-                                      // input. Live play takes several (a playlist); the
-                                      // other modes one file for now.
+                                      // input. Live play takes several (a playlist), and
+                                      // so do the batch modes; --trace takes one file.
     std::string output;  // --render, --convert: empty means the input's name with .wav, .dsm;
-                         // "-" standard output
+                         // "-" standard output; a folder (DIR/) the input's name in it
     uint32_t rate_hz = playback::kDefaultMixingRateHz;  // the output's rate
     bool hq = false;  // the high-quality mix instead of the authentic one
     int stereo_percent = hq::kDefaultStereoPercent;  // with --hq
@@ -34,6 +34,7 @@ struct Options {
     bool shuffle = false;  // live play: the playlist in a random order
     bool quiet = false;    // no progress bar, no status line
     bool verbose = false;  // the sound system's own messages too
+    unsigned jobs = 0;     // files at a time in a batch; 0: one per processor
 };
 
 inline constexpr uint16_t kLowestRateHz = 4000;
@@ -42,6 +43,15 @@ inline constexpr int kLongestRenderSeconds = 86400;
 
 // The options, or what is wrong with the command line (without the program's name).
 base::Result<Options> parse_options(std::span<const std::string_view> args);
+
+// Whether the inputs make a batch: several files, or a folder, which the modes other than live
+// play and --trace take (batch.h).
+bool is_batch(const Options& options);
+
+// Whether -o names a folder: it ends with '/', or is one.
+bool output_is_folder(const Options& options);
+// Whether -o names a character device (/dev/null), which every file of a batch may write to.
+bool output_is_device(const Options& options);
 
 // The rate the player's sequencer and mixer run at: the output's rate, or for --hq the rate
 // the high-quality mix follows the player at.

@@ -30,8 +30,13 @@ base::Result<void> convert_command(const Options& options, const import::Importe
 uint64_t output_samples(const dsmplay::Options& options);
 
 // The output file of --render or --convert: -o, or the input's name with its extension
-// replaced by `extension` (".wav", ".dsm").
+// replaced by `extension` (".wav", ".dsm"), beside the input or in the folder -o names.
 std::string output_path(const Options& options, const char* extension);
+
+// `text` as a JSON string. Bytes outside printable ASCII are escaped one by one as code
+// points up to FFh, unless `keep_utf8` and the whole text is valid UTF-8 (a file's name), which
+// then stays as it is but for its control characters.
+std::string json_string(const std::string& text, bool keep_utf8 = false);
 
 // Where a song stands in the numbers of its file: the DSM's own, or for a MOD the MOD's.
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm);

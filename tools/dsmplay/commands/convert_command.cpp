@@ -10,15 +10,20 @@
 namespace dsmplay {
 
 std::string output_path(const Options& options, const char* extension) {
+    const std::filesystem::path named =
+        std::filesystem::path(options.inputs.front()).replace_extension(extension);
+    if (output_is_folder(options)) {
+        return (std::filesystem::path(options.output) / named.filename()).string();
+    }
     if (!options.output.empty()) {
         return options.output;
     }
-    return std::filesystem::path(options.inputs.front()).replace_extension(extension).string();
+    return named.string();
 }
 
-import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
+import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm) {
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
-}  // namespace dsmplay
+}
 
 base::Result<void> convert_command(const Options& options, const import::ImportedSong& song,
                                    std::ostream& notes) {

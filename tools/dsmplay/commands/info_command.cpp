@@ -39,6 +39,34 @@ std::string text_field(std::span<const uint8_t> m, size_t at, size_t length) {
     return text;
 }
 
+// Whether the text is well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing above 10FFFFh.
+bool valid_utf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = uint8_t(text[i++]);
+        if (lead < 0x80) {
+            continue;
+        }
+        const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (more == 0 || lead > 0xF4 || text.size() - i < size_t(more)) {
+            return false;
+        }
+        uint32_t code = lead & (0x3Fu >> more);
+        for (int k = 0; k < more; ++k) {
+            const auto next = uint8_t(text[i++]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (next & 0x3Fu);
+        }
+        constexpr uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kShortest[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ModuleInfo read_info(std::span<const uint8_t> m) {
     ModuleInfo info;
     info.title = text_field(m, kDsmTitle, kDsmTitleLength);
@@ -61,14 +89,17 @@ ModuleInfo read_info(std::span<const uint8_t> m) {
     return info;
 }
 
-std::string json_string(const std::string& text) {
+}  // namespace
+
+std::string json_string(const std::string& text, bool keep_utf8) {
+    const bool utf8 = keep_utf8 && valid_utf8(text);
     std::ostringstream out;
     out << '"';
     for (const char ch : text) {
         const auto c = uint8_t(ch);
         if (c == '"' || c == '\\') {
             out << '\\' << ch;
-        } else if (c < 0x20 || c >= 0x7F) {
+        } else if (c < 0x20 || c == 0x7F || (c > 0x7F && !utf8)) {
             out << "\\u" << std::hex << std::setw(4) << std::setfill('0') << unsigned(c)
                 << std::dec;
         } else {
@@ -78,6 +109,8 @@ std::string json_string(const std::string& text) {
     out << '"';
     return out.str();
 }
+
+namespace {
 
 // Text outside printable ASCII shows as '?'.
 std::string printable(const std::string& text) {
