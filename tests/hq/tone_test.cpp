@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "player/sequencer.h"
 #include "tests/hq/hq_renders.h"
 
 namespace {
