@@ -45,17 +45,26 @@ TEST(DsmplayOptions, Defaults) {
     EXPECT_TRUE((parse({"--info", "--json", "a.dsm"})).json);
 }
 
+TEST(DsmplayOptions, LivePlayTakesAPlaylist) {
+    const Options o = parse({"--shuffle", "a.mod", "dir", "b.dsm"});
+    EXPECT_EQ(o.mode, Mode::kLive);
+    EXPECT_TRUE(o.shuffle);
+    EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.mod", "dir", "b.dsm"}));
+    EXPECT_FALSE(parse({"a.mod"}).shuffle);
+}
+
 TEST(DsmplayOptions, HighQualityMix) {
     const Options render = (parse({"--render", "--hq", "a.dsm"}));
     EXPECT_TRUE(render.hq);
     EXPECT_EQ(render.rate_hz, 48000u);
     EXPECT_EQ(render.stereo_percent, 50);
-    EXPECT_EQ(mixing_rate_hz(render), 48000);
-    // Above the player's 16-bit rates the player runs at half the rate.
+    // Above 26,214 Hz, the highest rate at which a tick of tempo 1 fits the player's 16 bits,
+    // the player runs at a whole fraction of the rate.
+    EXPECT_EQ(mixing_rate_hz(render), 24000);
     const Options fast = (parse({"--hq", "--rate", "96000", "--stereo", "0", "--render", "a.dsm"}));
     EXPECT_EQ(fast.rate_hz, 96000u);
     EXPECT_EQ(fast.stereo_percent, 0);
-    EXPECT_EQ(mixing_rate_hz(fast), 48000);
+    EXPECT_EQ(mixing_rate_hz(fast), 24000);
     const Options live = (parse({"--hq", "--rate", "8000", "a.dsm"}));
     EXPECT_EQ(live.mode, Mode::kLive);
     EXPECT_EQ(live.rate_hz, 8000u);
@@ -84,7 +93,7 @@ TEST(DsmplayOptions, BadUsage) {
     const BadUsage cases[] = {
         {{}, "no module file given"},
         {{"--render"}, "no module file given"},
-        {{"a.dsm", "b.dsm"}, "only one module file can be given"},
+        {{"--info", "--shuffle", "a.dsm"}, "--shuffle does not apply to --info"},
         {{"--trace", "a.dsm", "b.dsm"}, "only one module file can be given"},
         {{"--render", "-o", "x.wav", "a.dsm", "b.dsm"},
          "-o must name a folder (DIR/) when several modules are given"},
@@ -126,7 +135,7 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--render", "--verbose", "a.dsm"}, "--verbose does not apply to --render"},
         {{"--render", "-"}, "-o is needed when the module comes from standard input"},
         {{"--convert", "-"}, "-o is needed when the module comes from standard input"},
-        {{"--", "a.dsm", "--info"}, "only one module file can be given"},
+        {{"--trace", "--", "a.dsm", "--info"}, "only one module file can be given"},
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},
         {{"--hq", "--stereo", "101", "a.dsm"},
