@@ -69,8 +69,8 @@ void show_status(const PageStatus& status) {
         rows += (rows.empty() ? "" : "\n") + row;
     }
     js_show_status(status.line.c_str(), status.time.c_str(), status.order, status.orders,
-                   status.volume, status.paused ? 1 : 0, status.levels.data(),
-                   status.muted.data(), status.levels.size(), rows.c_str(), status.current_row);
+                   status.volume, status.paused ? 1 : 0, status.levels.data(), status.muted.data(),
+                   status.levels.size(), rows.c_str(), status.current_row);
 }
 
 void pause_audio(bool paused) {

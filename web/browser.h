@@ -25,8 +25,8 @@ struct PageStatus {
     int orders = 0;
     int volume = 0;  // the global volume factor, 255 is full
     bool paused = false;
-    std::vector<float> levels;    // per channel: its meter, 0 to 1
-    std::vector<uint8_t> muted;   // per channel: 1 when muted
+    std::vector<float> levels;      // per channel: its meter, 0 to 1
+    std::vector<uint8_t> muted;     // per channel: 1 when muted
     std::vector<std::string> rows;  // the pattern view's rows, the current one among them
     int current_row = -1;           // its index in `rows`
 };

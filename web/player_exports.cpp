@@ -96,10 +96,9 @@ EMSCRIPTEN_KEEPALIVE const char* player_song_info() {
         message().clear();
         return message().c_str();
     }
-    std::vector<std::string> header = {info->title,
-                                       info->format + ", " + std::to_string(info->channels) +
-                                           " channels",
-                                       playback::clock_text(info->total_seconds)};
+    std::vector<std::string> header = {
+        info->title, info->format + ", " + std::to_string(info->channels) + " channels",
+        playback::clock_text(info->total_seconds)};
     header.insert(header.end(), info->sample_names.begin(), info->sample_names.end());
     message() = lines(header);
     return message().c_str();

@@ -13,7 +13,7 @@
 namespace web {
 namespace {
 
-constexpr int kPasses = 1;  // each song plays once, then the playlist moves on
+constexpr int kPasses = 1;      // each song plays once, then the playlist moves on
 constexpr int kRowsAround = 8;  // the pattern view's rows above and below the current one
 
 // "12 C-2 01 40 A0F ... .. .. ...": the row's number, then each channel's cell.
@@ -159,15 +159,15 @@ void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&&
 }
 
 void PlayerSession::run_live() {
-    run(0, playback::kDefaultMixingRateHz,
-        [](const playback::LiveOptions& options, Page& page) {
-            return playback::play_on_card(options, page);
-        });
+    run(0, playback::kDefaultMixingRateHz, [](const playback::LiveOptions& options, Page& page) {
+        return playback::play_on_card(options, page);
+    });
 }
 
 void PlayerSession::run_live_hq(uint32_t rate_hz) {
     const std::optional<Song>& song = loaded_ ? loaded_ : playing_;
-    const std::vector<hq::ChannelPlace> places = song ? song->places : std::vector<hq::ChannelPlace>{};
+    const std::vector<hq::ChannelPlace> places =
+        song ? song->places : std::vector<hq::ChannelPlace>{};
     run(rate_hz, hq::sequencer_rate_hz(rate_hz),
         [&](const playback::LiveOptions& options, Page& page) {
             return playback::play_hq(options, {.rate_hz = rate_hz, .places = places}, page);
