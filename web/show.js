@@ -139,6 +139,9 @@ function showControls() {
     kControlsShownSeconds * 1000,
   );
 }
+addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && document.fullscreenElement) document.exitFullscreen();
+});
 addEventListener('pointermove', showControls);
 addEventListener('pointerdown', showControls);
 document.addEventListener('fullscreenchange', () => {

@@ -212,3 +212,25 @@ test('at 390 px the header wraps and text mode keeps its size, scrolling', async
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('in fullscreen the controls show on a mouse move, and Esc leaves it', async () => {
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
+  await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
+  await page.mouse.click(200, 200);
+  await page.waitForSelector('html[data-state="running"]');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.body);
+  const header = () =>
+    page.evaluate(() => getComputedStyle(document.querySelector('header')).visibility);
+  // The controls go out of sight after a while, and come back on a mouse move.
+  await page.waitForSelector('html:not(.controls-shown)', {timeout: 10000});
+  assert.equal(await header(), 'hidden');
+  await page.mouse.move(100, 100);
+  await page.mouse.move(120, 110);
+  assert.equal(await header(), 'visible');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000});
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'running');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
