@@ -8,7 +8,6 @@
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/commands/progress_bar.h"
