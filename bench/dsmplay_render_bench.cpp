@@ -15,11 +15,11 @@
 
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
+#include "playback/parallel_mix.h"
 #include "playback/song_end.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
-#include "tools/dsmplay/commands/parallel_mix.h"
 
 extern char** environ;
 
@@ -140,7 +140,7 @@ void BM_ParallelRenderInProcess(benchmark::State& state) {
     const auto threads = unsigned(state.range(0));
     const auto ran = playback::run_offline_song(module, 22050, [&] {
         MixNotes notes;
-        dsmplay::ParallelMix parallel(std::max(threads, 1u));
+        playback::ParallelMix parallel(std::max(threads, 1u));
         for (auto _ : state) {
             restart_offline_song();
             for (size_t at = 0; at < samples.size(); at += kParallelChunk) {

@@ -12,10 +12,10 @@
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
+#include "playback/parallel_mix.h"
 #include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
-#include "tools/dsmplay/commands/parallel_mix.h"
 #include "tools/dsmplay/commands/progress_bar.h"
 #include "tools/dsmplay/commands/wav_file.h"
 
@@ -84,7 +84,7 @@ base::Result<void> render_command(const Options& options, const import::Imported
     const unsigned threads = mixing_threads(options, frames);
     const size_t chunk_frames = threads > 1 ? kParallelChunkFrames : kChunkFrames;
     std::vector<uint8_t> bytes(hq ? 0 : chunk_frames);
-    std::optional<ParallelMix> parallel;
+    std::optional<playback::ParallelMix> parallel;
     if (threads > 1) {
         parallel.emplace(threads);
     }

@@ -1,10 +1,10 @@
-#include "tools/dsmplay/commands/parallel_mix.h"
+#include "playback/parallel_mix.h"
 
 #include <algorithm>
 
 #include "player/mixer.h"
 
-namespace dsmplay {
+namespace playback {
 
 ParallelMix::ParallelMix(unsigned threads) {
     for (size_t part = 1; part < std::max(threads, 1u); ++part) {
@@ -81,4 +81,4 @@ void ParallelMix::help(size_t part) {
     }
 }
 
-}  // namespace dsmplay
+}  // namespace playback

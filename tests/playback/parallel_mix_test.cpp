@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "playback/offline_song.h"
+#include "playback/parallel_mix.h"
 #include "player/offline_render.h"
 #include "tests/player/module_builder.h"
-#include "tools/dsmplay/commands/parallel_mix.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(ParallelMix, EqualsTheRenderOnOneThreadEveryWay) {
                 SCOPED_TRACE(std::to_string(threads) + " threads, " + cut.name);
                 std::vector<uint8_t> got(expected.size());
                 ASSERT_TRUE(playback::run_offline_song(module, 22050, [&] {
-                    dsmplay::ParallelMix parallel(threads);
+                    playback::ParallelMix parallel(threads);
                     size_t at = 0;
                     for (size_t i = 0; at < kSamples; ++i) {
                         const size_t n = std::min(cut.chunks[i % cut.chunks.size()], kSamples - at);

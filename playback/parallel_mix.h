@@ -14,7 +14,7 @@
 
 #include "player/offline_render.h"
 
-namespace dsmplay {
+namespace playback {
 
 class ParallelMix {
   public:
@@ -45,4 +45,4 @@ class ParallelMix {
     std::vector<std::thread> helpers_;
 };
 
-}  // namespace dsmplay
+}  // namespace playback
