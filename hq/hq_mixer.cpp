@@ -6,6 +6,7 @@
 #include "hq/hq_mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hq/limiter.h"
 #include "player/mixer.h"
@@ -16,8 +17,18 @@ namespace hq {
 
 namespace {
 
-constexpr uint32_t kHighestPlayerRateHz = 0xFFFF;
 constexpr int kRampsPerSecond = 1000;
+
+// The highest rate at which a tick of the slowest tempo, 1 (2.5 seconds), still fits the
+// player's 16-bit count of samples, so that every module plays at it: 26,214 Hz.
+constexpr uint32_t highest_sequencer_rate_hz() {
+    uint32_t rate = 0xFFFF;
+    while (dsm_samples_per_tick(uint16_t(rate), 1) > 0xFFFF) {
+        --rate;
+    }
+    return rate;
+}
+constexpr uint32_t kHighestSequencerRateHz = highest_sequencer_rate_hz();
 
 uint32_t fixed(uint16_t whole, uint16_t fraction) {
     return uint32_t(whole) << 16 | fraction;
@@ -35,18 +46,19 @@ bool on_left(int channel) {
 
 }  // namespace
 
-uint16_t sequencer_rate_hz(uint32_t rate_hz) {
-    return uint16_t(rate_hz <= kHighestPlayerRateHz ? rate_hz : rate_hz / 2);
+int frames_per_sample(uint32_t rate_hz) {
+    return int((rate_hz + kHighestSequencerRateHz - 1) / kHighestSequencerRateHz);
 }
 
-int frames_per_sample(uint32_t rate_hz) {
-    return rate_hz <= kHighestPlayerRateHz ? 1 : 2;
+uint16_t sequencer_rate_hz(uint32_t rate_hz) {
+    return uint16_t(rate_hz / uint32_t(frames_per_sample(rate_hz)));
 }
 
 Mixer::Mixer(const Settings& settings)
     : settings_(settings),
       frames_per_sample_(frames_per_sample(settings.rate_hz)),
-      ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)) {
+      ramp_frames_(int((settings.rate_hz + kRampsPerSecond / 2) / kRampsPerSecond)),
+      level_(float(std::pow(10.0, (kBaseLevelDb + settings.gain_db) / 20)) / 16384.0f) {
     std::stable_sort(settings_.places.begin(), settings_.places.end(), earlier);
 }
 
@@ -62,20 +74,25 @@ void Mixer::place_channels() {
     }
 }
 
-// The channel's level as the player's volume table and clip table give it (a full-scale sample
-// at volume row r and amplification p reaches r * p / 16384 of full scale), spread over the two
-// sides by its place and the stereo separation.
+// The channel's level: a full-scale sample at volume row r (from the channel's and the global
+// volume) and amplification p plays at r * p / 16384 of full scale in the player's own mix, the
+// point where its clip table saturates. Songs of more than four channels have their
+// amplification divided among them, so that the authentic 8-bit mix does not clip; the hq mix,
+// which has room, gives it back: every channel plays as loud as in a four-channel song, and a
+// song sounds as loud whatever its channel count. Then the gain, and the spread over the two
+// sides by the channel's place and the stereo separation.
 Gains Mixer::channel_gains(int channel) const {
     const Channel& c = seq.channels[size_t(channel)];
     const int row = mix_volume_row(c);
     const int amplification = std::max<int>(mix.amplification, 16);
-    const float level = float(row * amplification) / 16384.0f;
+    const int shares = std::max<int>(seq.channel_count, 4);
+    const float level = float(row * amplification) * float(shares) / 4.0f * level_;
     if (const auto& place = placed_[size_t(channel)]) {
         // Full level up to the middle on each side, falling to nothing at the other end.
         const float at = 0.5f + (*place - 0.5f) * float(settings_.stereo_percent) / 100.0f;
         return {level * std::min(1.0f, 2.0f * (1.0f - at)), level * std::min(1.0f, 2.0f * at)};
     }
-    const float far = level * float(100 - settings_.stereo_percent) / 100.0f;
+    const float far = level * (float(100 - settings_.stereo_percent) / 100.0f);
     return on_left(channel) ? Gains{level, far} : Gains{far, level};
 }
 
@@ -139,7 +156,7 @@ void Mixer::produce_block(std::span<int16_t> out) {
             track.fading.mix(settings_.kernel, sides, frames, ramp_frames_);
         }
     }
-    limit_to_pcm16(left_, right_, out);
+    limit_to_pcm16(left_, right_, out, settings_.peak_ceiling);
     frames_made_ += uint64_t(frames);
 }
 

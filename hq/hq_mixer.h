@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hq/kernel.h"
+#include "hq/limiter.h"
 #include "hq/sample_cache.h"
 #include "hq/voice.h"
 #include "player/channel.h"
@@ -31,6 +32,9 @@ inline constexpr uint32_t kDefaultRateHz = 48000;
 // Each channel is heard at full level on its own side and 6 dB down on the other.
 inline constexpr int kDefaultStereoPercent = 50;
 inline constexpr Kernel kDefaultKernel = Kernel::kSinc16;
+// The level below the player's own, in dB, at which the intro's song, a typical four-channel
+// song, plays at about -16 LUFS.
+inline constexpr double kBaseLevelDb = -1.4;
 
 // A song's own place for a channel in stereo, which a DSM module cannot hold (a MOD's 8xx and
 // E8x): from the row tick that reads `row` of `pattern` on, the channel stands at `position`,
@@ -46,14 +50,19 @@ struct Settings {
     uint32_t rate_hz = kDefaultRateHz;           // kLowestRateHz to kHighestRateHz
     int stereo_percent = kDefaultStereoPercent;  // 0 mono to 100 fully apart
     Kernel kernel = kDefaultKernel;
+    // Added to the level at which a typical song plays at about -16 LUFS, whatever its channels.
+    double gain_db = 0;
+    // The level of full scale the limiter approaches and never reaches.
+    float peak_ceiling = kLimiterCeiling;
     std::vector<ChannelPlace> places{};  // none: every channel keeps its default side
 };
 
-// The rate to set the song up at for output at `rate_hz`: the rate itself when the player can
-// run at it, half of it above the player's 16-bit rates (each sequencer sample is then two
-// output frames).
+// The rate to set the song up at for output at `rate_hz`: the rate itself up to 26,214 Hz, the
+// highest at which a tick of any tempo fits the player's 16-bit count; above it, the rate
+// divided by frames_per_sample, each sequencer sample then being that many output frames (so
+// a rate that does not divide plays up to 1/rate slower than asked: 16 ppm at 64,000 Hz).
 uint16_t sequencer_rate_hz(uint32_t rate_hz);
-// Output frames per sample of the sequencer rate: 1, or 2 above the player's rates.
+// Output frames per sample of the sequencer rate: 1 up to 26,214 Hz, 2 up to 52,428, and so on.
 int frames_per_sample(uint32_t rate_hz);
 
 class Mixer {
@@ -84,8 +93,9 @@ class Mixer {
     void place_channels();
 
     Settings settings_;
-    int frames_per_sample_;  // output frames per sequencer sample: 1 or 2
+    int frames_per_sample_;  // output frames per sequencer sample
     int ramp_frames_;        // about a millisecond
+    float level_;            // of a full-scale sample, per unit of volume row x amplification
     SampleCache samples_;
     std::array<Track, kChannelSlots> tracks_{};
     std::array<std::optional<float>, kChannelSlots>

@@ -39,11 +39,13 @@ float soft_limit(float x) {
 }
 
 void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
-                    std::span<int16_t> out) {
+                    std::span<int16_t> out, float ceiling) {
     const size_t n = std::min({left.size(), right.size(), out.size() / 2});
+    const float scale = ceiling / kLimiterCeiling;
+    const float knee = kLimiterKnee * scale;
     auto limit_one = [&](size_t i) {
-        out[2 * i] = int16_t(rounded(soft_limit(left[i]) * kFull));
-        out[2 * i + 1] = int16_t(rounded(soft_limit(right[i]) * kFull));
+        out[2 * i] = int16_t(rounded(soft_limit(left[i] / scale) * scale * kFull));
+        out[2 * i + 1] = int16_t(rounded(soft_limit(right[i] / scale) * scale * kFull));
     };
     // Most frames lie below the knee, where the limiter changes nothing: four at a time, and
     // the few groups with a frame above it one by one through the curve.
@@ -53,8 +55,7 @@ void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
         Float4 r;
         std::memcpy(&l, &left[i], sizeof l);
         std::memcpy(&r, &right[i], sizeof r);
-        const Int4 above =
-            (l > kLimiterKnee) | (l < -kLimiterKnee) | (r > kLimiterKnee) | (r < -kLimiterKnee);
+        const Int4 above = (l > knee) | (l < -knee) | (r > knee) | (r < -knee);
         if ((above[0] | above[1] | above[2] | above[3]) != 0) {
             for (size_t j = i; j < i + 4; ++j) {
                 limit_one(j);

@@ -13,8 +13,9 @@ inline constexpr float kLimiterCeiling = 0.98f;  // approached, never passed
 float soft_limit(float x);
 
 // Limits the two sides (floats, full scale at 1) into interleaved 16-bit frames: `out` holds
-// twice as many values as each side.
+// twice as many values as each side. A lower `ceiling` scales the whole curve down, its knee
+// with it.
 void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
-                    std::span<int16_t> out);
+                    std::span<int16_t> out, float ceiling = kLimiterCeiling);
 
 }  // namespace hq

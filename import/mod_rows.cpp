@@ -127,6 +127,15 @@ void convert_extended(const mod::Cell& cell, const RowShape& shape, ChannelMemor
     }
 }
 
+// The player slides towards the last note, the tracker towards the last one a tone portamento
+// gave. When a plain note came between, the target is given again as the note of a tone
+// portamento, which changes nothing but the target.
+void aim_at_target(const ChannelMemory& memory, DsmEvent& e) {
+    if (e.note == 0 && memory.target != memory.note_period) {
+        e.note = nearest_note(uint16_t(memory.target)).note;
+    }
+}
+
 // 9xx with a note: the tracker plays the sample from xx * 256, and from past the end of the
 // sample's first playing (its loop end, or its end for a loop from the start) it plays the loop.
 // DSM offsets fall on multiples of 256, so the loop is entered at the first one inside it.
@@ -225,10 +234,14 @@ DsmEvent convert_cell(const ModSong& song, const mod::Cell& cell, const RowShape
             }
             if (target) {
                 e.set_effect(fx::kTonePorta, memory.porta_speed);
+                aim_at_target(memory, e);
             }
             break;
         case fx::kTonePortaSlide:
             e.set_effect(target ? fx::kTonePortaSlide : fx::kVolumeSlide, one_way_slide(p));
+            if (target) {
+                aim_at_target(memory, e);
+            }
             break;
         case fx::kPortaUp:
         case fx::kPortaDown:
@@ -281,6 +294,9 @@ void follow_cell(const ModSong& song, const mod::Cell& cell, const RowShape& sha
         m.target = cell.period == m.period ? 0 : cell.period;
     } else if (cell.period != 0) {
         m.period = cell.period;
+    }
+    if (cell.period != 0 || (m.target != 0 && slides_to_note(song, cell))) {
+        m.note_period = cell.period != 0 ? cell.period : m.target;
     }
     const auto clamp_period = [&](int period) {
         m.period = std::clamp(period, kLowestPeriod, kHighestPeriod);

@@ -28,6 +28,7 @@ struct ChannelMemory {
     uint8_t volume = 0;        // the tracker's volume, 0 to 64
     int period = 0;            // the tracker's period; 0 before the first note
     int target = 0;            // the tone portamento's target until it is reached; 0 for none
+    int note_period = 0;       // the period of the last note, which the player slides towards
     uint8_t porta_speed = 0;   // the tracker's tone portamento speed
 };
 

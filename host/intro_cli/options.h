@@ -4,7 +4,6 @@
 //     if (!parsed) { std::cerr << cli::usage_error("intro", parsed.error()); return 2; }
 //     if (parsed->options.help) { std::cout << usage_text(); return 0; }
 #pragma once
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>

@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <string>
 
 #include "host/intro_cli/options.h"
 #include "host/portable/frame_snapshot.h"

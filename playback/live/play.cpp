@@ -8,7 +8,6 @@
 #include "host/portable/pacer.h"
 #include "playback/live/control.h"
 #include "playback/live/session.h"
-#include "playback/messages.h"
 #include "playback/offline_song.h"
 #include "playback/song_end.h"
 #include "player/offline_render.h"

@@ -104,7 +104,10 @@ Measured measure(const ToneCase& t, hq::Kernel kernel) {
     const double step =
         channel_step(module, hq::sequencer_rate_hz(t.rate_hz)) / hq::frames_per_sample(t.rate_hz);
     const size_t skip = t.rate_hz / 10;
-    const auto frames = render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel}, skip + kFrames);
+    // At the player's own level: a full-scale sample plays at half of full scale.
+    const auto frames =
+        render_hq(module, {.rate_hz = t.rate_hz, .kernel = kernel, .gain_db = -hq::kBaseLevelDb},
+                  skip + kFrames);
     const std::vector<double> left = side(frames, 0);
     const Spectrum spectrum(std::span<const double>(left).subspan(skip, kFrames));
 

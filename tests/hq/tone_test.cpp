@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "player/sequencer.h"
 #include "tests/hq/hq_renders.h"
 
 namespace {
@@ -70,8 +69,9 @@ double rms(std::span<const double> x) {
 TEST(ToneAboveTheOutputsNyquistFrequency, IsFilteredOutNotFoldedBack) {
     const auto level_db = [](size_t cycle_bytes, bool hq) {
         const auto module = sine_module(cycle_bytes, 49, 64 / cycle_bytes);
-        const auto x = hq ? side(render_hq(module, {.rate_hz = 8000}, 16000), 0)
-                          : unsigned_bytes(render_authentic(module, 8000, 16000));
+        const auto x =
+            hq ? side(render_hq(module, {.rate_hz = 8000, .gain_db = -hq::kBaseLevelDb}, 16000), 0)
+               : unsigned_bytes(render_authentic(module, 8000, 16000));
         return 20 * std::log10(rms(steady(x, 8000)));
     };
     const double folded = level_db(4, false);

@@ -296,6 +296,19 @@ TEST(ModEffectsTest, ATonePortamentoThatReachedItsTargetDoesNotSlideAgain) {
     }
 }
 
+// A plain note does not end a tone portamento still under way: a later 300 slides on towards
+// the target the portamento was given, not towards the plain note.
+TEST(ModEffectsTest, APlainNoteLeavesThePortamentosTarget) {
+    ModBuilder b = one_sample_mod();
+    b.cell(0, 0, 0, {.period = kC2, .sample = 1});
+    b.cell(0, 1, 0, {.period = 404, .command = 0x3, .param = 0x01});  // 428 towards 404
+    b.cell(0, 2, 0, {.period = 453});
+    b.cell(0, 3, 0, {.command = 0x3, .param = 0x00});
+    const auto periods = heard_periods(b, 24);
+    EXPECT_EQ(periods[12], player_period(453));
+    EXPECT_EQ(periods[23], player_period(453) - 5);  // on towards 404 by 1 a tick
+}
+
 // The first Soundtracker, told by the 120 after the song length and the commands it knew:
 // 1xy is an arpeggio and 2xy bends up by x and down by y each tick.
 TEST(ModEffectsTest, TheFirstSoundtrackerReads1xyAsArpeggioAnd2xyAsABend) {

@@ -77,7 +77,7 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
     EXPECT_EQ(wav[34], 16);                  // bits
     std::vector<int16_t> expected(2 * frames);
-    ASSERT_TRUE(playback::run_offline_song(module, 48000, [&] {
+    ASSERT_TRUE(playback::run_offline_song(module, hq::sequencer_rate_hz(48000), [&] {
         hq::Mixer hq({});
         hq.render(expected);
     }));
@@ -87,7 +87,7 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
 TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
     const std::string input = write("song.dsm", small_song());
     const fs::path out = dir_ / "x.wav";
-    // At 96,000 Hz each of the player's samples at 48,000 Hz is two frames.
+    // At 96,000 Hz each of the player's samples at 24,000 Hz is four frames.
     ASSERT_EQ(
         dsmplay("--render --hq --rate 96000 --repeat 2 -o " + out.string() + " " + input).status,
         0);

@@ -50,12 +50,13 @@ TEST(DsmplayOptions, HighQualityMix) {
     EXPECT_TRUE(render.hq);
     EXPECT_EQ(render.rate_hz, 48000u);
     EXPECT_EQ(render.stereo_percent, 50);
-    EXPECT_EQ(mixing_rate_hz(render), 48000);
-    // Above the player's 16-bit rates the player runs at half the rate.
+    // Above 26,214 Hz, the highest rate at which a tick of tempo 1 fits the player's 16 bits,
+    // the player runs at a whole fraction of the rate.
+    EXPECT_EQ(mixing_rate_hz(render), 24000);
     const Options fast = (parse({"--hq", "--rate", "96000", "--stereo", "0", "--render", "a.dsm"}));
     EXPECT_EQ(fast.rate_hz, 96000u);
     EXPECT_EQ(fast.stereo_percent, 0);
-    EXPECT_EQ(mixing_rate_hz(fast), 48000);
+    EXPECT_EQ(mixing_rate_hz(fast), 24000);
     const Options live = (parse({"--hq", "--rate", "8000", "a.dsm"}));
     EXPECT_EQ(live.mode, Mode::kLive);
     EXPECT_EQ(live.rate_hz, 8000u);

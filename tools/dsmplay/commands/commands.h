@@ -6,7 +6,6 @@
 #pragma once
 #include <cstdint>
 #include <ostream>
-#include <span>
 #include <string>
 
 #include "base/result.h"

@@ -13,7 +13,6 @@
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
 #include "playback/parallel_mix.h"
-#include "player/mixer.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/commands/progress_bar.h"
