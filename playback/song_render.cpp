@@ -12,17 +12,23 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
-SongRender::SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz)
+SongRender::SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz, unsigned threads)
     : format_(hq ? host::WavFormat{hq->rate_hz, 2, 16} : host::WavFormat{.rate_hz = rate_hz}) {
     if (hq) {
         hq_.emplace(std::move(*hq));
+    } else if (threads > 1) {
+        parallel_.emplace(threads);
     }
 }
 
 std::span<const uint8_t> SongRender::next(size_t frames) {
     if (!hq_) {
         bytes_.resize(frames);
-        mix_render(bytes_);
+        if (parallel_) {
+            parallel_->render(bytes_);
+        } else {
+            mix_render(bytes_);
+        }
         return bytes_;
     }
     pcm_.resize(2 * frames);

@@ -16,15 +16,17 @@
 
 #include "host/portable/wav_encoder.h"
 #include "hq/hq_mixer.h"
+#include "playback/parallel_mix.h"
 
 namespace playback {
 
 class SongRender {
   public:
     // `hq`: the high-quality mix with these settings; none: the authentic output at `rate_hz`,
-    // the rate the song was set up at. Made with the song at its start, since the mix follows
-    // the song from there.
-    SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz);
+    // the rate the song was set up at, mixed on `threads` threads (the same bytes however
+    // many: parallel_mix.h). Made with the song at its start, since the mix follows the song
+    // from there.
+    SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz, unsigned threads = 1);
 
     host::WavFormat format() const { return format_; }
     bool hq() const { return hq_.has_value(); }
@@ -34,6 +36,7 @@ class SongRender {
 
   private:
     std::optional<hq::Mixer> hq_;
+    std::optional<ParallelMix> parallel_;
     host::WavFormat format_;
     std::vector<uint8_t> bytes_;
     std::vector<int16_t> pcm_;

@@ -2,7 +2,11 @@
 // the authentic 8-bit mono stream, or with --hq the high-quality 16-bit stereo mix.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
@@ -17,6 +21,27 @@ namespace {
 
 constexpr uint64_t kLargestWavData = 0xFFFF'FFFFu - 36;  // the RIFF size is 32 bits
 constexpr size_t kChunkFrames = size_t{64} * 1024;
+// The authentic render on several threads takes larger chunks, so that starting the threads
+// costs little beside the mixing; a render shorter than one ordinary chunk stays on one.
+constexpr size_t kParallelChunkFrames = size_t{1024} * 1024;
+
+// The threads that mix the authentic render: -j, or one per processor that the machine's
+// load (over the last minute) leaves idle, since a thread that waits for a processor holds up
+// the whole chunk. The bytes are the same however many there are.
+unsigned mixing_threads(const Options& options, uint64_t frames) {
+    if (options.hq || frames < kChunkFrames) {
+        return 1;
+    }
+    if (options.jobs != 0) {
+        return options.jobs;
+    }
+    const double processors = std::thread::hardware_concurrency();
+    double load = processors;
+    if (getloadavg(&load, 1) != 1) {
+        return 1;
+    }
+    return unsigned(std::clamp(std::floor(processors - load), 1.0, std::max(processors, 1.0)));
+}
 
 // What makes a render shorter: the option that set its length, or --seconds when none did.
 std::string give_less(const Options& options) {
@@ -38,7 +63,9 @@ base::Result<void> render_command(const Options& options, const import::Imported
                           .stereo_percent = options.stereo_percent,
                           .places = playback::hq_places(song)};
     }
-    playback::SongRender render(std::move(hq), options.rate_hz);
+    const unsigned threads = mixing_threads(options, frames);
+    const size_t chunk_frames = threads > 1 ? kParallelChunkFrames : kChunkFrames;
+    playback::SongRender render(std::move(hq), options.rate_hz, threads);
     const host::WavFormat format = render.format();
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
@@ -56,7 +83,7 @@ base::Result<void> render_command(const Options& options, const import::Imported
     ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
     uint64_t done = 0;
     while (done < frames && wav.ok() && host::interruption() == 0) {
-        const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
+        const size_t n = size_t(std::min<uint64_t>(chunk_frames, frames - done));
         wav.write(render.next(n));
         done += n;
         bar.show(double(done) / double(frames));
