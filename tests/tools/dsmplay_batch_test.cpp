@@ -134,7 +134,9 @@ TEST_F(DsmplayBatch, RendersGoBesideTheModulesOrIntoTheFolderAsEachAlone) {
     std::vector<std::vector<uint8_t>> expected;
     for (const std::string& file : good()) {
         const std::string wav = path("alone/one.wav");
-        ASSERT_EQ(run("--render -q -o " + wav + " " + file).status, 0) << errors_;
+        ASSERT_EQ(run(std::string("--render -q -o ").append(wav).append(" ").append(file)).status,
+                  0)
+            << errors_;
         expected.push_back(read_all(wav));
     }
     fs::create_directories(dir_ / "out");
