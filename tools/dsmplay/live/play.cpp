@@ -79,9 +79,8 @@ base::Result<void> play_live(const Options& options, const std::string& file_nam
                                      .origin = song.from_mod ? &song.from_mod->origin : nullptr,
                                      .mixing_rate_hz = mixing_rate_hz(options),
                                      .repeat = options.repeat};
-    const hq::Settings hq{.rate_hz = options.rate_hz,
-                          .stereo_percent = options.stereo_percent,
-                          .places = playback::hq_places(song)};
+    hq::Settings hq = hq_settings(options);
+    hq.places = playback::hq_places(song);
     const bool terminal = isatty(STDOUT_FILENO) && !options.quiet;
     const auto audio = options.hq ? std::make_unique<LiveAudio>(hq.rate_hz, options.verbose)
                                   : std::make_unique<LiveAudio>(options.verbose);
