@@ -56,4 +56,10 @@ double AudioOutput::queued_seconds() const {
     return SDL_GetQueuedAudioSize(device_) / bytes_per_second;
 }
 
+void AudioOutput::pause(bool paused) {
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    }
+}
+
 }  // namespace host

@@ -29,6 +29,8 @@ class AudioOutput {
     // Plays `chunk`; while the card's speaker is off its bytes are played as silence.
     void play(const pc::AudioChunk& chunk, bool speaker_on = true);
     double queued_seconds() const;
+    // Paused, the device falls silent at once and keeps what it holds for the resume.
+    void pause(bool paused);
     const SDL_AudioSpec& device_spec() const { return spec_; }
 
   private:

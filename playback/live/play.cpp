@@ -47,7 +47,16 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
     host::Pacer pacer;
     LiveSession session(options);
     bool paused = false;
-    const auto press = [&](LiveKey key) { session.press(key); };
+    // A mute is a flag on the channel, safe to set at any point of the machine's run: it is
+    // set at once, paused or not. The other keys wait for the program's next look.
+    const auto press = [&](LiveKey key) {
+        if (muted_channel(key)) {
+            std::optional<LiveEnd> none;
+            live_carry_out(key, none);
+        } else {
+            session.press(key);
+        }
+    };
     machine.on_audio([&](const pc::AudioChunk& chunk) {
         const std::span<const uint8_t> song = session.heard(chunk);
         if (song.empty()) {

@@ -115,7 +115,9 @@ class Interruption : public IntroCommand {
              },
              0,
              [](const CaptureOf&, const std::string& messages) {
-                 EXPECT_NE(messages.find("song.dsm: played "), std::string::npos) << messages;
+                 // Not on a terminal: the song's one line, said as it started.
+                 EXPECT_NE(messages.find("playing "), std::string::npos) << messages;
+                 EXPECT_NE(messages.find("song.dsm ("), std::string::npos) << messages;
              }},
         };
     }

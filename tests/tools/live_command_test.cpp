@@ -47,18 +47,24 @@ LiveRun run_live(const std::string& args, const std::string& audio_driver = "dum
     return {run.wait_status, run.output, file.string()};
 }
 
-TEST(LiveCommand, PlaysTheRepeatsAndEndsWithOneLine) {
-    const LiveRun run = run_live("--repeat 2");
+// Not on a terminal, a song says its name and length as it starts, and nothing else.
+TEST(LiveCommand, PlaysTheRepeatsAndSaysOneLine) {
+    const LiveRun run = run_live("--repeat 3");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    // The silent ring and two passes: (1,024 + 2 x 13,824) bytes at the card's 22,222 Hz.
-    EXPECT_EQ(run.output, run.file + ": played 1.3 s\n");
+    // Three passes of 13,824 samples at 22,050 Hz: 1.88 s.
+    EXPECT_EQ(run.output, "playing " + run.file + " (0:01)\n");
 }
 
-TEST(LiveCommand, HighQualityMixPlaysTheRepeatsAndEndsWithOneLine) {
+TEST(LiveCommand, HighQualityMixPlaysTheRepeatsAndSaysOneLine) {
     const LiveRun run = run_live("--hq --repeat 2");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-    // Two passes of 64 ticks of 470 frames at 48,000 Hz: 1.25 s.
-    EXPECT_EQ(run.output, run.file + ": played 1.3 s\n");
+    EXPECT_EQ(run.output, "playing " + run.file + " (0:01)\n");
+}
+
+TEST(LiveCommand, QuietSaysNothing) {
+    const LiveRun run = run_live("-q --repeat 1");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_EQ(run.output, "");
 }
 
 TEST(LiveCommand, TheSoundSystemsOwnLinesShowOnlyWhenAskedFor) {

@@ -45,6 +45,14 @@ TEST(DsmplayOptions, Defaults) {
     EXPECT_TRUE((parse({"--info", "--json", "a.dsm"})).json);
 }
 
+TEST(DsmplayOptions, LivePlayTakesAPlaylist) {
+    const Options o = parse({"--shuffle", "a.mod", "dir", "b.dsm"});
+    EXPECT_EQ(o.mode, Mode::kLive);
+    EXPECT_TRUE(o.shuffle);
+    EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.mod", "dir", "b.dsm"}));
+    EXPECT_FALSE(parse({"a.mod"}).shuffle);
+}
+
 TEST(DsmplayOptions, HighQualityMix) {
     const Options render = (parse({"--render", "--hq", "a.dsm"}));
     EXPECT_TRUE(render.hq);
@@ -100,7 +108,7 @@ TEST(DsmplayOptions, BadUsage) {
     const BadUsage cases[] = {
         {{}, "no module file given"},
         {{"--render"}, "no module file given"},
-        {{"a.dsm", "b.dsm"}, "only one module file can be given"},
+        {{"--info", "--shuffle", "a.dsm"}, "--shuffle does not apply to --info"},
         {{"--trace", "a.dsm", "b.dsm"}, "only one module file can be given"},
         {{"--render", "-o", "x.wav", "a.dsm", "b.dsm"},
          "-o must name a folder (DIR/) when several modules are given"},
@@ -142,7 +150,7 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--render", "--verbose", "a.dsm"}, "--verbose does not apply to --render"},
         {{"--render", "-"}, "-o is needed when the module comes from standard input"},
         {{"--convert", "-"}, "-o is needed when the module comes from standard input"},
-        {{"--", "a.dsm", "--info"}, "only one module file can be given"},
+        {{"--trace", "--", "a.dsm", "--info"}, "only one module file can be given"},
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},
         {{"--render", "--gain", "3", "a.dsm"}, "--gain applies only to --hq"},

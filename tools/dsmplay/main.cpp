@@ -76,9 +76,6 @@ base::Result<void> song_command(const Options& options, std::ostream* text, std:
     if (auto fits = playback::fits_in_memory(*song); !fits) {
         return base::Error{input_name(options) + ": " + fits.error().message};
     }
-    if (options.mode == Mode::kLive) {
-        return play_live(options, input_name(options), *song);
-    }
     return offline_command(options, *song, text, notes);
 }
 
@@ -104,6 +101,9 @@ int run(int argc, char** argv) {
         return host::exit_status_after(0);
     }
 
+    if (options.mode == Mode::kLive) {
+        return host::exit_status_after(play_live(options));
+    }
     if (is_batch(options)) {
         return host::exit_status_after(run_batch(options, song_command));
     }

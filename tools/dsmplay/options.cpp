@@ -10,7 +10,7 @@
 namespace dsmplay {
 
 const char* const kUsage =
-    "Usage: dsmplay [--repeat N] [--hq] MODULE\n"
+    "Usage: dsmplay [--repeat N] [--hq] [--shuffle] MODULE|FOLDER...\n"
     "  or:  dsmplay --render [-o OUT] [--seconds S | --repeat N]\n"
     "         [--hq [--gain DB | --normalize] [--interpolation NAME]] MODULE...\n"
     "  or:  dsmplay --info [--json] [--rate HZ] MODULE...\n"
@@ -18,7 +18,8 @@ const char* const kUsage =
     "  or:  dsmplay --trace [--seconds S] [--rate HZ] MODULE\n"
     "  or:  dsmplay --convert [-o OUT] MODULE...\n"
     "  or:  dsmplay --help | --version\n"
-    "Plays a DSM or MOD module (MODULE) live, renders it to a WAV file, or shows\n"
+    "Plays DSM and MOD modules live, one after the other (a FOLDER stands for\n"
+    "every module under it, in name order), renders one to a WAV file, or shows\n"
     "what it has.\n"
     "Every mode takes -q, --verbose, --rate and --stereo where they apply.\n"
     "\n"
@@ -30,6 +31,8 @@ const char* const kUsage =
     "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
     "  --seconds S    length in seconds, above 0 and at most 86400\n"
     "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
+    "                 (default: one pass a song when several play, else until q)\n"
+    "  --shuffle      live play: the songs in a random order\n"
     "  --hq           the high-quality mix instead: 16-bit stereo, interpolated\n"
     "                 and de-clicked, 48000 Hz unless --rate says (8000 to 96000)\n"
     "  --stereo P     with --hq, how far apart the channels sit: 0 (mono) to 100\n"
@@ -46,7 +49,7 @@ const char* const kUsage =
     "  --trace        the sequencer's state after every tick, as TSV\n"
     "  --convert      the module as DSM (-o OUT.dsm, default: beside the module, its\n"
     "                 name with .dsm)\n"
-    "  -q, --quiet    no progress bar and no status line\n"
+    "  -q, --quiet    no progress bar, no status screen, no song lines\n"
     "  -j, --jobs N   with several modules, N files at a time (default: one per\n"
     "                 processor)\n"
     "  --verbose      the sound system's own messages too\n"
@@ -62,10 +65,15 @@ const char* const kUsage =
     "others go on.\n"
     "\n"
     "Keys while playing:\n"
+    "  space          pause and resume\n"
     "  n, Right       next order entry\n"
     "  p, Left        previous order entry\n"
     "  + and -        tempo up and down\n"
     "  Up and Down    volume up and down\n"
+    "  1-9, 0         mute or unmute channels 1-10\n"
+    "  > and <        next and previous song\n"
+    "  i              the sample list instead of the pattern view, and back\n"
+    "  h, ?           the keys\n"
     "  q, Esc         quit\n"
     "\n"
     "Exit status:\n"
@@ -134,6 +142,9 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--verbose") {
         return mode == Mode::kLive;
     }
+    if (option == "--shuffle") {
+        return mode == Mode::kLive;
+    }
     if (option == "--json") {
         return mode == Mode::kInfo;
     }
@@ -178,6 +189,7 @@ std::vector<cli::Option> option_table(Gathered& g) {
         {.name = "--version", .set = mode(Mode::kVersion)},
         {.name = "--json", .set = cli::set_true(o.json)},
         {.name = "--hq", .set = cli::set_true(o.hq)},
+        {.name = "--shuffle", .set = cli::set_true(o.shuffle)},
         {.name = "--quiet", .short_name = "-q", .set = cli::set_true(o.quiet)},
         {.name = "--verbose", .set = cli::set_true(o.verbose)},
         {.name = "-o", .takes_value = true, .set = cli::set_file_name(o.output, "-o")},
@@ -309,7 +321,7 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
         return base::Error{"no module file given"};
     }
     const bool writes_a_file = options.mode == Mode::kRender || options.mode == Mode::kConvert;
-    if (options.inputs.size() > 1 && !takes_several(options.mode)) {
+    if (options.inputs.size() > 1 && !takes_several(options.mode) && options.mode != Mode::kLive) {
         return base::Error{"only one module file can be given"};
     }
     if (is_batch(options)) {

@@ -21,7 +21,8 @@ enum class Mode { kLive, kRender, kInfo, kPatterns, kTrace, kConvert, kHelp, kVe
 struct Options {
     Mode mode = Mode::kLive;
     std::vector<std::string> inputs;  // the files and folders named, in order; "-" is standard
-                                      // input. Live play and --trace take one file.
+                                      // input. Live play takes several (a playlist), and
+                                      // so do the batch modes; --trace takes one file.
     std::string output;  // --render, --convert: empty means the input's name with .wav, .dsm;
                          // "-" standard output; a folder (DIR/) the input's name in it
     uint32_t rate_hz = playback::kDefaultMixingRateHz;  // the output's rate
@@ -34,6 +35,7 @@ struct Options {
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
+    bool shuffle = false;  // live play: the playlist in a random order
     bool quiet = false;    // no progress bar, no status line
     bool verbose = false;  // the sound system's own messages too
     unsigned jobs = 0;     // files at a time in a batch; 0: one per processor

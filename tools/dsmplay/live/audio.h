@@ -28,6 +28,8 @@ class LiveAudio {
     void play(std::span<const int16_t> frames);
     // Sound handed to the device and not yet heard; nothing without a device.
     std::optional<double> queued_seconds() const;
+    // Paused, the device falls silent at once and keeps what it holds for the resume.
+    void pause(bool paused);
 
   private:
     struct Device;

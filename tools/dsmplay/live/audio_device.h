@@ -17,6 +17,7 @@ class LiveAudioDevice {
     virtual void play(const pc::AudioChunk& chunk, bool speaker_on) = 0;
     virtual void play(std::span<const int16_t> frames) = 0;  // interleaved left, right
     virtual double queued_seconds() const = 0;
+    virtual void pause(bool paused) = 0;  // silent at once, keeping what it holds
 };
 
 // The entry points' names and types: a device, or null with the reason in `error`;

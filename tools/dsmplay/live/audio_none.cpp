@@ -15,6 +15,8 @@ void LiveAudio::play(const pc::AudioChunk&, bool) {}
 
 void LiveAudio::play(std::span<const int16_t>) {}
 
+void LiveAudio::pause(bool) {}
+
 std::optional<double> LiveAudio::queued_seconds() const {
     return std::nullopt;
 }

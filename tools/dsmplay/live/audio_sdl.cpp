@@ -72,6 +72,12 @@ void LiveAudio::play(std::span<const int16_t> frames) {
     }
 }
 
+void LiveAudio::pause(bool paused) {
+    if (device_) {
+        device_->output->pause(paused);
+    }
+}
+
 std::optional<double> LiveAudio::queued_seconds() const {
     if (!device_) {
         return std::nullopt;

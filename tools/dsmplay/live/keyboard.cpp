@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <string>
+
 namespace dsmplay {
 
 LiveKeyboard::LiveKeyboard() {
@@ -26,12 +29,14 @@ std::vector<playback::LiveKey> LiveKeyboard::poll() {
     if (!raw_) {
         return {};
     }
-    char bytes[64];
-    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (got <= 0) {
-        return {};
+    std::string bytes;
+    char buffer[256];
+    for (ssize_t got; (got = read(STDIN_FILENO, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, size_t(got));
     }
-    return playback::live_keys_from_bytes({bytes, size_t(got)});
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return reader_.take(bytes, now);
 }
 
 }  // namespace dsmplay

@@ -1,4 +1,5 @@
-// The terminal as live playback's keyboard: raw input while it lives, without echo.
+// The terminal as live playback's keyboard: raw input while it lives, without echo, its keys
+// read whole (playback::KeyReader) however the terminal's reads cut them.
 //
 //     LiveKeyboard keyboard;                 // raw input while it lives, if stdin is a terminal
 //     for (playback::LiveKey key : keyboard.poll()) act(key);
@@ -23,6 +24,7 @@ class LiveKeyboard {
   private:
     bool raw_ = false;
     termios saved_{};
+    playback::KeyReader reader_;
 };
 
 }  // namespace dsmplay

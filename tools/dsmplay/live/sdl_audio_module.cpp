@@ -19,6 +19,7 @@ class SdlAudioDevice final : public LiveAudioDevice {
     }
     void play(std::span<const int16_t>) override {}
     double queued_seconds() const override { return output_.queued_seconds(); }
+    void pause(bool paused) override { output_.pause(paused); }
 
   private:
     host::AudioOutput output_;
@@ -60,6 +61,7 @@ class SdlStereoDevice final : public LiveAudioDevice {
     double queued_seconds() const override {
         return SDL_GetQueuedAudioSize(device_) / bytes_per_second_;
     }
+    void pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
   private:
     base::Result<void> status_;
