@@ -18,8 +18,8 @@ struct SongPlace {
 };
 
 struct SongOrigin {
-    std::vector<uint8_t> mod_order;                      // per DSM order entry
-    std::vector<uint8_t> mod_pattern;                    // per DSM pattern
+    std::vector<uint8_t> mod_order;                             // per DSM order entry
+    std::vector<uint8_t> mod_pattern;                           // per DSM pattern
     std::vector<std::array<uint8_t, kRowsPerPattern>> mod_row;  // per DSM pattern and row
 
     // The MOD's order entry, pattern and row of a DSM one; numbers outside the conversion (a

@@ -30,7 +30,7 @@ struct SeqState {
     std::array<uint16_t, kDsmMostSamples>
         sample_table{};  // paragraph addresses of the sample headers
     std::array<uint16_t, kDsmMostPatterns> pattern_table{};  // paragraph addresses of the patterns
-    uint8_t sample_count = 0;                   // instruments above it are ignored
+    uint8_t sample_count = 0;                                // instruments above it are ignored
 
     uint16_t mixing_rate_hz = 0;  // Hz
     uint8_t speed = 0;            // ticks per row

@@ -8,11 +8,12 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
 web_packages=(emscripten node-acorn nodejs python3)
 [ "${1:-}" = "--for-web" ] && packages+=("${web_packages[@]}")
 # The tests also need an X server for the window tests, clang's sanitizer runtimes, clang-tidy
-# for the checks we keep clean, ffmpeg for the video tests, dpkg-dev and lintian to make and
+# and clang-format for the checks we keep clean, ffmpeg for the video tests, dpkg-dev and lintian to make and
 # check the Debian package, and for the web tests the page's packages, Chromium and npm (which
 # installs the browser driver).
 if [ "${1:-}" = "--for-tests" ]; then
-  packages+=(xvfb libclang-rt-dev clang-tidy ffmpeg dpkg-dev lintian "${web_packages[@]}" chromium)
+  packages+=(xvfb libclang-rt-dev clang-tidy clang-format ffmpeg dpkg-dev lintian
+            "${web_packages[@]}" chromium)
   command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()

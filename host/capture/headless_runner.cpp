@@ -1,8 +1,8 @@
 #include "host/capture/headless_runner.h"
 
 #include "host/capture/capture.h"
-#include "host/output/interruption.h"
 #include "host/capture/text_echo.h"
+#include "host/output/interruption.h"
 
 namespace host {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <ostream>
 
-#include "host/intro_cli/options.h"
 #include "host/capture/run_outcome.h"
+#include "host/intro_cli/options.h"
 
 namespace host {
 

@@ -33,7 +33,7 @@ inline constexpr int kUsageExitStatus = 2;
 using Setter = std::function<base::Result<void>(std::string_view value)>;
 
 struct Option {
-    std::string_view name;        // "--rate"
+    std::string_view name;             // "--rate"
     std::string_view short_name = {};  // "-o", or empty
     bool takes_value = false;
     bool repeatable = false;  // each occurrence counts (`--key-at 4 --key-at 6`)

@@ -5,12 +5,12 @@
 #include <iomanip>
 
 #include "host/capture/capture.h"
-#include "host/output/interruption.h"
-#include "host/output/output_file.h"
-#include "host/portable/key_map.h"
 #include "host/capture/screenshot_schedule.h"
 #include "host/capture/text_echo.h"
+#include "host/output/interruption.h"
+#include "host/output/output_file.h"
 #include "host/output/timestamped_name.h"
+#include "host/portable/key_map.h"
 
 namespace host {
 namespace {

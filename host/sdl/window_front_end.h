@@ -17,13 +17,13 @@
 #include <optional>
 #include <ostream>
 
+#include "host/capture/run_outcome.h"
 #include "host/intro_cli/options.h"
+#include "host/output/wav_recorder.h"
 #include "host/portable/frame_snapshot.h"
 #include "host/portable/pacer.h"
-#include "host/capture/run_outcome.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/video_window.h"
-#include "host/output/wav_recorder.h"
 
 namespace host {
 

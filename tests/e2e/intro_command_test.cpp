@@ -282,11 +282,11 @@ TEST_F(IntroCommand, TextThatCannotBeWrittenFailsTheCommand) {
 // A reader of standard output that goes away has what it wanted: the run stops, says nothing,
 // keeps what it captured and ends with exit status 141, as the standard tools do.
 TEST_F(IntroCommand, AClosedPipeOnStandardOutputEndsTheRunQuietly) {
-    const Invocation closed = invoke(
-        "sh -c '(" + std::string(INTRO_EXECUTABLE) + " --headless --seconds 3000 --wav " +
-            path("w.wav") + " 2>" + path("errors") + "; echo $? >" + path("status") +
-            ") | head -c 10 >/dev/null'; cat " + path("errors") + " " + path("status"),
-        "");
+    const Invocation closed =
+        invoke("sh -c '(" + std::string(INTRO_EXECUTABLE) + " --headless --seconds 3000 --wav " +
+                   path("w.wav") + " 2>" + path("errors") + "; echo $? >" + path("status") +
+                   ") | head -c 10 >/dev/null'; cat " + path("errors") + " " + path("status"),
+               "");
     EXPECT_EQ(closed.output, "141\n");
     EXPECT_GE(host::testing::complete_wav_data_bytes(host::testing::read_text(path("w.wav"))), 0);
 }

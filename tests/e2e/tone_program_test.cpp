@@ -27,7 +27,8 @@ uint8_t eight_bit(int six_bit) {
 }
 // The program draws its picture before the card starts, at the default cost of a video byte.
 double picture_seconds() {
-    return pc::to_seconds(pc::Time{tone::kBarRows + tone::kRampRows} * 320 * pc::BusCosts{}.video_byte);
+    return pc::to_seconds(pc::Time{tone::kBarRows + tone::kRampRows} * 320 *
+                          pc::BusCosts{}.video_byte);
 }
 
 struct Wav {

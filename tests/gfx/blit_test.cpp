@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"wider_than_the_screen", 330, 4, -5, 0},
         BlitCase{"cut_on_three_sides", 325, 150, -3, -4}, BlitCase{"cut_top_left", 20, 20, -3, -5},
         BlitCase{"empty_width", 0, 5, 10, 10}, BlitCase{"empty_height", 5, 0, 10, 10}),
-    [](const testing::TestParamInfo<BlitCase>& param_info) { return std::string(param_info.param.name); });
+    [](const testing::TestParamInfo<BlitCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(TransparentBlit, SkipsColourZeroAndCopiesTheRest) {
     ScreenMachine m;

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                              319,
                              196,
                              {{316, 199}, {317, 198}, {318, 197}, {319, 196}}}),
-    [](const testing::TestParamInfo<LineCase>& param_info) { return std::string(param_info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(Line, ALongLineHasOnePixelPerColumnAndEndsOnItsEndPoints) {
     const Pixels lit = drawn_line(3, 190, 310, 11);

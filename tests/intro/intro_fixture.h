@@ -18,7 +18,9 @@ struct ImageView {
     int width = 0;
     int height = 0;
     std::span<const uint8_t> pixels;
-    uint8_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    uint8_t at(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 };
 
 inline ImageView image_at(std::span<const uint8_t> bytes, std::size_t offset = 0) {

@@ -106,8 +106,8 @@ TEST(Dma, CountReadsBackWhileTransferring) {
         pc_test::dsp_play(156, 2000);  // 100 us a byte
         const pc::Time started = machine.now();
         for (int k : {0, 1, 500, 1023, 1024, 1030}) {
-            pc_test::spin_until(machine,
-                                started + pc::Time{k} * 100 * pc::kMicrosecond + 50 * pc::kMicrosecond);
+            pc_test::spin_until(
+                machine, started + pc::Time{k} * 100 * pc::kMicrosecond + 50 * pc::kMicrosecond);
             counts.push_back(pc_test::dma_count(1));
         }
     });

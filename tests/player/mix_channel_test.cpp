@@ -246,7 +246,9 @@ void mix_by_the_rule(Channel& c, uint16_t out, uint16_t count) {
             uint8_t* word = mix_data() + mix.buffer + out + 2 * size_t(i);
             int16_t entry;
             std::memcpy(&entry,
-                        mix_data() + kMixVolumeTable + 512 * size_t(row) + 2 * size_t(sample[position >> 16]), 2);
+                        mix_data() + kMixVolumeTable + 512 * size_t(row) +
+                            2 * size_t(sample[position >> 16]),
+                        2);
             const uint16_t sum = uint16_t((word[0] | word[1] << 8) + entry);
             word[0] = uint8_t(sum), word[1] = uint8_t(sum >> 8);
         }

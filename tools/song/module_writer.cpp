@@ -17,12 +17,12 @@ event.note = cell.note;
 event.instrument = cell.instrument;
 if (cell.has_volume) {
     event.volume = cell.volume;
-    }
-    if (cell.has_effect) {
-        event.set_effect(cell.command, cell.parameter);
-    }
-    return event;
 }
+if (cell.has_effect) {
+    event.set_effect(cell.command, cell.parameter);
+}
+return event;
+}  // namespace
 
 import::DsmPattern to_pattern(const Pattern& pattern,
                               int channels){import::DsmPattern out(channels);
@@ -30,8 +30,8 @@ for (size_t row = 0; row < pattern.rows.size(); ++row) {
     for (size_t c = 0; c < pattern.rows[row].size(); ++c) {
         out.at(int(row), int(c)) = to_event(pattern.rows[row][c]);
     }
-    }
-    return out;
+}
+return out;
 }
 
 import::DsmSample to_sample(const Instrument& instrument,
