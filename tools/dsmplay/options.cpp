@@ -11,8 +11,7 @@ namespace dsmplay {
 
 const char* const kUsage =
     "Usage: dsmplay [--repeat N] [--hq] [--shuffle] MODULE|FOLDER...\n"
-    "  or:  dsmplay --render [-o OUT] [--seconds S | --repeat N]\n"
-    "         [--hq [--gain DB | --normalize] [--interpolation NAME]] MODULE...\n"
+    "  or:  dsmplay --render [-o OUT] [--seconds S | --repeat N] [--hq] MODULE...\n"
     "  or:  dsmplay --info [--json] [--rate HZ] MODULE...\n"
     "  or:  dsmplay --patterns MODULE...\n"
     "  or:  dsmplay --trace [--seconds S] [--rate HZ] MODULE\n"
