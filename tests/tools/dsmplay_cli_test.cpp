@@ -401,10 +401,10 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
     for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
         SCOPED_TRACE(mode);
-        const ProgramRun closed =
-            dsmplay("(" DSMPLAY_EXECUTABLE " " + mode + input + " 2>" + errors + "; echo $? >" +
-                        status + ") | head -c 10 >/dev/null; cat " + errors + " " + status,
-                    true);
+        std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
+        command.append(input).append(" 2>").append(errors).append("; echo $? >").append(status);
+        command.append(") | head -c 10 >/dev/null; cat ").append(errors).append(" ").append(status);
+        const ProgramRun closed = dsmplay(command, true);
         EXPECT_EQ(closed.output, "141\n");
     }
 }
