@@ -150,6 +150,7 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--render", "--verbose", "a.dsm"}, "--verbose does not apply to --render"},
         {{"--render", "-"}, "-o is needed when the module comes from standard input"},
         {{"--convert", "-"}, "-o is needed when the module comes from standard input"},
+        {{"--render", "a.dsm", "-"}, "-o is needed when the module comes from standard input"},
         {{"--trace", "--", "a.dsm", "--info"}, "only one module file can be given"},
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},

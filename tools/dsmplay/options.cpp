@@ -330,7 +330,8 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
             return base::Error{"-o must name a folder (DIR/) when several modules are given"};
         }
     }
-    if (writes_a_file && options.inputs.front() == "-" && options.output.empty()) {
+    if (writes_a_file && options.output.empty() &&
+        std::ranges::find(options.inputs, "-") != options.inputs.end()) {
         return base::Error{"-o is needed when the module comes from standard input"};
     }
     return {};
