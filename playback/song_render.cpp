@@ -12,8 +12,12 @@ constexpr size_t kChunkFrames = size_t{64} * 1024;
 
 }  // namespace
 
+host::WavFormat render_format(bool hq, uint32_t rate_hz) {
+    return hq ? host::WavFormat{rate_hz, 2, 16} : host::WavFormat{.rate_hz = rate_hz};
+}
+
 SongRender::SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz, unsigned threads)
-    : format_(hq ? host::WavFormat{hq->rate_hz, 2, 16} : host::WavFormat{.rate_hz = rate_hz}) {
+    : format_(render_format(hq.has_value(), hq ? hq->rate_hz : rate_hz)) {
     if (hq) {
         hq_.emplace(std::move(*hq));
     } else if (threads > 1) {

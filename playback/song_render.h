@@ -20,6 +20,10 @@
 
 namespace playback {
 
+// The WAV format of a render: the authentic 8-bit mono at `rate_hz`, or with `hq` the mix's
+// 16-bit stereo at its rate.
+host::WavFormat render_format(bool hq, uint32_t rate_hz);
+
 class SongRender {
   public:
     // `hq`: the high-quality mix with these settings; none: the authentic output at `rate_hz`,
