@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/output/interruption.h"
+#include "host/output/loudness_meter.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
 #include "playback/parallel_mix.h"
@@ -53,6 +54,34 @@ std::string give_less(const Options& options) {
     return options.repeat ? "give a smaller --repeat" : "give --seconds";
 }
 
+// --normalize measures the mix first at this gain, below which hardly any song reaches the
+// limiter's knee, so that the measure is of the mix itself.
+constexpr double kMeasuringGainDb = -24;
+// Sample peaks at most this far below full scale keep the true peaks at or below
+// kNormalizedPeakDbtp.
+constexpr double kNormalizedCeilingDb = kNormalizedPeakDbtp - 1;
+
+// The settings that bring the mix of `frames` frames to kNormalizedLufs: a first pass through the
+// song measures its integrated loudness, and the song goes back to its start.
+hq::Settings normalized(hq::Settings settings, uint64_t frames) {
+    hq::Settings measuring = settings;
+    measuring.gain_db = kMeasuringGainDb;
+    hq::Mixer pass(measuring);
+    host::LoudnessMeter meter(settings.rate_hz);
+    std::vector<int16_t> pcm(2 * kChunkFrames);
+    for (uint64_t done = 0; done < frames && host::interruption() == 0;) {
+        const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
+        pass.render(std::span(pcm).first(2 * n));
+        meter.add(std::span<const int16_t>(pcm).first(2 * n));
+        done += n;
+    }
+    restart_offline_song();
+    const double lufs = meter.result().integrated_lufs;
+    settings.gain_db = std::isfinite(lufs) ? kNormalizedLufs - (lufs - kMeasuringGainDb) : 0;
+    settings.peak_ceiling = float(std::pow(10.0, kNormalizedCeilingDb / 20));
+    return settings;
+}
+
 }  // namespace
 
 base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
@@ -76,9 +105,9 @@ base::Result<void> render_command(const Options& options, const import::Imported
     WavFile wav(output, format, uint32_t(frames));
     std::optional<hq::Mixer> hq;
     if (options.hq) {
-        hq.emplace(hq::Settings{.rate_hz = options.rate_hz,
-                                .stereo_percent = options.stereo_percent,
-                                .places = playback::hq_places(song)});
+        hq::Settings settings = hq_settings(options);
+        settings.places = playback::hq_places(song);
+        hq.emplace(options.normalize ? normalized(settings, frames) : settings);
     }
     const unsigned threads = mixing_threads(options, frames);
     const size_t chunk_frames = threads > 1 ? kParallelChunkFrames : kChunkFrames;

@@ -210,7 +210,7 @@ int play_live(const Options& options) {
     const std::optional<int> repeat =
         options.repeat ? options.repeat
                        : (list.entries().size() > 1 ? std::optional<int>(1) : std::nullopt);
-    const hq::Settings hq{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+    const hq::Settings hq = hq_settings(options);
     const std::string mixer =
         playback::mixer_text(options.hq, options.hq ? options.rate_hz : mixing_rate_hz(options));
 
