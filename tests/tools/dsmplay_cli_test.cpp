@@ -13,6 +13,7 @@
 #include "host/output/loudness_meter.h"
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
+#include "player/module_format.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
 #include "tests/player/module_builder.h"
@@ -136,6 +137,21 @@ TEST_F(DsmplayCli, RenderHqNormalizeGainAndInterpolation) {
     const auto sinc = pcm16(read_all(out));
     loudness("--gain -10 --interpolation nearest");
     EXPECT_NE(pcm16(read_all(out)), sinc);
+}
+
+// A song at tempo 1 has ticks of 2.5 s: at 48,000 Hz more samples than the player's 16-bit count
+// holds, so the authentic render refuses it there, and the hq mix plays it.
+TEST_F(DsmplayCli, RenderHqPlaysTheSlowestTempoAt48000Hz) {
+    auto module = small_song();
+    module[kDsmTempo] = 1;
+    const std::string input = write("slow.dsm", module);
+    const fs::path out = dir_ / "slow.wav";
+    EXPECT_EQ(dsmplay("--render --rate 48000 --seconds 1 -o " + out.string() + " " + input).status,
+              1);
+    ASSERT_EQ(dsmplay("--render --hq --seconds 6 -o " + out.string() + " " + input).status, 0);
+    const auto frames = pcm16(read_all(out));
+    ASSERT_EQ(frames.size(), 2u * 6 * 48000);
+    EXPECT_GT(*std::max_element(frames.begin(), frames.end()), 1000);
 }
 
 TEST_F(DsmplayCli, RenderLengthBySecondsAndRepeats) {
