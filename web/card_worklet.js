@@ -3,32 +3,32 @@
 // while the speaker is off they sound as silence. The player page's high-quality mix arrives as
 // 16-bit stereo frames instead. The processor tells the page how much it has
 // played, so that the page can pace the virtual clock by the audio clock.
-const kReportEveryQuanta = 8;  // about every 20 ms
-const kKeptForCheck = 4096;    // the first bytes received, for the page's self-check
+const kReportEveryQuanta = 8; // about every 20 ms
+const kKeptForCheck = 4096; // the first bytes received, for the page's self-check
 
 class CardOutput extends AudioWorkletProcessor {
   constructor() {
     super();
-    this.chunks = [];        // {left, right: Float32Array, rateHz}; the same array for mono
-    this.position = 0;       // in the first chunk, in its samples
-    this.playedSeconds = 0;  // card time played so far
+    this.chunks = []; // {left, right: Float32Array, rateHz}; the same array for mono
+    this.position = 0; // in the first chunk, in its samples
+    this.playedSeconds = 0; // card time played so far
     this.quanta = 0;
     this.received = 0;
-    this.starvedQuanta = 0;  // quanta that ran dry once sound had begun
+    this.starvedQuanta = 0; // quanta that ran dry once sound had begun
     this.first = new Uint8Array(kKeptForCheck);
     this.port.onmessage = (event) => this.receive(event.data);
   }
 
   receive(message) {
     if (message.type === 'tally') {
-        this.port.postMessage({
-            type: 'tally',
-            received: this.received,
-            starved: this.starvedQuanta,
-            playedSeconds: this.playedSeconds,
-            first: this.first.slice(0, Math.min(this.received, kKeptForCheck)),
-        });
-        return;
+      this.port.postMessage({
+        type: 'tally',
+        received: this.received,
+        starved: this.starvedQuanta,
+        playedSeconds: this.playedSeconds,
+        first: this.first.slice(0, Math.min(this.received, kKeptForCheck)),
+      });
+      return;
     }
     if (message.frames) {
       const {frames, rateHz} = message;
@@ -64,13 +64,13 @@ class CardOutput extends AudioWorkletProcessor {
       const step = rateHz / sampleRate;
       let position = this.position;
       for (; i < outLeft.length && position < left.length; ++i, position += step) {
-          const whole = position | 0;
-          const fraction = position - whole;
-          const nextLeft = whole < last ? left[whole + 1] : afterLeft;
-          const nextRight = whole < last ? right[whole + 1] : afterRight;
-          outLeft[i] = left[whole] + (nextLeft - left[whole]) * fraction;
-          outRight[i] = right[whole] + (nextRight - right[whole]) * fraction;
-          this.playedSeconds += 1 / sampleRate;
+        const whole = position | 0;
+        const fraction = position - whole;
+        const nextLeft = whole < last ? left[whole + 1] : afterLeft;
+        const nextRight = whole < last ? right[whole + 1] : afterRight;
+        outLeft[i] = left[whole] + (nextLeft - left[whole]) * fraction;
+        outRight[i] = right[whole] + (nextRight - right[whole]) * fraction;
+        this.playedSeconds += 1 / sampleRate;
       }
       if (position >= left.length) {
         position -= left.length;
@@ -79,15 +79,15 @@ class CardOutput extends AudioWorkletProcessor {
       this.position = position;
     }
     if (i < outLeft.length && this.received > 0) ++this.starvedQuanta;
-    outLeft.fill(0, i);  // ran dry: silence until the machine catches up
+    outLeft.fill(0, i); // ran dry: silence until the machine catches up
     outRight.fill(0, i);
     if (++this.quanta % kReportEveryQuanta === 0) {
-        this.port.postMessage({
-            type: 'played',
-            seconds: this.playedSeconds,
-            at: currentTime,
-            dry: this.chunks.length === 0,
-        });
+      this.port.postMessage({
+        type: 'played',
+        seconds: this.playedSeconds,
+        at: currentTime,
+        dry: this.chunks.length === 0,
+      });
     }
     return true;
   }

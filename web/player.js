@@ -10,11 +10,11 @@ const page = document.documentElement;
 const $ = (id) => document.getElementById(id);
 // The keys as a terminal sends them, so that dsmplay's own key reader serves the page too.
 const kTerminalKeys = {
-    ArrowUp: '\x1b[A',
-    ArrowDown: '\x1b[B',
-    ArrowRight: '\x1b[C',
-    ArrowLeft: '\x1b[D',
-    Escape: '\x1b',
+  ArrowUp: '\x1b[A',
+  ArrowDown: '\x1b[B',
+  ArrowRight: '\x1b[C',
+  ArrowLeft: '\x1b[D',
+  Escape: '\x1b',
 };
 const {player} = await loadStarfield();
 const mute = muteButton($('mute'));
@@ -38,7 +38,7 @@ function showStatus(line, levels) {
   while (bars.children.length < levels.length) bars.append(document.createElement('span'));
   while (bars.children.length > levels.length) bars.lastChild.remove();
   levels.forEach((level, channel) => {
-      bars.children[channel].style.height = `${(level / 64) * 100}%`;
+    bars.children[channel].style.height = `${(level / 64) * 100}%`;
   });
 }
 
@@ -80,8 +80,8 @@ $('file').onchange = () => playFile($('file').files[0]);
 $('builtin').onclick = () => play('intro.dsm', player.builtinSong());
 const drop = $('drop');
 drop.ondragover = (event) => {
-    event.preventDefault();
-    drop.classList.add('over');
+  event.preventDefault();
+  drop.classList.add('over');
 };
 drop.ondragleave = () => drop.classList.remove('over');
 drop.ondrop = (event) => {

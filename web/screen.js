@@ -14,16 +14,18 @@ export function createScreen(box, canvas, letterbox) {
   new ResizeObserver(layout).observe(box);
 
   return {
-      // `rgba`: width * height pixels of red, green, blue and alpha, top row first.
-      draw(rgba, width, height) {
-          if (canvas.width !== width || canvas.height !== height) {
-              canvas.width = width;
-              canvas.height = height;
-              size = {width, height};
-              layout();
-          }
-          context.putImageData(new ImageData(rgba, width, height), 0, 0);
-      },
-      pngDataUrl() { return canvas.toDataURL('image/png'); },
+    // `rgba`: width * height pixels of red, green, blue and alpha, top row first.
+    draw(rgba, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        size = {width, height};
+        layout();
+      }
+      context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    },
+    pngDataUrl() {
+      return canvas.toDataURL('image/png');
+    },
   };
 }

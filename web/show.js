@@ -12,10 +12,10 @@ const $ = (id) => document.getElementById(id);
 const mute = muteButton($('mute'));
 // What the web tests and the benchmark read (web/README.md, "Test hooks").
 window.starfieldTest = {
-    sound: null,
-    retraces: () => 0,
-    virtualSeconds: () => 0,
-    headlessRunSeconds: 0,
+  sound: null,
+  retraces: () => 0,
+  virtualSeconds: () => 0,
+  headlessRunSeconds: 0,
 };
 
 function say(text) {
@@ -67,10 +67,10 @@ function waitForStart(show, screen) {
   say('click or press a key to start');
   page.dataset.state = 'waiting';
   const start = (event) => {
-      event.preventDefault();  // the gesture that allows sound is not passed to the program
-      removeEventListener('pointerdown', start);
-      removeEventListener('keydown', start);
-      play(show, screen);
+    event.preventDefault(); // the gesture that allows sound is not passed to the program
+    removeEventListener('pointerdown', start);
+    removeEventListener('keydown', start);
+    play(show, screen);
   };
   addEventListener('pointerdown', start);
   addEventListener('keydown', start);
@@ -82,14 +82,14 @@ async function play(show, screen) {
   const sound = await openSound();
   mute.attach(sound);
   Object.assign(window.starfieldTest, {
-      sound,
-      retraces: show.retraces,
-      virtualSeconds: show.virtualSeconds,
+    sound,
+    retraces: show.retraces,
+    virtualSeconds: show.virtualSeconds,
   });
   const animate = () => {
-      const ahead = sound.queuedSeconds() + sound.outputLatencySeconds();
-      present(show, screen, show.virtualSeconds() - ahead);
-      if (page.dataset.state === 'running') requestAnimationFrame(animate);
+    const ahead = sound.queuedSeconds() + sound.outputLatencySeconds();
+    present(show, screen, show.virtualSeconds() - ahead);
+    if (page.dataset.state === 'running') requestAnimationFrame(animate);
   };
   requestAnimationFrame(animate);
   const onKey = (event) => {
@@ -106,8 +106,8 @@ async function play(show, screen) {
   await sound.close();
   $('again').hidden = false;
   $('again').onclick = () => {
-      $('again').hidden = true;
-      play(show, screen);
+    $('again').hidden = true;
+    play(show, screen);
   };
 }
 
@@ -119,5 +119,5 @@ function saveScreenshot(screen) {
 }
 
 $('fullscreen').onclick = () =>
-    document.fullscreenElement ? document.exitFullscreen() : $('screen').requestFullscreen();
+  document.fullscreenElement ? document.exitFullscreen() : $('screen').requestFullscreen();
 main();

@@ -8,8 +8,8 @@ export async function openSound() {
   const context = new AudioContext({latencyHint: 'interactive'});
   await context.audioWorklet.addModule('card_worklet.js');
   const node = new AudioWorkletNode(context, 'card-output', {
-      numberOfInputs: 0,
-      outputChannelCount: [2],
+    numberOfInputs: 0,
+    outputChannelCount: [2],
   });
   const gain = context.createGain();
   node.connect(gain).connect(context.destination);
@@ -23,34 +23,40 @@ export async function openSound() {
   node.port.onmessage = (event) => {
     if (event.data.type === 'played') played = event.data;
     if (event.data.type === 'tally' && pendingTally)
-        (pendingTally(event.data), (pendingTally = null));
+      (pendingTally(event.data), (pendingTally = null));
   };
   return {
-      play(bytes, rateHz, speakerOn) {
-          sentSeconds += bytes.length / rateHz;
-          node.port.postMessage({bytes, rateHz, speakerOn}, [bytes.buffer]);
-      },
-      // Interleaved left and right 16-bit frames (the player page's high-quality mix).
-      playFrames(frames, rateHz) {
-          sentSeconds += frames.length / 2 / rateHz;
-          node.port.postMessage({frames, rateHz}, [frames.buffer]);
-      },
-      rateHz: context.sampleRate,
-      queuedSeconds() {
-          const since = played.dry ? 0 : Math.max(0, context.currentTime - played.at);
-          return Math.max(0, sentSeconds - played.seconds - since);
-      },
-      // What reaches the speaker after the worklet: the context's own buffering.
-      outputLatencySeconds() { return (context.outputLatency || 0) + context.baseLatency; },
-      setMuted(muted) { gain.gain.value = muted ? 0 : 1; },
-      // What the worklet received (the count of the card's bytes and the first of them) and how
-      // many seconds of sound it has played.
-      tally() {
-          return new Promise((resolve) => {
-              pendingTally = resolve;
-              node.port.postMessage({type: 'tally'});
-          });
-      },
-      close() { return context.close(); },
+    play(bytes, rateHz, speakerOn) {
+      sentSeconds += bytes.length / rateHz;
+      node.port.postMessage({bytes, rateHz, speakerOn}, [bytes.buffer]);
+    },
+    // Interleaved left and right 16-bit frames (the player page's high-quality mix).
+    playFrames(frames, rateHz) {
+      sentSeconds += frames.length / 2 / rateHz;
+      node.port.postMessage({frames, rateHz}, [frames.buffer]);
+    },
+    rateHz: context.sampleRate,
+    queuedSeconds() {
+      const since = played.dry ? 0 : Math.max(0, context.currentTime - played.at);
+      return Math.max(0, sentSeconds - played.seconds - since);
+    },
+    // What reaches the speaker after the worklet: the context's own buffering.
+    outputLatencySeconds() {
+      return (context.outputLatency || 0) + context.baseLatency;
+    },
+    setMuted(muted) {
+      gain.gain.value = muted ? 0 : 1;
+    },
+    // What the worklet received (the count of the card's bytes and the first of them) and how
+    // many seconds of sound it has played.
+    tally() {
+      return new Promise((resolve) => {
+        pendingTally = resolve;
+        node.port.postMessage({type: 'tally'});
+      });
+    },
+    close() {
+      return context.close();
+    },
   };
 }

@@ -53,79 +53,77 @@ export async function loadStarfield({headless = false} = {}) {
   async function run(hooks, name, ...numbers) {
     module.page = {...noRun, ...hooks};
     try {
-        const types = numbers.map(() => 'number');
-        await module.ccall(name, null, types, numbers, {async: true});
+      const types = numbers.map(() => 'number');
+      await module.ccall(name, null, types, numbers, {async: true});
     } finally {
       module.page = noRun;
     }
   }
 
   const show = {
-      // The page's query (location.search): '' when it is good, else intro's message for it.
-      configure: (query) => withString(query, (pointer) => text(module._show_configure(pointer))),
-      runHeadless: () => module._show_run_headless(),
-      // Until the program has returned to DOS.
-      runLive: (sound) => run({sound}, 'show_run_live'),
-      // A key by its KeyboardEvent.code.
-      pressKey: (code, shifted, capsLock) => withString(
-          code,
-          (pointer) => module._show_press_key(pointer, shifted ? 1 : 0, capsLock ? 1 : 0),
-          ),
-      // The kept frame whose sound reaches the speaker at `heardSeconds` of virtual time, or null
-      // when it is the one presented before: rgba, a view of the module's memory valid until the
-      // next call, width and height.
-      present(heardSeconds) {
-          if (!module._show_present(heardSeconds)) return null;
-          const width = module._show_picture_width();
-          const height = module._show_picture_height();
-          const start = module._show_picture_rgba();
-          const rgba = new Uint8ClampedArray(module.HEAPU8.buffer, start, width * height * 4);
-          return {rgba, width, height};
-      },
-      retraces: () => module._show_retraces(),
-      virtualSeconds: () => module._show_virtual_seconds(),
-      reportJson: () => text(module._show_report_json()),
-      // '' after a clean run, else how the program crashed the machine.
-      fault: () => text(module._show_fault()),
-      // The canvas's size in a box of `boxWidth` x `boxHeight` for a picture `pictureWidth` wide.
-      letterbox(boxWidth, boxHeight, pictureWidth) {
-          const at = module._show_letterbox(boxWidth, boxHeight, pictureWidth) >>
-              2;  // x, y, width, height
-          return {width: module.HEAP32[at + 2], height: module.HEAP32[at + 3]};
-      },
+    // The page's query (location.search): '' when it is good, else intro's message for it.
+    configure: (query) => withString(query, (pointer) => text(module._show_configure(pointer))),
+    runHeadless: () => module._show_run_headless(),
+    // Until the program has returned to DOS.
+    runLive: (sound) => run({sound}, 'show_run_live'),
+    // A key by its KeyboardEvent.code.
+    pressKey: (code, shifted, capsLock) =>
+      withString(code, (pointer) =>
+        module._show_press_key(pointer, shifted ? 1 : 0, capsLock ? 1 : 0),
+      ),
+    // The kept frame whose sound reaches the speaker at `heardSeconds` of virtual time, or null
+    // when it is the one presented before: rgba, a view of the module's memory valid until the
+    // next call, width and height.
+    present(heardSeconds) {
+      if (!module._show_present(heardSeconds)) return null;
+      const width = module._show_picture_width();
+      const height = module._show_picture_height();
+      const start = module._show_picture_rgba();
+      const rgba = new Uint8ClampedArray(module.HEAPU8.buffer, start, width * height * 4);
+      return {rgba, width, height};
+    },
+    retraces: () => module._show_retraces(),
+    virtualSeconds: () => module._show_virtual_seconds(),
+    reportJson: () => text(module._show_report_json()),
+    // '' after a clean run, else how the program crashed the machine.
+    fault: () => text(module._show_fault()),
+    // The canvas's size in a box of `boxWidth` x `boxHeight` for a picture `pictureWidth` wide.
+    letterbox(boxWidth, boxHeight, pictureWidth) {
+      const at = module._show_letterbox(boxWidth, boxHeight, pictureWidth) >> 2; // x, y, width, height
+      return {width: module.HEAP32[at + 2], height: module.HEAP32[at + 3]};
+    },
   };
 
   const player = {
-      // The page's query (location.search): '' when it is good, else dsmplay's message for it.
-      configure: (query) => withString(query, (pointer) => text(module._player_configure(pointer))),
-      // '' when the module can play, else dsmplay's message for it.
-      load: (name, bytes) => withString(
-          name,
-          (namePointer) => withBytes(
-              bytes,
-              (pointer) => text(module._player_load(namePointer, pointer, bytes.length)),
-              ),
-          ),
-      // The intro's own song, as `intro --dump-module` writes it.
-      builtinSong() {
-          const start = module._player_builtin_song();
-          return module.HEAPU8.slice(start, start + module._player_builtin_song_size());
-      },
-      // The loaded song until the listener quits or stop() is called; `hq`: through the
-      // high-quality mixer at the sound's rate; `showStatus(line, levels)` gets dsmplay's status.
-      run: ({sound, hq, showStatus}) => hq ?
-          run({sound, showStatus}, 'player_run_live_hq', sound.rateHz) :
-          run({sound, showStatus}, 'player_run_live'),
-      // Asks the running song to end; its run() then resolves.
-      stop() {
-          if (module.page !== noRun) module.page.stopAsked = true;
-      },
-      // The keys as a terminal sends them.
-      press: (terminalBytes) =>
-          withString(terminalBytes, (pointer) => module._player_press(pointer)),
-      // "NAME: played S s", or why it could not play.
-      outcome: () => text(module._player_outcome()),
-      keyHelp: () => text(module._player_key_help()),
+    // The page's query (location.search): '' when it is good, else dsmplay's message for it.
+    configure: (query) => withString(query, (pointer) => text(module._player_configure(pointer))),
+    // '' when the module can play, else dsmplay's message for it.
+    load: (name, bytes) =>
+      withString(name, (namePointer) =>
+        withBytes(bytes, (pointer) =>
+          text(module._player_load(namePointer, pointer, bytes.length)),
+        ),
+      ),
+    // The intro's own song, as `intro --dump-module` writes it.
+    builtinSong() {
+      const start = module._player_builtin_song();
+      return module.HEAPU8.slice(start, start + module._player_builtin_song_size());
+    },
+    // The loaded song until the listener quits or stop() is called; `hq`: through the
+    // high-quality mixer at the sound's rate; `showStatus(line, levels)` gets dsmplay's status.
+    run: ({sound, hq, showStatus}) =>
+      hq
+        ? run({sound, showStatus}, 'player_run_live_hq', sound.rateHz)
+        : run({sound, showStatus}, 'player_run_live'),
+    // Asks the running song to end; its run() then resolves.
+    stop() {
+      if (module.page !== noRun) module.page.stopAsked = true;
+    },
+    // The keys as a terminal sends them.
+    press: (terminalBytes) => withString(terminalBytes, (pointer) => module._player_press(pointer)),
+    // "NAME: played S s", or why it could not play.
+    outcome: () => text(module._player_outcome()),
+    keyHelp: () => text(module._player_key_help()),
   };
 
   return {show, player};
