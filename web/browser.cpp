@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 // The run's hooks are `Module.page`, which web/starfield_module.js sets for each run: `sound`
-// (sound.js's, or null), `showStatus` and `stopAsked`. (JavaScript inside: the formatter keeps
+// (sound.js's, or null), `showStatus`, `frameKept` and `stopAsked`. (JavaScript inside: the formatter keeps
 // out.)
 // clang-format off
 EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
@@ -23,6 +23,7 @@ EM_JS(void, js_play_frames, (const int16_t* samples, size_t frames, double rate_
 EM_JS(void, js_show_status, (const char* line, const uint8_t* levels, size_t count), {
   Module.page.showStatus(UTF8ToString(line), Array.from(HEAPU8.subarray(levels, levels + count)));
 });
+EM_JS(void, js_frame_kept, (), { Module.page.frameKept(); });
 EM_JS(int, js_stop_asked, (), { return Module.page.stopAsked ? 1 : 0; });
 // clang-format on
 
@@ -50,6 +51,10 @@ void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz) {
 
 void show_status(const std::string& line, const std::vector<uint8_t>& levels) {
     js_show_status(line.c_str(), levels.data(), levels.size());
+}
+
+void frame_kept() {
+    js_frame_kept();
 }
 
 void yield_to_page(double seconds) {

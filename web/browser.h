@@ -19,6 +19,8 @@ void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bo
 void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz);
 // The player's status line and its channels' levels (0 to 64).
 void show_status(const std::string& line, const std::vector<uint8_t>& levels);
+// Tells the page that a retrace's frame was kept: the show page draws the one heard by now.
+void frame_kept();
 // Gives the page's event loop the thread for `seconds`, then carries on where it left off.
 void yield_to_page(double seconds);
 // True once the page asked the running session to stop (the player page: another song).

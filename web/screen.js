@@ -2,7 +2,8 @@
 // at 4:3 with sharp scaling, centred with black bars; `letterbox(boxWidth, boxHeight,
 // pictureWidth)` (the module's, through starfield_module.js) says how large.
 export function createScreen(box, canvas, letterbox) {
-  const context = canvas.getContext('2d');
+  // Opaque: the compositor draws the canvas without blending it over what lies beneath.
+  const context = canvas.getContext('2d', {alpha: false});
   let size = null;
 
   function layout() {
