@@ -15,6 +15,7 @@
 
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
+#include "playback/parallel_mix.h"
 #include "playback/song_end.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
@@ -26,7 +27,9 @@ namespace {
 
 const std::string kIntroModule = std::string(SOURCE_DIR) + "/intro/assets/intro_module.dsm";
 const std::string kLongModule = "/tmp/dsmplay_render_bench.dsm";
-constexpr uint8_t kLongOrders = 39;  // 39 entries of the intro's song last about 300 s
+constexpr uint8_t kLongOrders = 39;
+constexpr size_t kParallelChunk = size_t{1}
+                                  << 20;  // 39 entries of the intro's song last about 300 s
 
 // The intro's module with the entries before its last one repeated to 38, then the last one,
 // whose pattern ends the song by a jump back to the first entry; written for every benchmark.
@@ -128,6 +131,41 @@ void BM_RenderInProcess(benchmark::State& state) {
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The same through the sequencer's notes mixed on state.range(0) threads, in chunks of 2^20
+// samples as dsmplay takes them; and the noting alone (range 0).
+void BM_ParallelRenderInProcess(benchmark::State& state) {
+    const auto module = long_module();
+    const double seconds = song_seconds(module);
+    std::vector<uint8_t> samples(size_t(seconds * 22050));
+    const auto threads = unsigned(state.range(0));
+    const auto ran = playback::run_offline_song(module, 22050, [&] {
+        MixNotes notes;
+        playback::ParallelMix parallel(std::max(threads, 1u));
+        for (auto _ : state) {
+            restart_offline_song();
+            for (size_t at = 0; at < samples.size(); at += kParallelChunk) {
+                const auto part = std::span(samples).subspan(at).first(
+                    std::min(kParallelChunk, samples.size() - at));
+                if (threads == 0) {
+                    notes.stretches.clear();
+                    notes.channels.clear();
+                    notes.samples.clear();
+                    mix_note(part.size(), notes);
+                } else {
+                    parallel.render(part);
+                }
+            }
+            benchmark::DoNotOptimize(samples.data());
+        }
+    });
+    if (!ran) {
+        state.SkipWithError(ran.error().message.c_str());
+        return;
+    }
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The same song at 48,000 Hz stereo through the hq mixer with each kernel.
 void BM_HqRenderInProcess(benchmark::State& state) {
     const auto module = long_module();
@@ -156,6 +194,15 @@ BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderInProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParallelRenderInProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_HqRenderInProcess)
     ->Apply([](benchmark::internal::Benchmark* b) {
         for (const hq::Kernel kernel : hq::kKernels) {

@@ -1,19 +1,35 @@
 // What a MOD's conversion to DSM changed, counted as it goes, and the sentence `dsmplay --info`
 // shows: "12 E4x dropped; 2 pattern loops unrolled into 6 patterns; sample 3 cut to 65,535 bytes".
 #pragma once
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace import {
 
-// A MOD cell: pattern, row, channel.
-using ModCell = std::tuple<int, int, int>;
-using CellSet = std::set<ModCell>;
+// MOD cells by number (mod_cell in mod_rows.h), each counted once however often it plays.
+class CellSet {
+  public:
+    void insert(size_t cell) {
+        if (cell >= seen_.size()) {
+            seen_.resize(cell + 1);
+        }
+        if (!seen_[cell]) {
+            seen_[cell] = true;
+            ++count_;
+        }
+    }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+  private:
+    std::vector<bool> seen_;
+    size_t count_ = 0;
+};
 
 struct ConversionReport {
     std::map<std::string, int> dropped;  // effect name ("E4x") -> cells

@@ -457,7 +457,7 @@ void restore_heard(std::vector<DsmEvent>& events, const RowContext& context, int
         } else if (is_extended(e, fx::kCut) && low(e.param) == 0) {
             e.volume = 0;
         } else if (e.has_effect && !moves_to_another_channel(events, c, wants)) {
-            report.held_periods.insert({pattern, row, int(c)});
+            report.held_periods.insert(mod_cell(pattern, row, int(c)));
             continue;
         }
         e.set_effect(fx::kExtended, fx::kFineUp << 4);
@@ -531,7 +531,7 @@ std::vector<DsmEvent> convert_row(const ModSong& song, int pattern, int row, Row
     for (int c = 0; c < song.channels; ++c) {
         const mod::Cell& cell = song.cell(pattern, row, c);
         RowTools here = tools;
-        here.cell = {pattern, row, c};
+        here.cell = mod_cell(pattern, row, c);
         events.push_back(convert_cell(song, cell, shape, context.channels[size_t(c)], here));
         has_notes = has_notes || cell.period != 0;
         if (is_extended(cell, fx::kPatternDelay)) {

@@ -38,12 +38,18 @@ struct RowContext {
     std::optional<uint8_t> restore_speed;  // the speed the next row sets back after a delay
 };
 
+// A MOD cell's number, by its pattern, row and channel.
+inline size_t mod_cell(int pattern, int row, int channel) {
+    return (size_t(pattern) * mod::kRowsPerPattern + size_t(row)) * mod::kMaxChannels +
+           size_t(channel);
+}
+
 // What a conversion needs beside the row and its context: the song's joined samples, and the
 // report that counts what it changes.
 struct RowTools {
     JoinedSamples& joined;
     ConversionReport& report;
-    ModCell cell{};  // the cell being converted, for the report's counts
+    size_t cell = 0;  // the cell being converted (mod_cell), for the report's counts
 };
 
 // Pattern loops (E6x) are left out: the song walk unrolls them. Bxx keeps the MOD's order

@@ -56,7 +56,7 @@ constexpr std::array<uint8_t, kMixBufferLength> kSilentSums = [] {
 
 }  // namespace
 
-void mix_produce(uint16_t count) {
+void mix_produce(uint16_t count, void (*mix_piece)(uint16_t out, uint16_t count)) {
     std::memcpy(mix_data() + mix.buffer, kSilentSums.data(), 2 * size_t(count));
     mix.refill_left = count;
     uint16_t out = 0;
@@ -65,16 +65,18 @@ void mix_produce(uint16_t count) {
         const uint16_t m = std::min(mix.tick_left, mix.refill_left);
         mix.refill_left = uint16_t(mix.refill_left - m);
         mix.tick_left = uint16_t(mix.tick_left - m);
-        mix_channels(out, m);
+        mix_piece(out, m);
         out = uint16_t(out + 2 * m);
     }
 }
 
 MixOffsets mix_convert(uint16_t src, uint16_t dst, uint16_t count) {
     uint8_t* const data = mix_data();
-    const uint8_t* clip = data + kMixClipTable;
-    const uint8_t* words = data + mix.buffer + src;
-    uint8_t* ring = data + mix.ring + dst;
+    mix_convert_words(data + kMixClipTable, data + mix.buffer + src, data + mix.ring + dst, count);
+    return {uint16_t(src + 2 * count), uint16_t(dst + count)};
+}
+
+void mix_convert_words(const uint8_t* clip, const uint8_t* words, uint8_t* ring, size_t count) {
     // Four words are read as one 64-bit load and their four bytes written as one 32-bit store.
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -88,7 +90,6 @@ MixOffsets mix_convert(uint16_t src, uint16_t dst, uint16_t count) {
     for (; i < count; ++i) {
         ring[i] = clip[load_word(words + 2 * i) >> 4];
     }
-    return {uint16_t(src + 2 * count), uint16_t(dst + count)};
 }
 
 void mix_refill() {

@@ -9,6 +9,9 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
+#include <array>
+
 #include "pc/program.h"
 #include "player/data_words.h"
 #include "player/sequencer.h"
@@ -119,17 +122,17 @@ uint32_t run_length(uint32_t distance, uint32_t step, uint32_t count) {
     return distance / step + (distance % step != 0 ? 1 : 0);
 }
 
-// One channel's share of a chunk, with the data area's host pointer at hand.
-void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_t count) {
+// One channel's share of a chunk into `words`, with the data area's host pointer and the
+// channel's sample data at hand.
+void mix_channel_in(const uint8_t* const data, uint8_t global_volume, Channel& channel,
+                    const uint8_t* sample, uint8_t* words, uint16_t count) {
     const uint32_t end = uint32_t(channel.sample_end) << 16;
     const uint32_t step = fixed(channel.step, channel.step_frac);
     uint32_t position = fixed(channel.position, channel.position_frac);
-    uint8_t* words = data + mix.buffer + out;
-    const uint8_t* sample = pc::host_ptr({0, channel.sample_segment}, channel.sample_end);
 
     while (count != 0 && position < end) {
         const uint32_t run = run_length(end - position, step, count);
-        const uint8_t row = mix_volume_row(channel);
+        const uint8_t row = mix_volume_row(channel, global_volume);
         const uint64_t advanced = position + uint64_t(step) * run;
         if (row != 0) {
             mix_run(data, row, sample, channel.sample_end, position, step, words, run);
@@ -160,25 +163,28 @@ void mix_channel_in(uint8_t* const data, Channel& channel, uint16_t out, uint16_
 
 // A channel that stays audible and inside its sample for the whole chunk needs no run
 // structure: it adds `count` samples from where it stands.
-bool stays_inside(const Channel& channel, uint16_t count) {
+bool stays_inside(const Channel& channel, uint8_t global_volume, uint16_t count) {
     const uint64_t end = uint64_t(channel.sample_end) << 16;
     const uint64_t last = fixed(channel.position, channel.position_frac) +
                           uint64_t(fixed(channel.step, channel.step_frac)) * count;
-    return last < end && mix_volume_row(channel) != 0 &&
+    return last < end && mix_volume_row(channel, global_volume) != 0 &&
            !vector_run_possible(fixed(channel.step, channel.step_frac));
 }
 
 // Two such channels are added in one pass over the words, so each word is read and written once
 // for both; the sums never wrap, so the words come out as from two passes.
-void mix_pair(uint8_t* const data, Channel& a, Channel& b, uint8_t* words, uint16_t count) {
-    const uint8_t* const row_a = row_entries(data, mix_volume_row(a));
-    const uint8_t* const row_b = row_entries(data, mix_volume_row(b));
-    const uint8_t* const sample_a = pc::host_ptr({0, a.sample_segment}, a.sample_end);
-    const uint8_t* const sample_b = pc::host_ptr({0, b.sample_segment}, b.sample_end);
-    const uint32_t step_a = fixed(a.step, a.step_frac);
-    const uint32_t step_b = fixed(b.step, b.step_frac);
-    uint32_t position_a = fixed(a.position, a.position_frac);
-    uint32_t position_b = fixed(b.position, b.position_frac);
+void mix_pair(const uint8_t* const data, uint8_t global_volume, MixVoice a, MixVoice b,
+              uint8_t* words, uint16_t count) {
+    const uint8_t* const row_a = row_entries(data, mix_volume_row(*a.channel, global_volume));
+    const uint8_t* const row_b = row_entries(data, mix_volume_row(*b.channel, global_volume));
+    const uint8_t* const sample_a = a.sample;
+    const uint8_t* const sample_b = b.sample;
+    Channel& channel_a = *a.channel;
+    Channel& channel_b = *b.channel;
+    const uint32_t step_a = fixed(channel_a.step, channel_a.step_frac);
+    const uint32_t step_b = fixed(channel_b.step, channel_b.step_frac);
+    uint32_t position_a = fixed(channel_a.position, channel_a.position_frac);
+    uint32_t position_b = fixed(channel_b.position, channel_b.position_frac);
     auto add_both = [&](size_t i, uint32_t at_a, uint32_t at_b) {
         const uint16_t entry_a = load_word(row_a + 2 * size_t(sample_a[at_a >> 16]));
         const uint16_t entry_b = load_word(row_b + 2 * size_t(sample_b[at_b >> 16]));
@@ -198,33 +204,48 @@ void mix_pair(uint8_t* const data, Channel& a, Channel& b, uint8_t* words, uint1
         position_a += step_a;
         position_b += step_b;
     }
-    a.position = uint16_t(position_a >> 16);
-    a.position_frac = uint16_t(position_a);
-    b.position = uint16_t(position_b >> 16);
-    b.position_frac = uint16_t(position_b);
+    channel_a.position = uint16_t(position_a >> 16);
+    channel_a.position_frac = uint16_t(position_a);
+    channel_b.position = uint16_t(position_b >> 16);
+    channel_b.position_frac = uint16_t(position_b);
+}
+
+const uint8_t* sample_data(const Channel& channel) {
+    return pc::host_ptr({0, channel.sample_segment}, channel.sample_end);
 }
 
 }  // namespace
 
-void mix_channels(uint16_t out, uint16_t count) {
-    uint8_t* const data = mix_data();
-    Channel* waiting = nullptr;  // a channel that stays inside, waiting for a partner
-    for (uint16_t c = 0; c < seq.channel_count && c < kChannelSlots; ++c) {
-        Channel& channel = seq.channels[c];
-        if (!stays_inside(channel, count)) {
-            mix_channel_in(data, channel, out, count);
+void mix_voices(const uint8_t* data, uint8_t global_volume, std::span<const MixVoice> voices,
+                uint8_t* words, uint16_t count) {
+    const MixVoice* waiting = nullptr;  // a channel that stays inside, waiting for a partner
+    for (const MixVoice& voice : voices) {
+        if (!stays_inside(*voice.channel, global_volume, count)) {
+            mix_channel_in(data, global_volume, *voice.channel, voice.sample, words, count);
         } else if (waiting == nullptr) {
-            waiting = &channel;
+            waiting = &voice;
         } else {
-            mix_pair(data, *waiting, channel, data + mix.buffer + out, count);
+            mix_pair(data, global_volume, *waiting, voice, words, count);
             waiting = nullptr;
         }
     }
     if (waiting != nullptr) {
-        mix_channel_in(data, *waiting, out, count);
+        mix_channel_in(data, global_volume, *waiting->channel, waiting->sample, words, count);
     }
 }
 
+void mix_channels(uint16_t out, uint16_t count) {
+    uint8_t* const data = mix_data();
+    std::array<MixVoice, kChannelSlots> voices{};
+    const size_t n = std::min<size_t>(seq.channel_count, kChannelSlots);
+    for (size_t c = 0; c < n; ++c) {
+        voices[c] = {&seq.channels[c], sample_data(seq.channels[c])};
+    }
+    mix_voices(data, mix.global_volume, std::span(voices).first(n), data + mix.buffer + out, count);
+}
+
 void mix_channel(Channel& channel, uint16_t out, uint16_t count) {
-    mix_channel_in(mix_data(), channel, out, count);
+    uint8_t* const data = mix_data();
+    mix_channel_in(data, mix.global_volume, channel, sample_data(channel), data + mix.buffer + out,
+                   count);
 }

@@ -12,6 +12,7 @@
 // 16-bit offsets; the state is the one instance `mix`, kept with the program's run.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "player/channel.h"
 
@@ -37,11 +38,14 @@ extern constinit thread_local MixState mix;
 
 // The channel's row of the volume table: ((output volume x global factor) div 256) mod 64, or
 // 0 (nothing added) while the listener has it muted.
-inline uint8_t mix_volume_row(const Channel& channel) {
+inline uint8_t mix_volume_row(const Channel& channel, uint8_t global_volume) {
     if (channel.muted) {
         return 0;
     }
-    return uint8_t(((channel.output_volume * mix.global_volume) >> 8) % 64);
+    return uint8_t(((channel.output_volume * global_volume) >> 8) % 64);
+}
+inline uint8_t mix_volume_row(const Channel& channel) {
+    return mix_volume_row(channel, mix.global_volume);
 }
 
 // The player's data area: its segment, and a host pointer to its first byte.
@@ -57,11 +61,27 @@ void mix_channels(uint16_t out, uint16_t count);
 // One channel's share of a chunk, on its own.
 void mix_channel(Channel& channel, uint16_t out, uint16_t count);
 
+// A channel as the mixer takes it: its record, whose position the mixing advances, and its
+// sample's data in host memory.
+struct MixVoice {
+    Channel* channel;
+    const uint8_t* sample;
+};
+// The mixing of mix_channels on its own, away from the machine and on any thread: `count`
+// samples of `voices` added into the biased words at `words`, with the volume table of the
+// data area at `data` (its host pointer) and the factor `global_volume`. With a factor of 0
+// nothing is added and the positions advance as they would.
+void mix_voices(const uint8_t* data, uint8_t global_volume, std::span<const MixVoice> voices,
+                uint8_t* words, uint16_t count);
+
 struct MixOffsets {
     uint16_t src;  // byte offset in the mix buffer
     uint16_t dst;  // byte offset in the ring
 };
 MixOffsets mix_convert(uint16_t src, uint16_t dst, uint16_t count);
+// The conversion of mix_convert between host pointers: `count` biased words at `words` through
+// the clip table at `clip` into the bytes at `out`.
+void mix_convert_words(const uint8_t* clip, const uint8_t* words, uint8_t* out, size_t count);
 
 // The ring at song start: all silence, write position 0, a tick due before the first sample.
 void mix_reset_ring();
@@ -74,4 +94,6 @@ void mix_tick_if_due();
 // The mixing half of a refill, shared with offline rendering: presets `count` words of the mix
 // buffer to 8000h and mixes them, running sequencer ticks as their samples come due. `count` is
 // 1 to kMixMaxChunk.
-void mix_produce(uint16_t count);
+// `mix_piece(out, count)` mixes each stretch between ticks (mix_channels unless a caller notes
+// the stretches instead).
+void mix_produce(uint16_t count, void (*mix_piece)(uint16_t out, uint16_t count) = mix_channels);

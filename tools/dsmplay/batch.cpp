@@ -37,6 +37,7 @@ Options file_options(const Options& batch, const std::string& input, const std::
     options.inputs = {input};
     options.output = output;
     options.quiet = true;  // the batch draws its own bar
+    options.jobs = 1;      // the files share the processors, so each renders on one
     return options;
 }
 

@@ -2,12 +2,17 @@
 // the authentic 8-bit mono stream, or with --hq the high-quality 16-bit stereo mix.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "host/output/interruption.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
+#include "playback/parallel_mix.h"
 #include "player/offline_render.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/commands/progress_bar.h"
@@ -18,6 +23,27 @@ namespace {
 
 constexpr uint64_t kLargestWavData = 0xFFFF'FFFFu - 36;  // the RIFF size is 32 bits
 constexpr size_t kChunkFrames = size_t{64} * 1024;
+// The authentic render on several threads takes larger chunks, so that starting the threads
+// costs little beside the mixing; a render shorter than one ordinary chunk stays on one.
+constexpr size_t kParallelChunkFrames = size_t{1024} * 1024;
+
+// The threads that mix the authentic render: -j, or one per processor that the machine's
+// load (over the last minute) leaves idle, since a thread that waits for a processor holds up
+// the whole chunk. The bytes are the same however many there are.
+unsigned mixing_threads(const Options& options, uint64_t frames) {
+    if (options.hq || frames < kChunkFrames) {
+        return 1;
+    }
+    if (options.jobs != 0) {
+        return options.jobs;
+    }
+    const double processors = std::thread::hardware_concurrency();
+    double load = processors;
+    if (getloadavg(&load, 1) != 1) {
+        return 1;
+    }
+    return unsigned(std::clamp(std::floor(processors - load), 1.0, std::max(processors, 1.0)));
+}
 
 // What makes a render shorter: the option that set its length, or --seconds when none did.
 std::string give_less(const Options& options) {
@@ -54,17 +80,28 @@ base::Result<void> render_command(const Options& options, const import::Imported
                                 .stereo_percent = options.stereo_percent,
                                 .places = playback::hq_places(song)});
     }
-    std::vector<uint8_t> bytes(hq ? 0 : kChunkFrames);
+    const unsigned threads = mixing_threads(options, frames);
+    const size_t chunk_frames = threads > 1 ? kParallelChunkFrames : kChunkFrames;
+    std::vector<uint8_t> bytes(hq ? 0 : chunk_frames);
+    std::optional<playback::ParallelMix> parallel;
+    if (threads > 1) {
+        parallel.emplace(threads);
+    }
     std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
     ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
     uint64_t done = 0;
     while (done < frames && wav.ok() && host::interruption() == 0) {
-        const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
+        const size_t n =
+            size_t(std::min<uint64_t>(hq ? kChunkFrames : chunk_frames, frames - done));
         if (hq) {
             hq->render(std::span(pcm).first(2 * n));
             wav.write(std::span<const int16_t>(pcm).first(2 * n));
         } else {
-            mix_render(std::span(bytes).first(n));
+            if (parallel) {
+                parallel->render(std::span(bytes).first(n));
+            } else {
+                mix_render(std::span(bytes).first(n));
+            }
             wav.write(std::span<const uint8_t>(bytes).first(n));
         }
         done += n;
