@@ -85,7 +85,7 @@ void mix_note(uint64_t samples, MixNotes& notes) {
 
 void mix_noted(const uint8_t* data, const MixNotes& notes, size_t first, size_t end,
                std::span<uint8_t> out) {
-    std::array<uint8_t, 2 * kMixMaxChunk> sums{};
+    std::array<uint8_t, size_t{2} * kMixMaxChunk> sums{};
     std::array<Channel, kChannelSlots> channels{};
     for (size_t s = first; s < end; ++s) {
         const MixNotes::Stretch& stretch = notes.stretches[s];

@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 // The run's hooks are `Module.page`, which web/starfield_module.js sets for each run: `sound`
-// (sound.js's, or null), `showStatus`, `frameKept` and `stopAsked`. (JavaScript inside: the formatter keeps
-// out.)
+// (sound.js's, or null), `showStatus`, `frameKept` and `stopAsked`. (JavaScript inside: the
+// formatter keeps out.)
 // clang-format off
 EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
 EM_JS(double, js_queued_audio_seconds, (), {
@@ -20,8 +20,23 @@ EM_JS(void, js_play_frames, (const int16_t* samples, size_t frames, double rate_
   const sound = Module.page.sound;
   if (sound) sound.playFrames(HEAP16.slice(samples >> 1, (samples >> 1) + 2 * frames), rate_hz);
 });
-EM_JS(void, js_show_status, (const char* line, const uint8_t* levels, size_t count), {
-  Module.page.showStatus(UTF8ToString(line), Array.from(HEAPU8.subarray(levels, levels + count)));
+EM_JS(void, js_show_status, (const char* line, const char* time, int order, int orders,
+                             int volume, int paused, const float* levels, const uint8_t* muted,
+                             size_t channels, const char* rows, int current_row), {
+  Module.page.showStatus({
+    line: UTF8ToString(line),
+    time: UTF8ToString(time),
+    order, orders, volume,
+    paused: paused !== 0,
+    levels: Array.from(HEAPF32.subarray(levels >> 2, (levels >> 2) + channels)),
+    muted: Array.from(HEAPU8.subarray(muted, muted + channels), (m) => m !== 0),
+    rows: UTF8ToString(rows).split('\n'),
+    currentRow: current_row,
+  });
+});
+EM_JS(void, js_pause_audio, (int paused), {
+  const sound = Module.page.sound;
+  if (sound) sound.pause(paused !== 0);
 });
 EM_JS(void, js_frame_kept, (), { Module.page.frameKept(); });
 EM_JS(int, js_stop_asked, (), { return Module.page.stopAsked ? 1 : 0; });
@@ -49,8 +64,18 @@ void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz) {
     js_play_frames(samples, frames, double(rate_hz));
 }
 
-void show_status(const std::string& line, const std::vector<uint8_t>& levels) {
-    js_show_status(line.c_str(), levels.data(), levels.size());
+void show_status(const PageStatus& status) {
+    std::string rows;  // one a line
+    for (const std::string& row : status.rows) {
+        rows += (rows.empty() ? "" : "\n") + row;
+    }
+    js_show_status(status.line.c_str(), status.time.c_str(), status.order, status.orders,
+                   status.volume, status.paused ? 1 : 0, status.levels.data(), status.muted.data(),
+                   status.levels.size(), rows.c_str(), status.current_row);
+}
+
+void pause_audio(bool paused) {
+    js_pause_audio(paused ? 1 : 0);
 }
 
 void frame_kept() {

@@ -17,8 +17,22 @@ std::optional<double> queued_audio_seconds();
 void play_audio(const uint8_t* bytes, size_t count, uint32_t rate_millihertz, bool speaker_on);
 // Frames of the high-quality mix: interleaved left and right 16-bit samples.
 void play_frames(const int16_t* samples, size_t frames, uint32_t rate_hz);
-// The player's status line and its channels' levels (0 to 64).
-void show_status(const std::string& line, const std::vector<uint8_t>& levels);
+// What the player page shows of the song as it plays.
+struct PageStatus {
+    std::string line;  // dsmplay's status line
+    std::string time;  // "1:23 / 3:05"
+    int order = 0;     // of `orders`, as the song's file numbers them
+    int orders = 0;
+    int volume = 0;  // the global volume factor, 255 is full
+    bool paused = false;
+    std::vector<float> levels;      // per channel: its meter, 0 to 1
+    std::vector<uint8_t> muted;     // per channel: 1 when muted
+    std::vector<std::string> rows;  // the pattern view's rows, the current one among them
+    int current_row = -1;           // its index in `rows`
+};
+void show_status(const PageStatus& status);
+// The listener paused (true) or resumed: the sound falls silent at once and keeps what it holds.
+void pause_audio(bool paused);
 // Tells the page that a retrace's frame was kept: the show page draws the one heard by now.
 void frame_kept();
 // Gives the page's event loop the thread for `seconds`, then carries on where it left off.

@@ -3,10 +3,12 @@
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "host/cli/parser.h"
 #include "intro/intro.h"
 #include "playback/live/keys.h"
+#include "playback/song_info.h"
 #include "web/player_session.h"
 
 namespace {
@@ -21,22 +23,84 @@ std::string& message() {
     return text;
 }
 
+std::vector<uint8_t>& rendered_wav() {
+    static std::vector<uint8_t> wav;
+    return wav;
+}
+
+std::vector<std::string>& query_songs() {
+    static std::vector<std::string> songs;
+    return songs;
+}
+
+// A song's path on the page's own site: no scheme and no other host.
+base::Result<void> take_song_path(std::string_view path) {
+    const size_t colon = path.find(':');
+    const bool names_a_site = path.starts_with("//") || path.starts_with("\\\\") ||
+                              (colon != std::string_view::npos && colon < path.find('/'));
+    if (path.empty() || names_a_site) {
+        return cli::bad_value("--song", path, "a path on this site");
+    }
+    query_songs().emplace_back(path);
+    return {};
+}
+
+// Lines of text, one a line: what goes to the page as one string.
+std::string lines(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) {
+        joined += (joined.empty() ? "" : "\n") + text;
+    }
+    return joined;
+}
+
 }  // namespace
 
 extern "C" {
 
 // "" when the page's query (location.search) is good, else dsmplay's message for it, as the
-// command line gives it. The page takes no parameters yet, so each one is an unknown option.
+// command line gives it: `song=PATH`, which may repeat, names a song on this site.
 EMSCRIPTEN_KEEPALIVE const char* player_configure(const char* query) {
-    const base::Result<cli::Parsed> parsed = cli::parse_query({}, query);
+    query_songs().clear();
+    const cli::Option table[] = {
+        {.name = "--song", .takes_value = true, .repeatable = true, .set = take_song_path},
+    };
+    const base::Result<cli::Parsed> parsed = cli::parse_query(table, query);
     message() = parsed ? "" : cli::usage_error("dsmplay", parsed.error());
     return message().c_str();
 }
 
-// "" when the module can play, else dsmplay's message for it.
-EMSCRIPTEN_KEEPALIVE const char* player_load(const char* name, const uint8_t* bytes, size_t size) {
-    const auto loaded = session().load(name, {bytes, size});
+// The songs the query named, one a line.
+EMSCRIPTEN_KEEPALIVE const char* player_query_songs() {
+    message() = lines(query_songs());
+    return message().c_str();
+}
+
+// A file at the end of the playlist; gives its entry.
+EMSCRIPTEN_KEEPALIVE int player_add(const char* name) {
+    return int(session().add(name));
+}
+
+// "" when the entry's file can play, else dsmplay's message for it (the entry is marked failed).
+EMSCRIPTEN_KEEPALIVE const char* player_load(int entry, const uint8_t* bytes, size_t size) {
+    const auto loaded = session().load(size_t(entry), {bytes, size});
     message() = loaded ? "" : loaded.error().message;
+    return message().c_str();
+}
+
+// The loaded song's header: its title, its format, its length ("3:05"), then its sample names,
+// one a line; "" before any song loaded.
+EMSCRIPTEN_KEEPALIVE const char* player_song_info() {
+    const playback::SongInfo* info = session().info();
+    if (!info) {
+        message().clear();
+        return message().c_str();
+    }
+    std::vector<std::string> header = {
+        info->title, info->format + ", " + std::to_string(info->channels) + " channels",
+        playback::clock_text(info->total_seconds)};
+    header.insert(header.end(), info->sample_names.begin(), info->sample_names.end());
+    message() = lines(header);
     return message().c_str();
 }
 
@@ -48,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE size_t player_builtin_song_size() {
     return intro_module_bytes().size();
 }
 
-// Returns when the listener quits; the page's event loop runs at every retrace.
+// Returns when the song ends; the page's event loop runs at every retrace.
 EMSCRIPTEN_KEEPALIVE void player_run_live() {
     session().run_live();
 }
@@ -58,8 +122,29 @@ EMSCRIPTEN_KEEPALIVE void player_run_live_hq(uint32_t rate_hz) {
     session().run_live_hq(rate_hz);
 }
 
+// The entry the playlist goes to after the song that ended, or -1 for none.
+EMSCRIPTEN_KEEPALIVE int player_next() {
+    const auto next = session().next();
+    return next ? int(*next) : -1;
+}
+
 EMSCRIPTEN_KEEPALIVE void player_press(const char* terminal_bytes) {
     session().press(terminal_bytes);
+}
+
+// Renders the loaded song's WAV file as `dsmplay --render` (with `--hq` when `hq` is 1) writes
+// it, into player_wav_bytes() and player_wav_size(); "" when done, else why it failed.
+EMSCRIPTEN_KEEPALIVE const char* player_render_wav(int hq) {
+    auto wav = session().render_wav(hq != 0);
+    rendered_wav() = wav ? std::move(*wav) : std::vector<uint8_t>{};
+    message() = wav ? "" : wav.error().message;
+    return message().c_str();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* player_wav_bytes() {
+    return rendered_wav().data();
+}
+EMSCRIPTEN_KEEPALIVE size_t player_wav_size() {
+    return rendered_wav().size();
 }
 
 // "NAME: played S s", or why it could not play.

@@ -1,10 +1,13 @@
-// The player page: a module from a file the listener opened or dropped (DSM, or MOD converted
-// by import/), checked as dsmplay checks it, then played live by the playback library's loops
-// (playback/live/play.h) with dsmplay's status and keys, paced by the page's sound.
+// The player page: a playlist of files the listener opened or dropped (DSM, or MOD converted by
+// import/), each checked as dsmplay checks it, then played live by the playback library's loops
+// (playback/live/play.h) with the players' shared model: the song's header, its time and total,
+// the channels' meters and mutes, pause, and the pattern rows around the current one.
 //
 //     PlayerSession player;
-//     if (auto loaded = player.load(name, bytes); !loaded) show(loaded.error().message);
+//     const size_t entry = player.add(name);
+//     if (auto loaded = player.load(entry, bytes); !loaded) show(loaded.error().message);
 //     else player.run_live();   // yields to the page at every retrace; keys through press()
+//     if (auto next = player.next()) ...   // the playlist's next song, once this one ended
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -17,32 +20,58 @@
 #include "base/result.h"
 #include "hq/hq_mixer.h"
 #include "import/mod_convert.h"
+#include "playback/live/control.h"
 #include "playback/live/keys.h"
 #include "playback/live/options.h"
+#include "playback/playlist.h"
+#include "playback/song_info.h"
 
 namespace web {
 
 class PlayerSession {
   public:
-    // Whether the module can play, or the message that says why not (with the file's name).
-    base::Result<void> load(const std::string& name, std::span<const uint8_t> bytes);
-    void run_live();  // until the listener quits; then outcome() says how it went
+    size_t add(const std::string& name);  // a file at the playlist's end; gives its entry
+    // Makes the entry's file the song the next run plays, or says why it cannot play and marks
+    // the entry failed; with no song playing, next() is then the entry after it. Either way the
+    // song that plays goes on.
+    base::Result<void> load(size_t entry, std::span<const uint8_t> bytes);
+    // The loaded song (or the last one again) until it ends; then outcome() says how it went.
+    void run_live();
     // The same through the high-quality mixer, in 16-bit stereo at `rate_hz` (the page's).
     void run_live_hq(uint32_t rate_hz);
+    // Where the playlist goes after the song that ended: it played out or the listener asked
+    // for the next or the previous song; nothing after a quit or at the list's end.
+    std::optional<size_t> next() const { return next_; }
     void press(std::string_view terminal_bytes);  // the keys as a terminal sends them
 
+    // The song loaded last: the one playing, or about to.
+    const playback::SongInfo* info() const;
+    // The loaded song's whole render, as `dsmplay --render` (with `--hq` when `hq`) writes it.
+    base::Result<std::vector<uint8_t>> render_wav(bool hq) const;
+
+    const playback::Playlist& playlist() const { return playlist_; }
     const std::string& outcome() const { return outcome_; }
 
   private:
     class Page;
+    struct Song {
+        size_t entry = 0;
+        std::string name;
+        std::vector<uint8_t> module;
+        std::optional<import::SongOrigin> origin;  // a MOD's: the status shows its own places
+        std::vector<hq::ChannelPlace> places;      // a MOD's stereo placements, for the hq mix
+        playback::SongInfo info;
+    };
 
-    playback::LiveOptions live_options() const;
+    // Takes the loaded song, plays it with `play` and keeps how it ended.
+    template <typename Play>
+    void run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&& play);
 
-    std::string name_;
-    std::vector<uint8_t> module_;
-    std::optional<import::SongOrigin> origin_;  // a MOD's: the status shows its orders and rows
-    std::vector<hq::ChannelPlace> places_;      // a MOD's stereo placements, for the hq mix
-    bool playing_ = false;
+    playback::Playlist playlist_;
+    std::optional<Song> loaded_;   // checked, waiting for its run
+    std::optional<Song> playing_;  // the one the last run took
+    std::optional<size_t> next_;
+    bool running_ = false;
     std::deque<playback::LiveKey> keys_;  // pressed while a song plays, not yet taken
     std::string outcome_;
 };

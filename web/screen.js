@@ -1,6 +1,9 @@
 // The machine's screen on a canvas: the frame at its own size (320 x 200 or 640 x 400), shown
 // at 4:3 with sharp scaling, centred with black bars; `letterbox(boxWidth, boxHeight,
-// pictureWidth)` (the module's, through starfield_module.js) says how large.
+// pictureWidth)` (the module's, through starfield_module.js) says how large. Text mode never
+// shrinks below its own size: in a narrower box it scrolls.
+const kTextModeWidth = 640;
+
 export function createScreen(box, canvas, letterbox) {
   // Opaque: the compositor draws the canvas without blending it over what lies beneath.
   const context = canvas.getContext('2d', {alpha: false});
@@ -8,7 +11,13 @@ export function createScreen(box, canvas, letterbox) {
 
   function layout() {
     if (!size) return;
-    const {width, height} = letterbox(box.clientWidth, box.clientHeight, size.width);
+    let {width, height} = letterbox(box.clientWidth, box.clientHeight, size.width);
+    // Text mode's glyphs stay legible in a narrow box: at least one screen pixel per picture
+    // pixel, in the same 4:3 shape, and the box scrolls.
+    if (size.width >= kTextModeWidth && width < size.width) {
+      width = size.width;
+      height = (size.width * 3) / 4;
+    }
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
   }

@@ -52,6 +52,14 @@ function present(show, screen, heardSeconds) {
 function sayFault(show) {
   const fault = show.fault();
   if (fault) say(`intro: the program crashed the machine: ${fault}`);
+  page.classList.toggle('failed', fault !== '');
+}
+
+// The keys the browser needs keep their meaning and never reach the program: Tab, F5, F11,
+// F12, and Ctrl or Cmd with a key; so does Esc in fullscreen, which leaves it.
+function browserKey(event) {
+  if (event.key === 'Escape' && document.fullscreenElement) return true;
+  return event.ctrlKey || event.metaKey || ['Tab', 'F5', 'F11', 'F12'].includes(event.key);
 }
 
 function runHeadless(show, screen) {
@@ -70,6 +78,7 @@ function waitForStart(show, screen) {
   say('click or press a key to start');
   page.dataset.state = 'waiting';
   const start = (event) => {
+    if (event.type === 'keydown' && browserKey(event)) return;
     event.preventDefault(); // the gesture that allows sound is not passed to the program
     removeEventListener('pointerdown', start);
     removeEventListener('keydown', start);
@@ -96,7 +105,7 @@ async function play(show, screen) {
     present(show, screen, show.virtualSeconds() - ahead);
   };
   const onKey = (event) => {
-    if (event.target.closest('button')) return;
+    if (event.target.closest('button') || browserKey(event)) return;
     event.preventDefault();
     show.pressKey(event.code, event.shiftKey, event.getModifierState('CapsLock'));
   };
@@ -121,6 +130,29 @@ function saveScreenshot(screen) {
   link.click();
 }
 
+// Fullscreen holds the page's controls too: they show on a mouse move or a touch, and Esc (or
+// the button) leaves it.
+const kControlsShownSeconds = 2.5;
+let hideControls = null;
+function showControls() {
+  page.classList.add('controls-shown');
+  clearTimeout(hideControls);
+  hideControls = setTimeout(
+    () => page.classList.remove('controls-shown'),
+    kControlsShownSeconds * 1000,
+  );
+}
+addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && document.fullscreenElement) document.exitFullscreen();
+});
+addEventListener('pointermove', showControls);
+addEventListener('pointerdown', showControls);
+document.addEventListener('fullscreenchange', () => {
+  $('fullscreen').textContent = document.fullscreenElement
+    ? 'Leave fullscreen (Esc)'
+    : 'Fullscreen';
+  if (document.fullscreenElement) showControls();
+});
 $('fullscreen').onclick = () =>
-  document.fullscreenElement ? document.exitFullscreen() : $('screen').requestFullscreen();
+  document.fullscreenElement ? document.exitFullscreen() : document.body.requestFullscreen();
 main();

@@ -47,6 +47,10 @@ export async function openSound() {
     setMuted(muted) {
       gain.gain.value = muted ? 0 : 1;
     },
+    // Paused: silent at once, what is queued kept for the resume.
+    pause(paused) {
+      return paused ? context.suspend() : context.resume();
+    },
     // What the worklet received (the count of the card's bytes and the first of them) and how
     // many seconds of sound it has played.
     tally() {

@@ -5,7 +5,8 @@
 //     const {show, player} = await loadStarfield({headless: false});
 //     show.configure(location.search);   // '' or the command line's message
 //     await show.runLive(sound, frameKept);  // sound.js's sound, or null for none
-//     await player.run({sound, hq, showStatus});
+//     const entry = player.add(name);
+//     if (!player.load(entry, bytes)) await player.run({sound, hq, showStatus});
 //
 // While a run sleeps, calls must bypass ccall, which would take them for the sleeping call's own
 // return (emscripten 3.1.6), so strings and bytes are copied into the module's memory by hand.
@@ -95,33 +96,58 @@ export async function loadStarfield({headless = false} = {}) {
     },
   };
 
+  const lines = (pointer) => {
+    const joined = text(pointer);
+    return joined === '' ? [] : joined.split('\n');
+  };
+
   const player = {
     // The page's query (location.search): '' when it is good, else dsmplay's message for it.
     configure: (query) => withString(query, (pointer) => text(module._player_configure(pointer))),
-    // '' when the module can play, else dsmplay's message for it.
-    load: (name, bytes) =>
-      withString(name, (namePointer) =>
-        withBytes(bytes, (pointer) =>
-          text(module._player_load(namePointer, pointer, bytes.length)),
-        ),
-      ),
+    // The paths the query's `song` parameters named, in order.
+    querySongs: () => lines(module._player_query_songs()),
+    // A file at the end of the playlist: its entry's number.
+    add: (name) => withString(name, (pointer) => module._player_add(pointer)),
+    // '' when the entry's file can play (the next run plays it), else dsmplay's message for
+    // it; the song that plays goes on either way.
+    load: (entry, bytes) =>
+      withBytes(bytes, (pointer) => text(module._player_load(entry, pointer, bytes.length))),
+    // The loaded song: {title, format, length, samples}, or null before any.
+    songInfo() {
+      const [title, format, length, ...samples] = lines(module._player_song_info());
+      return title === undefined ? null : {title, format, length, samples};
+    },
     // The intro's own song, as `intro --dump-module` writes it.
     builtinSong() {
       const start = module._player_builtin_song();
       return module.HEAPU8.slice(start, start + module._player_builtin_song_size());
     },
-    // The loaded song until the listener quits or stop() is called; `hq`: through the
-    // high-quality mixer at the sound's rate; `showStatus(line, levels)` gets dsmplay's status.
+    // The loaded song until it ends or stop() is called; `hq`: through the high-quality mixer
+    // at the sound's rate; `showStatus(status)` gets the song's status as it plays (browser.h's
+    // PageStatus: line, time, order, orders, volume, paused, levels, muted, rows,
+    // currentRow).
     run: ({sound, hq, showStatus}) =>
       hq
         ? run({sound, showStatus}, 'player_run_live_hq', sound.rateHz)
         : run({sound, showStatus}, 'player_run_live'),
+    // The entry the playlist goes to after the song that ended, or null.
+    next() {
+      const entry = module._player_next();
+      return entry < 0 ? null : entry;
+    },
     // Asks the running song to end; its run() then resolves.
     stop() {
       if (module.page !== noRun) module.page.stopAsked = true;
     },
     // The keys as a terminal sends them.
     press: (terminalBytes) => withString(terminalBytes, (pointer) => module._player_press(pointer)),
+    // The loaded song's WAV file as `dsmplay --render` (`--hq`) writes it: {bytes} or {fault}.
+    renderWav(hq) {
+      const fault = text(module._player_render_wav(hq ? 1 : 0));
+      if (fault) return {fault};
+      const start = module._player_wav_bytes();
+      return {bytes: module.HEAPU8.slice(start, start + module._player_wav_size())};
+    },
     // "NAME: played S s", or why it could not play.
     outcome: () => text(module._player_outcome()),
     keyHelp: () => text(module._player_key_help()),

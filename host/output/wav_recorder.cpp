@@ -1,6 +1,6 @@
 #include "host/output/wav_recorder.h"
 
-#include "host/output/wav_encoder.h"
+#include "host/portable/wav_encoder.h"
 
 namespace host {
 namespace {

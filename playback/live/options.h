@@ -19,6 +19,9 @@ struct LiveOptions {
     const import::SongOrigin* origin = nullptr;  // a MOD's: the status shows its orders and rows
     uint16_t mixing_rate_hz = kDefaultMixingRateHz;
     std::optional<int> repeat;  // play the song this many times, then stop; none: until quit
+    // Another song follows on the same output: hq play ends once the song's last frame is
+    // handed over, not heard, so that the next one's sound follows it without a gap.
+    bool followed = false;
 };
 
 }  // namespace playback

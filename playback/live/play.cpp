@@ -150,7 +150,7 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
                 next_status = played.seconds + kStatusSeconds;
             }
             if (end_frame && made >= *end_frame) {
-                if (queued() <= 0) {
+                if (options.followed || queued() <= 0) {
                     end = LiveEnd::kPlayed;
                     break;
                 }

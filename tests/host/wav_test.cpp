@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "host/output/wav_encoder.h"
 #include "host/output/wav_recorder.h"
+#include "host/portable/wav_encoder.h"
 #include "tests/base/failure_message.h"
 #include "tests/host/scratch_folder.h"
 

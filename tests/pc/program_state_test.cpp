@@ -93,6 +93,7 @@ TEST(ProgramState, MachinesOnSeveralThreadsKeepTheirOwn) {
     constexpr int kRuns = 200;
     std::vector<int> last(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &last] {
             pc::Machine machine;

@@ -116,6 +116,21 @@ TEST(HqLivePlay, FillsSixtyMillisecondsAheadThenAChunkWheneverTheQueueFallsBelow
     }
 }
 
+TEST(HqLivePlay, ASongThatAnotherFollowsEndsOnceItsLastFrameIsMade) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    LiveOptions options = options_for(module, 1);
+    options.followed = true;
+    const auto heard = play_hq(options, {.rate_hz = kHqRateHz}, front_end);
+    ASSERT_TRUE(heard) << heard.error().message;
+    EXPECT_EQ(front_end.made_frames, kPassFrames);
+    EXPECT_EQ(heard->end, LiveEnd::kPlayed);
+    // What is queued then (the 60 ms kept ahead, and at most one 5 ms chunk more) plays on
+    // while the next song starts.
+    EXPECT_GT(front_end.clock, kPassSeconds - 0.065 - 1e-9);
+    EXPECT_LT(front_end.clock, kPassSeconds - 0.050);
+}
+
 TEST(HqLivePlay, AnOutputsQueuePacesInsteadOfTheClock) {
     const std::vector<uint8_t> module = short_song();
     FakeFrontEnd front_end;

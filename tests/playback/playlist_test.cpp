@@ -13,6 +13,9 @@ struct MoveCase {
     LiveEnd end;
     std::optional<size_t> to;
 };
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PlaylistMoves : public testing::TestWithParam<MoveCase> {};
 

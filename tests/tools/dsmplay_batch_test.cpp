@@ -132,9 +132,10 @@ TEST_F(DsmplayBatch, InfoTextIsOneNamedBlockPerFileInOrder) {
 TEST_F(DsmplayBatch, RendersGoBesideTheModulesOrIntoTheFolderAsEachAlone) {
     fs::create_directories(dir_ / "alone");
     std::vector<std::vector<uint8_t>> expected;
+    const std::string wav = path("alone/one.wav");
+    const std::string render_alone = "--render -q -o " + wav + " ";
     for (const std::string& file : good()) {
-        const std::string wav = path("alone/one.wav");
-        ASSERT_EQ(run("--render -q -o " + wav + " " + file).status, 0) << errors_;
+        ASSERT_EQ(run(render_alone + file).status, 0) << errors_;
         expected.push_back(read_all(wav));
     }
     fs::create_directories(dir_ / "out");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/cli/version.h"
+#include "host/output/loudness_meter.h"
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
 #include "player/offline_render.h"
@@ -110,6 +111,31 @@ TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
         differing += apart[i] != apart[i + 1];
     }
     EXPECT_GT(differing, 10000u);
+}
+
+// --normalize renders twice: the second time at the integrated loudness of -16 LUFS with true
+// peaks at most -1 dBTP. --gain moves the level by as many decibels, and --interpolation
+// changes how the samples are read.
+TEST_F(DsmplayCli, RenderHqNormalizeGainAndInterpolation) {
+    const std::string input = write("song.dsm", small_song());
+    const fs::path out = dir_ / "x.wav";
+    auto loudness = [&](const std::string& options) {
+        EXPECT_EQ(
+            dsmplay("--render --hq --seconds 3 " + options + " -o " + out.string() + " " + input)
+                .status,
+            0);
+        host::LoudnessMeter meter(48000);
+        meter.add(pcm16(read_all(out)));
+        return meter.result();
+    };
+    const host::Loudness normalized = loudness("--normalize");
+    EXPECT_NEAR(normalized.integrated_lufs, -16.0, 0.5);
+    EXPECT_LE(normalized.true_peak_dbtp, -1.0);
+    const double at_0 = loudness("").integrated_lufs;
+    EXPECT_NEAR(loudness("--gain -10").integrated_lufs, at_0 - 10, 0.2);
+    const auto sinc = pcm16(read_all(out));
+    loudness("--gain -10 --interpolation nearest");
+    EXPECT_NE(pcm16(read_all(out)), sinc);
 }
 
 TEST_F(DsmplayCli, RenderLengthBySecondsAndRepeats) {
@@ -375,10 +401,10 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
     for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
         SCOPED_TRACE(mode);
-        const ProgramRun closed =
-            dsmplay("(" DSMPLAY_EXECUTABLE " " + mode + input + " 2>" + errors + "; echo $? >" +
-                        status + ") | head -c 10 >/dev/null; cat " + errors + " " + status,
-                    true);
+        std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
+        command.append(input).append(" 2>").append(errors).append("; echo $? >").append(status);
+        command.append(") | head -c 10 >/dev/null; cat ").append(errors).append(" ").append(status);
+        const ProgramRun closed = dsmplay(command, true);
         EXPECT_EQ(closed.output, "141\n");
     }
 }

@@ -84,6 +84,21 @@ TEST(DsmplayOptions, SeveralModulesMakeABatch) {
     EXPECT_FALSE(output_is_folder(parse({"--render", "-o", "a.wav", "a.dsm"})));
 }
 
+TEST(DsmplayOptions, GainNormalizeAndInterpolation) {
+    const Options o =
+        parse({"--render", "--hq", "--gain", "-3.5", "--interpolation", "cubic", "a.dsm"});
+    EXPECT_EQ(o.gain_db, -3.5);
+    EXPECT_EQ(o.interpolation, hq::Kernel::kCubic);
+    EXPECT_EQ(hq_settings(o).kernel, hq::Kernel::kCubic);
+    EXPECT_EQ(hq_settings(o).gain_db, -3.5);
+    EXPECT_EQ(hq_settings(o).rate_hz, 48000u);
+    EXPECT_EQ(parse({"--render", "--hq", "a.dsm"}).interpolation, hq::kDefaultKernel);
+    EXPECT_FALSE(parse({"--render", "--hq", "a.dsm"}).normalize);
+    EXPECT_TRUE(parse({"--render", "--hq", "--normalize", "a.dsm"}).normalize);
+    // Live playback takes the gain and the kernel too.
+    EXPECT_EQ(parse({"--hq", "--gain=6", "--interpolation=nearest", "a.dsm"}).gain_db, 6);
+}
+
 struct BadUsage {
     std::initializer_list<std::string_view> args;
     std::string message;
@@ -135,9 +150,19 @@ TEST(DsmplayOptions, BadUsage) {
         {{"--render", "--verbose", "a.dsm"}, "--verbose does not apply to --render"},
         {{"--render", "-"}, "-o is needed when the module comes from standard input"},
         {{"--convert", "-"}, "-o is needed when the module comes from standard input"},
+        {{"--render", "a.dsm", "-"}, "-o is needed when the module comes from standard input"},
         {{"--trace", "--", "a.dsm", "--info"}, "only one module file can be given"},
         {{"--info", "--hq", "a.dsm"}, "--hq does not apply to --info"},
         {{"--render", "--stereo", "30", "a.dsm"}, "--stereo applies only to --hq"},
+        {{"--render", "--gain", "3", "a.dsm"}, "--gain applies only to --hq"},
+        {{"--render", "--hq", "--gain", "31", "a.dsm"},
+         "--gain: '31' is not a number of decibels from -60 to 30"},
+        {{"--render", "--hq", "--interpolation", "sinc", "a.dsm"},
+         "--interpolation: 'sinc' is not nearest, linear, cubic, sinc8, sinc16 or sinc32"},
+        {{"--render", "--interpolation", "cubic", "a.dsm"}, "--interpolation applies only to --hq"},
+        {{"--hq", "--normalize", "a.dsm"}, "--normalize applies only to --render"},
+        {{"--render", "--hq", "--normalize", "--gain", "2", "a.dsm"},
+         "--gain and --normalize cannot both be given"},
         {{"--hq", "--stereo", "101", "a.dsm"},
          "--stereo: '101' is not a whole number from 0 to 100"},
         {{"--rate", "22050", "a.dsm"}, "--rate does not apply to live playback"},

@@ -1,13 +1,16 @@
-// The player page: the intro's own song plays with dsmplay's status advancing and its keys
-// working, and a file that is not a playable module gets dsmplay's message.
+// The player page: the intro's own song plays with dsmplay's status advancing, its keys and
+// buttons working, meters that mute and the pattern view following the song; a playlist moves
+// on by itself; the download is dsmplay's render byte for byte; a file that is not a playable
+// module gets dsmplay's message while the song playing goes on; and at 390 px nothing runs off
+// the page sideways.
 // Usage: node player_test.mjs INTRO_EXECUTABLE DSMPLAY_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {readFileSync, writeFileSync} from 'node:fs';
+import {mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {test} from 'node:test';
 
-import {openPage, webSession} from './browser.mjs';
+import {kSite, openPage, webSession} from './browser.mjs';
 
 const [intro, dsmplay] = process.argv.slice(2).map((path) => resolve(path));
 const session = await webSession();
@@ -72,8 +75,8 @@ async function assertStatusFollowsSound(page) {
 }
 
 // The player page, once its code has loaded.
-async function openPlayer() {
-  const page = await openPage(session.browser, `${session.site.url}player.html`);
+async function openPlayer(query = '') {
+  const page = await openPage(session.browser, `${session.site.url}player.html${query}`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
   return page;
 }
@@ -87,12 +90,63 @@ test('the built-in song plays with its status advancing and the keys working', a
     (await statusWhen(page, {field: 'position', above: first.position})).seconds > first.seconds,
   );
   assert.equal(later.levels.length, 4); // the song's four channels
-  assert.equal(await page.$$eval('#levels span', (bars) => bars.length), 4);
+  assert.equal(await page.$$eval('#meters [data-channel]', (meters) => meters.length), 4);
+  assert.match(await page.$eval('#time', (e) => e.textContent), /^\d+:\d\d \/ 2:08$/);
+  assert.equal(await page.$eval('#song-title', (e) => e.textContent), 'Starfield Nights');
+  assert.match(await page.$eval('#song-format', (e) => e.textContent), /^DSM, 4 channels/);
+  assert.equal(await page.$eval('#samples li', (e) => e.textContent), 'kick');
+
+  // The pattern view marks the row that plays, and moves with it.
+  const currentRow = () =>
+    page.$eval('#pattern-view [aria-current="true"]', (row) => row.textContent.slice(0, 2));
+  const row = await currentRow();
+  await page.waitForFunction(
+    (was) =>
+      document.querySelector('#pattern-view [aria-current="true"]')?.textContent.slice(0, 2) !==
+      was,
+    {timeout: 10000},
+    row,
+  );
+  // A click on a meter mutes its channel, a second one unmutes it.
+  const pressed = (channel) =>
+    page.waitForSelector(`#meters [data-channel="1"][aria-pressed="${channel}"]`, {
+      timeout: 5000,
+    });
+  await page.click('#meters [data-channel="1"]');
+  await pressed('true');
+  await page.click('#meters [data-channel="1"]');
+  await pressed('false');
 
   await page.keyboard.press('ArrowRight'); // next order
   await statusWhen(page, {field: 'order', above: later.order});
   await page.keyboard.press('ArrowDown'); // volume down
   await statusWhen(page, {field: 'volume', below: later.volume});
+  // The buttons do what the keys do.
+  const now = await statusWhen(page);
+  await page.click('[data-action="next-order"]');
+  const next = await statusWhen(page, {field: 'order', above: now.order});
+  await page.click('[data-action="prev-order"]');
+  await statusWhen(page, {field: 'order', below: next.order});
+  await page.click('[data-action="play-pause"]');
+  await page.waitForSelector('[data-action="play-pause"][aria-label="Play"]', {timeout: 5000});
+  // Paused, the status still comes, and its time stands still.
+  const pausedLines = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const lines = [];
+        new MutationObserver((_, observer) => {
+          lines.push(document.getElementById('status').textContent.split(' ').at(-2));
+          if (lines.length === 4) {
+            observer.disconnect();
+            resolve(lines);
+          }
+        }).observe(document.getElementById('status'), {childList: true});
+      }),
+  );
+  assert.equal(new Set(pausedLines).size, 1, `the time moved while paused: ${pausedLines}`);
+  const paused = await statusWhen(page);
+  await page.click('[data-action="play-pause"]');
+  await statusWhen(page, {above: paused.seconds});
   await page.keyboard.press('KeyQ');
   await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
   assert.match(
@@ -191,6 +245,147 @@ test('a MOD file plays through its conversion, its status in its own orders and 
   await page.close();
 });
 
+// A short MOD: the small one, its first pattern broken off after `rows` rows.
+function shortMod(rows, title) {
+  const mod = smallMod();
+  mod.fill(0, 0, 20);
+  mod.write(title, 0, 'latin1');
+  const at = 1084 + ((rows - 1) * 4 + 3) * 4; // channel 4 of the last row
+  mod[at + 2] = 0x0d; // pattern break
+  return mod;
+}
+
+// Songs the site serves for the test, in a folder of their own that goes after it.
+function serve(files) {
+  const folder = join(kSite, 'test-songs');
+  mkdirSync(folder, {recursive: true});
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes);
+  return () => rmSync(folder, {recursive: true, force: true});
+}
+
+test('a playlist named by the query plays its songs one after the other by itself', async () => {
+  const removed = serve({'one.mod': shortMod(8, 'first'), 'two.mod': shortMod(8, 'second')});
+  try {
+    const page = await openPlayer('?song=test-songs/one.mod&song=test-songs/two.mod');
+    const current = () => page.$eval('#playlist [aria-current="true"]', (item) => item.textContent);
+    await page.waitForSelector('#playlist li:nth-child(2)', {timeout: 5000});
+    await page.waitForSelector('#playlist [aria-current="true"]', {timeout: 5000});
+    assert.equal(await current(), 'one.mod');
+    await page.click('[data-action="play-pause"]'); // the gesture that allows sound
+    await page.waitForFunction(
+      () => document.querySelector('#playlist [aria-current="true"]')?.textContent === 'two.mod',
+      {timeout: 20000},
+    );
+    assert.equal(await page.$eval('#song-title', (e) => e.textContent), 'second');
+    await page.waitForSelector('html[data-state="stopped"]', {timeout: 20000});
+    assert.match(await page.$eval('#outcome', (e) => e.textContent), /^two\.mod: played/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    removed();
+  }
+});
+
+test('a song from another site is refused with a message', async () => {
+  const page = await openPlayer('?song=http://example.com/x.mod');
+  assert.equal(
+    await page.$eval('#message', (e) => e.textContent),
+    "dsmplay: --song: 'http://example.com/x.mod' is not a path on this site\n" +
+      "Try 'dsmplay --help'.",
+  );
+  assert.equal(await page.$$eval('#playlist li', (items) => items.length), 0);
+  await page.close();
+});
+
+// What the page downloads, through the browser's own downloads into `folder`.
+async function download(page, folder) {
+  const client = await session.browser.target().createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName',
+    downloadPath: folder,
+    eventsEnabled: true,
+  });
+  const done = new Promise((resolve, reject) => {
+    client.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve(join(folder, event.guid));
+      if (event.state === 'canceled') reject(new Error('the download was canceled'));
+    });
+  });
+  await page.click('#download');
+  const file = await done;
+  await client.detach();
+  return readFileSync(file);
+}
+
+test("the download is dsmplay's render of the song, authentic and hq", async () => {
+  const file = join(session.scratch, 'render.mod');
+  writeFileSync(file, smallMod());
+  const page = await openPlayer();
+  await (await page.$('#file')).uploadFile(file);
+  await statusWhen(page, {above: 0});
+  for (const hq of [false, true]) {
+    if (hq) await page.click('#hq');
+    const rendered = join(session.scratch, hq ? 'render-hq.wav' : 'render.wav');
+    execFileSync(dsmplay, ['--render', ...(hq ? ['--hq'] : []), '-o', rendered, file], {
+      stdio: 'ignore',
+    });
+    const expected = readFileSync(rendered);
+    const got = await download(page, session.scratch);
+    assert.equal(got.length, expected.length, hq ? 'hq' : 'authentic');
+    let differing = 0;
+    for (let i = 0; i < got.length; ++i) if (got[i] !== expected[i]) ++differing;
+    assert.equal(differing, 0, `${hq ? 'hq' : 'authentic'}: bytes differ`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a refused file leaves the song playing, and is marked in the list', async () => {
+  const bad = join(session.scratch, 'bad.mod');
+  writeFileSync(bad, Buffer.from('not a module at all\n'));
+  const page = await openPlayer();
+  await page.click('#builtin');
+  const before = await statusWhen(page, {above: 0.5});
+  await (await page.$('#file')).uploadFile(bad);
+  await page.waitForSelector('#playlist li.refused', {timeout: 5000});
+  assert.equal(await page.$eval('#message', (e) => e.textContent), dsmplayMessage('bad.mod'));
+  await statusWhen(page, {above: before.seconds + 0.5}); // the song plays on
+  assert.equal(
+    await page.$eval('#playlist [aria-current="true"]', (item) => item.textContent),
+    'intro.dsm',
+  );
+  // Opening the song again plays it again, from its start.
+  await page.click('#builtin');
+  await statusWhen(page, {below: 0.5});
+  assert.equal(await page.$$eval('#playlist li', (items) => items.length), 2);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('at 390 px wide nothing runs off the page sideways', async () => {
+  const page = await openPlayer();
+  await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+  await page.click('#builtin');
+  await page.waitForSelector('#pattern-view [aria-current="true"]', {timeout: 10000});
+  const overflowing = await page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const wide = [...document.querySelectorAll('body *')].filter(
+      (element) =>
+        element.getBoundingClientRect().right > width + 0.5 && !element.closest('#pattern-view'),
+    );
+    return {
+      scroll: document.documentElement.scrollWidth - width,
+      wide: wide.map((element) => element.id || element.tagName),
+    };
+  });
+  assert.deepEqual(overflowing, {scroll: 0, wide: []});
+  // Every control is reached by touch.
+  await page.tap('[data-action="next-order"]');
+  await statusWhen(page, {field: 'order', above: 0});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // What dsmplay says of a file, run where the file is so that the name is the same, without
 // the program's name that begins its messages.
 function dsmplayMessage(name) {
@@ -224,7 +419,7 @@ test("a file that is not a playable module gets dsmplay's message", async () => 
     const input = await page.$('#file');
     await input.uploadFile(join(session.scratch, name));
     await page.waitForSelector('html[data-state="refused"]', {timeout: 5000});
-    const shown = await page.$eval('#error', (e) => e.textContent);
+    const shown = await page.$eval('#message', (e) => e.textContent);
     assert.equal(shown, dsmplayMessage(name));
     await page.evaluate(() => {
       document.documentElement.dataset.state = 'ready';
@@ -237,7 +432,7 @@ test("a file that is not a playable module gets dsmplay's message", async () => 
 test("a query parameter the page does not know gets dsmplay's message, visibly", async () => {
   const page = await openPage(session.browser, `${session.site.url}player.html?bogus=1`);
   await page.waitForSelector('html[data-state="ready"]', {timeout: 60000});
-  const shown = await page.$eval('#error', (element) => ({
+  const shown = await page.$eval('#message', (element) => ({
     text: element.innerText,
     visible: element.checkVisibility() && element.getBoundingClientRect().height > 0,
   }));

@@ -1,7 +1,8 @@
 // The show page in real time after a click: a frame at every retrace, the virtual clock held to
 // the sound, the card's bytes reach the audio worklet in order, keys reach the program, and the
-// console stays clean. The tests wait for the virtual clock and for the page's events, never
-// for the wall clock, so that a busy machine slows them without failing them.
+// console stays clean; the browser keeps its own keys, and at 390 px text mode stays legible.
+// The tests wait for the virtual clock and for the page's events, never for the wall clock, so
+// that a busy machine slows them without failing them.
 // Usage: node show_live_test.mjs INTRO_EXECUTABLE
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -147,6 +148,89 @@ test('a key ends the show, the DOS screen stays and the show can run again', asy
   const seconds = await virtualSecondsPast(page, 1);
   const retraces = await page.evaluate(() => window.starfieldTest.retraces());
   assert.ok(Math.abs(retraces - seconds * kRetraceHz) < 3, `${retraces} retraces in ${seconds} s`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("the browser's keys keep their meaning and do not end the show", async () => {
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
+  await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
+  await page.keyboard.press('Tab'); // not the gesture that starts the show either
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'waiting');
+  await page.mouse.click(200, 200);
+  await page.waitForSelector('html[data-state="running"]');
+  // Whether the page left each key to the browser, read after the page's own handlers.
+  await page.evaluate(() => {
+    window.keysLeft = [];
+    addEventListener('keydown', (event) => window.keysLeft.push(!event.defaultPrevented));
+  });
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('F12');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  const seconds = await page.evaluate(() => window.starfieldTest.virtualSeconds());
+  await virtualSecondsPast(page, seconds + 1);
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'running');
+  // Tab, F12, Control, and Control+A: all left to the browser.
+  assert.deepEqual(await page.evaluate(() => window.keysLeft), [true, true, true, true]);
+  // Any other key ends it (away from the button that Tab reached, which keeps its keys).
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('KeyX');
+  await page.waitForSelector('html[data-state="ended"]', {timeout: 10000});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('at 390 px the header wraps and text mode keeps its size, scrolling', async () => {
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
+  await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+  await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
+  await page.tap('#screen');
+  await page.waitForSelector('html[data-state="running"]');
+  await virtualSecondsPast(page, 1);
+  await page.keyboard.press('KeyQ');
+  await page.waitForSelector('html[data-state="ended"]', {timeout: 10000});
+  const layout = await page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const canvas = document.getElementById('canvas');
+    return {
+      scroll: document.documentElement.scrollWidth - width,
+      header: [...document.querySelectorAll('header *')].every(
+        (element) => element.getBoundingClientRect().right <= width + 0.5,
+      ),
+      canvas: [canvas.width, canvas.style.width, canvas.style.height],
+      screenScrolls: document.getElementById('screen').scrollWidth > width,
+    };
+  });
+  assert.deepEqual(layout, {
+    scroll: 0,
+    header: true,
+    canvas: [640, '640px', '480px'],
+    screenScrolls: true,
+  });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('in fullscreen the controls show on a mouse move, and Esc leaves it', async () => {
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
+  await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
+  await page.mouse.click(200, 200);
+  await page.waitForSelector('html[data-state="running"]');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.body);
+  const header = () =>
+    page.evaluate(() => getComputedStyle(document.querySelector('header')).visibility);
+  // The controls go out of sight after a while, and come back on a mouse move.
+  await page.waitForSelector('html:not(.controls-shown)', {timeout: 10000});
+  assert.equal(await header(), 'hidden');
+  await page.mouse.move(100, 100);
+  await page.mouse.move(120, 110);
+  assert.equal(await header(), 'visible');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000});
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'running');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

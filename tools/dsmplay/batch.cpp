@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -111,7 +112,7 @@ std::string progress_note(size_t done, size_t total, Clock::duration elapsed) {
     }
     const double seconds_left =
         std::chrono::duration<double>(elapsed).count() * double(total - done) / double(done);
-    const auto whole = long(seconds_left + 0.5);
+    const long whole = std::lround(seconds_left);
     std::ostringstream left;
     left << ", " << whole / 60 << ':' << (whole % 60 < 10 ? "0" : "") << whole % 60 << " left";
     return note + left.str();

@@ -36,6 +36,13 @@ const char* const kUsage =
     "                 and de-clicked, 48000 Hz unless --rate says (8000 to 96000)\n"
     "  --stereo P     with --hq, how far apart the channels sit: 0 (mono) to 100\n"
     "                 (default 50)\n"
+    "  --gain DB      with --hq, decibels added to the level at which a typical\n"
+    "                 song plays at about -16 LUFS, whatever its channels: -60 to 30\n"
+    "  --normalize    with --render --hq, renders twice: to an integrated loudness\n"
+    "                 of -16 LUFS (EBU R128) with true peaks at most -1 dBTP\n"
+    "  --interpolation NAME\n"
+    "                 with --hq, how samples are read between their points: nearest,\n"
+    "                 linear, cubic, sinc8, sinc16 or sinc32 (default sinc16)\n"
     "  --info         header, orders, samples and duration (--json: as JSON)\n"
     "  --patterns     the patterns as text\n"
     "  --trace        the sequencer's state after every tick, as TSV\n"
@@ -233,7 +240,35 @@ std::vector<cli::Option> option_table(Gathered& g) {
              o.stereo_percent = int(*percent);
              return {};
          }},
+        {.name = "--gain",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             const auto gain = cli::parse_number(v);
+             if (!gain || *gain < kLowestGainDb || *gain > kHighestGainDb) {
+                 return cli::bad_value("--gain", v, "a number of decibels from -60 to 30");
+             }
+             o.gain_db = *gain;
+             return {};
+         }},
+        {.name = "--normalize", .set = cli::set_true(o.normalize)},
+        {.name = "--interpolation",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             const auto kernel = hq::kernel_named(v);
+             if (!kernel) {
+                 return cli::bad_value("--interpolation", v,
+                                       "nearest, linear, cubic, sinc8, sinc16 or sinc32");
+             }
+             o.interpolation = *kernel;
+             return {};
+         }},
     };
+}
+
+// The options of the high-quality mix, which apply only with --hq.
+bool is_hq_option(std::string_view option) {
+    return option == "--stereo" || option == "--gain" || option == "--normalize" ||
+           option == "--interpolation";
 }
 
 bool is_mode(std::string_view option) {
@@ -250,12 +285,16 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
             continue;
         }
         // With --hq, live playback takes the options of the high-quality mix too.
+        const bool hq_option = is_hq_option(option);
         const bool hq_live = options.hq && options.mode == Mode::kLive &&
-                             (option == "--rate" || option == "--stereo");
-        if (option == "--stereo" && !options.hq) {
-            return base::Error{"--stereo applies only to --hq"};
+                             (option == "--rate" || (hq_option && option != "--normalize"));
+        if (hq_option && !options.hq) {
+            return base::Error{option + " applies only to --hq"};
         }
-        if (!hq_live && option != "--stereo" && !allows(options.mode, option)) {
+        if (option == "--normalize" && options.mode != Mode::kRender) {
+            return base::Error{"--normalize applies only to --render"};
+        }
+        if (!hq_live && !hq_option && !allows(options.mode, option)) {
             return base::Error{option + " does not apply to " +
                                std::string(mode_name(options.mode))};
         }
@@ -275,6 +314,9 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
     if (options.seconds && options.repeat) {
         return base::Error{"--seconds and --repeat cannot both be given"};
     }
+    if (options.normalize && std::ranges::find(parsed.given, "--gain") != parsed.given.end()) {
+        return base::Error{"--gain and --normalize cannot both be given"};
+    }
     if (options.inputs.empty()) {
         return base::Error{"no module file given"};
     }
@@ -288,7 +330,8 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
             return base::Error{"-o must name a folder (DIR/) when several modules are given"};
         }
     }
-    if (writes_a_file && options.inputs.front() == "-" && options.output.empty()) {
+    if (writes_a_file && options.output.empty() &&
+        std::ranges::find(options.inputs, "-") != options.inputs.end()) {
         return base::Error{"-o is needed when the module comes from standard input"};
     }
     return {};
@@ -334,6 +377,13 @@ bool output_is_folder(const Options& options) {
 bool output_is_device(const Options& options) {
     std::error_code error;
     return options.output != "-" && std::filesystem::is_character_file(options.output, error);
+}
+
+hq::Settings hq_settings(const Options& options) {
+    return {.rate_hz = options.rate_hz,
+            .stereo_percent = options.stereo_percent,
+            .kernel = options.interpolation,
+            .gain_db = options.gain_db};
 }
 
 uint16_t mixing_rate_hz(const Options& options) {

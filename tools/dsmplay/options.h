@@ -28,6 +28,10 @@ struct Options {
     uint32_t rate_hz = playback::kDefaultMixingRateHz;  // the output's rate
     bool hq = false;  // the high-quality mix instead of the authentic one
     int stereo_percent = hq::kDefaultStereoPercent;  // with --hq
+    hq::Kernel interpolation = hq::kDefaultKernel;   // with --hq
+    double gain_db = 0;                              // with --hq
+    bool normalize =
+        false;  // with --render --hq: to kNormalizedLufs, true peaks kNormalizedPeakDbtp
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;
@@ -40,6 +44,10 @@ struct Options {
 inline constexpr uint16_t kLowestRateHz = 4000;
 inline constexpr uint16_t kHighestRateHz = 48000;
 inline constexpr int kLongestRenderSeconds = 86400;
+inline constexpr double kLowestGainDb = -60;
+inline constexpr double kHighestGainDb = 30;
+inline constexpr double kNormalizedLufs = -16;
+inline constexpr double kNormalizedPeakDbtp = -1;
 
 // The options, or what is wrong with the command line (without the program's name).
 base::Result<Options> parse_options(std::span<const std::string_view> args);
@@ -52,6 +60,8 @@ bool is_batch(const Options& options);
 bool output_is_folder(const Options& options);
 // Whether -o names a character device (/dev/null), which every file of a batch may write to.
 bool output_is_device(const Options& options);
+// The settings of the high-quality mix that the options give (without the song's own places).
+hq::Settings hq_settings(const Options& options);
 
 // The rate the player's sequencer and mixer run at: the output's rate, or for --hq the rate
 // the high-quality mix follows the player at.

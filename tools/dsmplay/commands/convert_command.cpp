@@ -21,9 +21,11 @@ std::string output_path(const Options& options, const char* extension) {
     return named.string();
 }
 
-import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm){
+// Written with a trailing return type: a declaration that starts with `import::` reads to the
+// formatter as a module import.
+auto file_place(const import::ImportedSong& song, import::SongPlace dsm) -> import::SongPlace {
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
-}  // namespace dsmplay
+}
 
 base::Result<void> convert_command(const Options& options, const import::ImportedSong& song,
                                    std::ostream& notes) {

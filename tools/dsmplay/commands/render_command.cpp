@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "host/output/interruption.h"
+#include "host/output/loudness_meter.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
-#include "playback/parallel_mix.h"
-#include "player/offline_render.h"
+#include "playback/song_render.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/commands/progress_bar.h"
 #include "tools/dsmplay/commands/wav_file.h"
@@ -53,14 +53,41 @@ std::string give_less(const Options& options) {
     return options.repeat ? "give a smaller --repeat" : "give --seconds";
 }
 
+// --normalize measures the mix first at this gain, below which hardly any song reaches the
+// limiter's knee, so that the measure is of the mix itself.
+constexpr double kMeasuringGainDb = -24;
+// Sample peaks at most this far below full scale keep the true peaks at or below
+// kNormalizedPeakDbtp.
+constexpr double kNormalizedCeilingDb = kNormalizedPeakDbtp - 1;
+
+// The settings that bring the mix of `frames` frames to kNormalizedLufs: a first pass through the
+// song measures its integrated loudness, and the song goes back to its start.
+hq::Settings normalized(hq::Settings settings, uint64_t frames) {
+    hq::Settings measuring = settings;
+    measuring.gain_db = kMeasuringGainDb;
+    hq::Mixer pass(measuring);
+    host::LoudnessMeter meter(settings.rate_hz);
+    std::vector<int16_t> pcm(2 * kChunkFrames);
+    for (uint64_t done = 0; done < frames && host::interruption() == 0;) {
+        const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
+        pass.render(std::span(pcm).first(2 * n));
+        meter.add(std::span<const int16_t>(pcm).first(2 * n));
+        done += n;
+    }
+    restart_offline_song();
+    const double lufs = meter.result().integrated_lufs;
+    settings.gain_db = std::isfinite(lufs) ? kNormalizedLufs - (lufs - kMeasuringGainDb) : 0;
+    settings.peak_ceiling = float(std::pow(10.0, kNormalizedCeilingDb / 20));
+    return settings;
+}
+
 }  // namespace
 
 base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
                                   std::ostream& progress) {
     const std::string output = output_path(options, ".wav");
     const uint64_t frames = output_samples(options);
-    const host::WavFormat format = options.hq ? host::WavFormat{options.rate_hz, 2, 16}
-                                              : host::WavFormat{.rate_hz = options.rate_hz};
+    const host::WavFormat format = playback::render_format(options.hq, options.rate_hz);
     const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
     // The same bound as --seconds takes, well inside what a WAV file can hold.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
@@ -74,36 +101,20 @@ base::Result<void> render_command(const Options& options, const import::Imported
     }
 
     WavFile wav(output, format, uint32_t(frames));
-    std::optional<hq::Mixer> hq;
+    std::optional<hq::Settings> hq;
     if (options.hq) {
-        hq.emplace(hq::Settings{.rate_hz = options.rate_hz,
-                                .stereo_percent = options.stereo_percent,
-                                .places = playback::hq_places(song)});
+        hq::Settings settings = hq_settings(options);
+        settings.places = playback::hq_places(song);
+        hq = options.normalize ? normalized(settings, frames) : settings;
     }
     const unsigned threads = mixing_threads(options, frames);
     const size_t chunk_frames = threads > 1 ? kParallelChunkFrames : kChunkFrames;
-    std::vector<uint8_t> bytes(hq ? 0 : chunk_frames);
-    std::optional<playback::ParallelMix> parallel;
-    if (threads > 1) {
-        parallel.emplace(threads);
-    }
-    std::vector<int16_t> pcm(hq ? 2 * kChunkFrames : 0);
+    playback::SongRender render(std::move(hq), options.rate_hz, threads);
     ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
     uint64_t done = 0;
     while (done < frames && wav.ok() && host::interruption() == 0) {
-        const size_t n =
-            size_t(std::min<uint64_t>(hq ? kChunkFrames : chunk_frames, frames - done));
-        if (hq) {
-            hq->render(std::span(pcm).first(2 * n));
-            wav.write(std::span<const int16_t>(pcm).first(2 * n));
-        } else {
-            if (parallel) {
-                parallel->render(std::span(bytes).first(n));
-            } else {
-                mix_render(std::span(bytes).first(n));
-            }
-            wav.write(std::span<const uint8_t>(bytes).first(n));
-        }
+        const size_t n = size_t(std::min<uint64_t>(chunk_frames, frames - done));
+        wav.write(render.next(n));
         done += n;
         bar.show(double(done) / double(frames));
     }

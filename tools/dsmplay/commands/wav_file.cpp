@@ -1,8 +1,5 @@
 #include "tools/dsmplay/commands/wav_file.h"
 
-#include <bit>
-#include <vector>
-
 namespace dsmplay {
 
 WavFile::WavFile(const std::string& path, host::WavFormat format, uint32_t frames)
@@ -14,19 +11,6 @@ WavFile::WavFile(const std::string& path, host::WavFormat format, uint32_t frame
 void WavFile::write(std::span<const uint8_t> bytes) {
     file_.write(bytes);
     data_bytes_ += bytes.size();
-}
-
-void WavFile::write(std::span<const int16_t> samples) {
-    if constexpr (std::endian::native == std::endian::little) {
-        write(std::span(reinterpret_cast<const uint8_t*>(samples.data()), samples.size_bytes()));
-        return;
-    }
-    std::vector<uint8_t> bytes(2 * samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) {
-        bytes[2 * i] = uint8_t(samples[i]);
-        bytes[2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
-    }
-    write(bytes);
 }
 
 base::Result<void> WavFile::finish() {

@@ -8,7 +8,7 @@
 
 #include "base/result.h"
 #include "host/output/output_file.h"
-#include "host/output/wav_encoder.h"
+#include "host/portable/wav_encoder.h"
 
 namespace dsmplay {
 
@@ -19,8 +19,7 @@ class WavFile {
 
     const std::string& name() const { return file_.name(); }
     bool ok() const { return file_.ok(); }
-    void write(std::span<const uint8_t> bytes);
-    void write(std::span<const int16_t> samples);  // little-endian
+    void write(std::span<const uint8_t> bytes);  // the data as the file holds it
     // Completes the file and puts it in place, or says what went wrong, with the file's name.
     // A render stopped early has its header made to fit what was written, where the file
     // allows it (not on a pipe).

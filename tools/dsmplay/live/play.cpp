@@ -29,6 +29,7 @@ namespace dsmplay {
 namespace {
 
 constexpr double kMessageSeconds = 4;  // a failure stays on the key line this long
+constexpr double kDrainNapSeconds = 0.005;
 
 double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -141,6 +142,12 @@ class TerminalFrontEnd final : public playback::LiveFrontEnd {
         state_.mixer = mixer;
         redraw();
     }
+    // Waits until the sound handed to the device has been heard.
+    void drain() {
+        while (audio_ && audio_->queued_seconds().value_or(0) > 0 && host::interruption() == 0) {
+            wait(kDrainNapSeconds);
+        }
+    }
     void say(const std::string& message) {
         state_.message = message;
         message_until_ = steady_seconds() + kMessageSeconds;
@@ -203,7 +210,7 @@ int play_live(const Options& options) {
     const std::optional<int> repeat =
         options.repeat ? options.repeat
                        : (list.entries().size() > 1 ? std::optional<int>(1) : std::nullopt);
-    const hq::Settings hq{.rate_hz = options.rate_hz, .stereo_percent = options.stereo_percent};
+    const hq::Settings hq = hq_settings(options);
     const std::string mixer =
         playback::mixer_text(options.hq, options.hq ? options.rate_hz : mixing_rate_hz(options));
 
@@ -247,7 +254,8 @@ int play_live(const Options& options) {
                 .module = song.dsm,
                 .origin = song.from_mod ? &song.from_mod->origin : nullptr,
                 .mixing_rate_hz = mixing_rate_hz(options),
-                .repeat = repeat};
+                .repeat = repeat,
+                .followed = true};  // the list's end waits for the sound instead
             const auto played = options.hq ? playback::play_hq(live, hq, front_end)
                                            : playback::play_on_card(live, front_end);
             if (!played) {
@@ -257,6 +265,9 @@ int play_live(const Options& options) {
             }
             end = played->end;
             played_lines.push_back(playback::played_message(name, played->seconds));
+        }
+        if (end == playback::LiveEnd::kPlayed && host::interruption() == 0) {
+            front_end.drain();
         }
     }
     if (on_terminal) {

@@ -138,11 +138,15 @@ int draw_cell(const playback::PatternCell& cell, bool muted, int row, int column
     return column;
 }
 
+// The sample names up to the last one that has a name: the slots after it are unused.
 void draw_sample_names(const playback::SongInfo& info, int top, int rows, int left, int width,
                        Canvas& canvas) {
     const int columns = std::max(1, width / kSampleColumnWidth);
     const int column_width = std::max(kSampleListWidth, width / columns);
-    for (size_t i = 0; i < info.sample_names.size(); ++i) {
+    const auto named = std::find_if(info.sample_names.rbegin(), info.sample_names.rend(),
+                                    [](const std::string& name) { return !name.empty(); });
+    const size_t shown = size_t(info.sample_names.rend() - named);
+    for (size_t i = 0; i < shown; ++i) {
         const int row = top + int(i) % rows;
         const int column = left + int(i) / rows * column_width;
         if (column + 4 > left + width) {

@@ -1,4 +1,4 @@
-#include "host/output/wav_encoder.h"
+#include "host/portable/wav_encoder.h"
 
 #include <algorithm>
 #include <string_view>
