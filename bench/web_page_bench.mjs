@@ -108,7 +108,10 @@ for (let i = 0; i < realtimeSeconds * 10; ++i) {
 }
 const wall = (performance.now() - wallStart) / 1000;
 const shares = cpuShares(threadsStart, chromiumThreads(pid), wall);
-const frames = await live.evaluate(() => window.starfieldTest.retraces());
+const [frames, drawn] = await live.evaluate(() => [
+  window.starfieldTest.retraces(),
+  window.starfieldTest.drawnFrames,
+]);
 const starved = await live.evaluate(async () => (await window.starfieldTest.sound.tally()).starved);
 const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
 const queued = median(lags.map(([q]) => q));
@@ -116,7 +119,7 @@ const device = median(lags.map(([, d]) => d));
 const ahead = lags.map(([q, d]) => q + d).sort((a, b) => a - b);
 console.log(
   `real time: ${shares.total.toFixed(1)} % of one core over ${wall.toFixed(1)} s ` +
-    `(all Chromium processes); ${frames} frames; sound ahead of the speaker ` +
+    `(all Chromium processes); ${frames} frames, ${drawn ?? 'uncounted'} drawn; sound ahead of the speaker ` +
     `median ${(1000 * median(ahead)).toFixed(0)} ms (worklet queue ` +
     `${(1000 * queued).toFixed(0)} ms, audio context ${(1000 * device).toFixed(0)} ms), ` +
     `95th percentile ${(1000 * ahead[Math.floor(ahead.length * 0.95)]).toFixed(0)} ms; ` +
