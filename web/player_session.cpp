@@ -1,5 +1,6 @@
 #include "web/player_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "playback/hq_places.h"
@@ -141,11 +142,16 @@ void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&&
     running_ = true;
     playlist_.select(playing_->entry);
     Page page(keys_, playing_->info, frames_rate_hz);
+    const auto& entries = playlist_.entries();
+    const bool followed =
+        std::any_of(entries.begin() + std::ptrdiff_t(playing_->entry) + 1, entries.end(),
+                    [](const playback::PlaylistEntry& entry) { return !entry.failure; });
     const playback::LiveOptions options{.file_name = playing_->name,
                                         .module = playing_->module,
                                         .origin = playing_->origin ? &*playing_->origin : nullptr,
                                         .mixing_rate_hz = mixing_rate_hz,
-                                        .repeat = kPasses};
+                                        .repeat = kPasses,
+                                        .followed = followed};
     const base::Result<playback::LivePlayed> played = play(options, page);
     running_ = false;
     if (!played) {
