@@ -30,6 +30,7 @@ void ShowSession::start(pc::Machine& machine) {
     kept_.clear();
     presented_any_ = false;
     retraces_ = 0;
+    virtual_seconds_ = 0;  // a run again starts its clock afresh, as its retrace count
 }
 
 void ShowSession::keep(const pc::Frame& frame) {
