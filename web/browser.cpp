@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 // The run's hooks are `Module.page`, which web/starfield_module.js sets for each run: `sound`
-// (sound.js's, or null), `showStatus` and `stopAsked`. (JavaScript inside: the formatter keeps
-// out.)
+// (sound.js's, or null), `showStatus`, `frameKept` and `stopAsked`. (JavaScript inside: the
+// formatter keeps out.)
 // clang-format off
 EM_JS(double, js_host_seconds, (), { return performance.now() / 1000; });
 EM_JS(double, js_queued_audio_seconds, (), {
@@ -38,6 +38,7 @@ EM_JS(void, js_pause_audio, (int paused), {
   const sound = Module.page.sound;
   if (sound) sound.pause(paused !== 0);
 });
+EM_JS(void, js_frame_kept, (), { Module.page.frameKept(); });
 EM_JS(int, js_stop_asked, (), { return Module.page.stopAsked ? 1 : 0; });
 // clang-format on
 
@@ -75,6 +76,10 @@ void show_status(const PageStatus& status) {
 
 void pause_audio(bool paused) {
     js_pause_audio(paused ? 1 : 0);
+}
+
+void frame_kept() {
+    js_frame_kept();
 }
 
 void yield_to_page(double seconds) {

@@ -33,6 +33,8 @@ struct PageStatus {
 void show_status(const PageStatus& status);
 // The listener paused (true) or resumed: the sound falls silent at once and keeps what it holds.
 void pause_audio(bool paused);
+// Tells the page that a retrace's frame was kept: the show page draws the one heard by now.
+void frame_kept();
 // Gives the page's event loop the thread for `seconds`, then carries on where it left off.
 void yield_to_page(double seconds);
 // True once the page asked the running session to stop (the player page: another song).

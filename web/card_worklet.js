@@ -63,6 +63,7 @@ class CardOutput extends AudioWorkletProcessor {
       const afterRight = following ? following.right[0] : right[last];
       const step = rateHz / sampleRate;
       let position = this.position;
+      const begun = i;
       for (; i < outLeft.length && position < left.length; ++i, position += step) {
         const whole = position | 0;
         const fraction = position - whole;
@@ -70,8 +71,8 @@ class CardOutput extends AudioWorkletProcessor {
         const nextRight = whole < last ? right[whole + 1] : afterRight;
         outLeft[i] = left[whole] + (nextLeft - left[whole]) * fraction;
         outRight[i] = right[whole] + (nextRight - right[whole]) * fraction;
-        this.playedSeconds += 1 / sampleRate;
       }
+      this.playedSeconds += (i - begun) / sampleRate;
       if (position >= left.length) {
         position -= left.length;
         this.chunks.shift();

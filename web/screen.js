@@ -5,7 +5,8 @@
 const kTextModeWidth = 640;
 
 export function createScreen(box, canvas, letterbox) {
-  const context = canvas.getContext('2d');
+  // Opaque: the compositor draws the canvas without blending it over what lies beneath.
+  const context = canvas.getContext('2d', {alpha: false});
   let size = null;
 
   function layout() {

@@ -16,6 +16,7 @@ window.starfieldTest = {
   retraces: () => 0,
   virtualSeconds: () => 0,
   headlessRunSeconds: 0,
+  drawnFrames: 0,
 };
 
 function say(text) {
@@ -40,10 +41,12 @@ async function main() {
 }
 
 // Draws the kept frame whose sound reaches the speaker at `heardSeconds` of virtual time, if
-// it is not the one on the canvas already.
+// it does not look as the canvas does already.
 function present(show, screen, heardSeconds) {
   const picture = show.present(heardSeconds);
-  if (picture) screen.draw(picture.rgba, picture.width, picture.height);
+  if (!picture) return;
+  screen.draw(picture.rgba, picture.width, picture.height);
+  ++window.starfieldTest.drawnFrames;
 }
 
 function sayFault(show) {
@@ -95,19 +98,19 @@ async function play(show, screen) {
     retraces: show.retraces,
     virtualSeconds: show.virtualSeconds,
   });
-  const animate = () => {
+  // Drawn as the machine's retraces come rather than at every animation frame: the page then
+  // wakes only when the module does, and the browser paints only what changed.
+  const frameKept = () => {
     const ahead = sound.queuedSeconds() + sound.outputLatencySeconds();
     present(show, screen, show.virtualSeconds() - ahead);
-    if (page.dataset.state === 'running') requestAnimationFrame(animate);
   };
-  requestAnimationFrame(animate);
   const onKey = (event) => {
     if (event.target.closest('button') || browserKey(event)) return;
     event.preventDefault();
     show.pressKey(event.code, event.shiftKey, event.getModifierState('CapsLock'));
   };
   addEventListener('keydown', onKey);
-  await show.runLive(sound);
+  await show.runLive(sound, frameKept);
   removeEventListener('keydown', onKey);
   page.dataset.state = 'ended';
   present(show, screen, Infinity);

@@ -61,6 +61,7 @@ void ShowSession::run_live() {
     });
     machine.on_frame([&](const pc::Frame& frame) {
         keep(frame);
+        frame_kept();
         yield_to_page(pacer.wait_seconds(machine.now(), host_seconds(), queued_audio_seconds()));
         if (stop_asked()) {
             machine.request_stop();
@@ -104,6 +105,10 @@ bool ShowSession::present(double heard_seconds) {
     presented_any_ = true;
     presented_number_ = frame.number;
     const host::RgbImage image = host::render_frame(frame);
+    // A frame that looks as the one on the canvas is not drawn again, as in the window.
+    if (image.width == picture_.width && image.height == picture_.height && same_look(image)) {
+        return false;
+    }
     picture_.width = image.width;
     picture_.height = image.height;
     picture_.rgba.resize(image.rgb.size() / 3 * 4);
@@ -112,6 +117,16 @@ bool ShowSession::present(double heard_seconds) {
         picture_.rgba[to + 1] = image.rgb[from + 1];
         picture_.rgba[to + 2] = image.rgb[from + 2];
         picture_.rgba[to + 3] = 0xFF;
+    }
+    return true;
+}
+
+bool ShowSession::same_look(const host::RgbImage& image) const {
+    for (size_t from = 0, to = 0; from < image.rgb.size(); from += 3, to += 4) {
+        if (picture_.rgba[to] != image.rgb[from] || picture_.rgba[to + 1] != image.rgb[from + 1] ||
+            picture_.rgba[to + 2] != image.rgb[from + 2]) {
+            return false;
+        }
     }
     return true;
 }

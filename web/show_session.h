@@ -16,6 +16,7 @@
 #include "base/result.h"
 #include "host/intro_cli/options.h"
 #include "host/portable/frame_snapshot.h"
+#include "host/portable/rgb_image.h"
 #include "pc/machine.h"
 
 namespace web {
@@ -37,7 +38,8 @@ class ShowSession {
 
     // Renders the latest kept frame from `heard_seconds` of virtual time or before (the one
     // whose sound reaches the speaker), never an older one than the last presented; false
-    // when that is the frame already presented. After a run, its last frame.
+    // when that is the frame already presented or looks as the picture does. After a run, its
+    // last frame.
     bool present(double heard_seconds);
     const Picture& picture() const { return picture_; }
 
@@ -50,6 +52,7 @@ class ShowSession {
     void start(pc::Machine& machine);
     void keep(const pc::Frame& frame);
     void finish(const pc::Machine& machine, const pc::RunResult& run);
+    bool same_look(const host::RgbImage& image) const;  // as picture_, of the same size
 
     host::Options options_;
     pc::Machine* running_ = nullptr;  // the machine of the live run, for the page's keys

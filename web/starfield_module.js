@@ -4,15 +4,15 @@
 //
 //     const {show, player} = await loadStarfield({headless: false});
 //     show.configure(location.search);   // '' or the command line's message
-//     await show.runLive(sound);         // sound.js's sound, or null for none
+//     await show.runLive(sound, frameKept);  // sound.js's sound, or null for none
 //     const entry = player.add(name);
 //     if (!player.load(entry, bytes)) await player.run({sound, hq, showStatus});
 //
 // While a run sleeps, calls must bypass ccall, which would take them for the sleeping call's own
 // return (emscripten 3.1.6), so strings and bytes are copied into the module's memory by hand.
 
-// The hooks between runs: no sound, no status, no stop.
-const noRun = {sound: null, showStatus: () => {}, stopAsked: false};
+// The hooks between runs: no sound, no status, nothing to draw, no stop.
+const noRun = {sound: null, showStatus: () => {}, frameKept: () => {}, stopAsked: false};
 
 // The module's loader; the headless build never yields, which makes it faster.
 function createModule(headless) {
@@ -65,8 +65,9 @@ export async function loadStarfield({headless = false} = {}) {
     // The page's query (location.search): '' when it is good, else intro's message for it.
     configure: (query) => withString(query, (pointer) => text(module._show_configure(pointer))),
     runHeadless: () => module._show_run_headless(),
-    // Until the program has returned to DOS.
-    runLive: (sound) => run({sound}, 'show_run_live'),
+    // Until the program has returned to DOS; `frameKept()` is called at every retrace, after
+    // its frame was kept, which is when the page draws.
+    runLive: (sound, frameKept) => run({sound, frameKept}, 'show_run_live'),
     // A key by its KeyboardEvent.code.
     pressKey: (code, shifted, capsLock) =>
       withString(code, (pointer) =>

@@ -234,3 +234,25 @@ test('in fullscreen the controls show on a mouse move, and Esc leaves it', async
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a frame that looks as the one on the canvas is not drawn again', async () => {
+  const page = await openPage(session.browser, `${session.site.url}index.html?clock=${kClock}`);
+  await page.waitForSelector('html[data-state="waiting"]', {timeout: 60000});
+  await page.mouse.click(200, 200);
+  // For its first second the show leaves the DOS text screen as it is, but for the cursor,
+  // which blinks every 8 retraces: a retrace's frame is kept at each of them, and only the
+  // cursor's changes are drawn. Both counts are read at the one moment the clock passes 0.8 s.
+  const handle = await page.waitForFunction(
+    () =>
+      window.starfieldTest.virtualSeconds() > 0.8 && {
+        retraces: window.starfieldTest.retraces(),
+        drawn: window.starfieldTest.drawnFrames,
+      },
+    {timeout: 30000},
+  );
+  const {retraces, drawn} = await handle.jsonValue();
+  assert.ok(retraces >= 56, `${retraces} retraces`);
+  assert.ok(drawn >= 2 && drawn <= retraces / 8 + 2, `${drawn} frames drawn of ${retraces}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
