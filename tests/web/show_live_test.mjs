@@ -145,8 +145,8 @@ test('a key ends the show, the DOS screen stays and the show can run again', asy
   await page.click('#again');
   await page.waitForSelector('html[data-state="running"]');
   // The new run counts its retraces afresh.
-  const seconds = await virtualSecondsPast(page, 1);
-  const retraces = await page.evaluate(() => window.starfieldTest.retraces());
+  await virtualSecondsPast(page, 1);
+  const {retraces, seconds} = await clocks(page); // read together: frames go on between calls
   assert.ok(Math.abs(retraces - seconds * kRetraceHz) < 3, `${retraces} retraces in ${seconds} s`);
   assert.deepEqual(page.errors, []);
   await page.close();
