@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/output/interruption.h"
+#include "playback/hq_places.h"
 #include "playback/live/play.h"
 #include "playback/messages.h"
 #include "playback/playlist.h"
@@ -256,7 +257,9 @@ int play_live(const Options& options) {
                 .mixing_rate_hz = mixing_rate_hz(options),
                 .repeat = repeat,
                 .followed = true};  // the list's end waits for the sound instead
-            const auto played = options.hq ? playback::play_hq(live, hq, front_end)
+            hq::Settings song_hq = hq;
+            song_hq.places = playback::hq_places(song);  // where a MOD places its channels
+            const auto played = options.hq ? playback::play_hq(live, song_hq, front_end)
                                            : playback::play_on_card(live, front_end);
             if (!played) {
                 list.fail(*at, played.error().message);
