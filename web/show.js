@@ -91,6 +91,8 @@ function waitForStart(show, screen) {
 async function play(show, screen) {
   say('');
   page.dataset.state = 'running';
+  // Until this run's sound and clock exist, the test hooks tell of no run, not of the last one.
+  Object.assign(window.starfieldTest, {sound: null, retraces: () => 0, virtualSeconds: () => 0});
   const sound = await openSound();
   mute.attach(sound);
   Object.assign(window.starfieldTest, {
