@@ -23,16 +23,6 @@ constexpr uint64_t kPassFrames = uint64_t{64} * 470;
 constexpr double kPassSeconds = double(kPassFrames) / kHqRateHz;
 constexpr size_t kChunkFrames = kHqRateHz / 200;
 
-std::vector<uint8_t> short_song() {
-    ModuleBuilder b;
-    b.channels = 1;
-    b.speed = 1;
-    b.tempo = 255;
-    const uint8_t s = b.add_sample({.data = ramp(64), .loop_start = 0, .loop_end = 64});
-    b.event(0, 0, 0, {.note = 25, .instrument = s});
-    return b.build();
-}
-
 struct Played {
     double at_seconds;      // on the host's clock
     double queued_seconds;  // what the output held before

@@ -190,4 +190,16 @@ class ModuleBuilder {
     std::vector<std::vector<std::vector<std::pair<uint8_t, Event>>>> rows_;
 };
 
+// A short song for the live and playlist tests: one channel, one pattern of 64 rows at speed 1
+// and tempo 255, a looping ramp from the first row on.
+inline std::vector<uint8_t> short_song() {
+    ModuleBuilder b;
+    b.channels = 1;
+    b.speed = 1;
+    b.tempo = 255;
+    const uint8_t s = b.add_sample({.data = ramp(64), .loop_start = 0, .loop_end = 64});
+    b.event(0, 0, 0, {.note = 25, .instrument = s});
+    return b.build();
+}
+
 }  // namespace test_module

@@ -10,18 +10,9 @@
 
 namespace {
 
-// One pattern of 64 rows at speed 1 and tempo 255: 216 samples a tick at 22,050 Hz, so a pass
-// is 64 x 216 = 13,824 samples.
-std::vector<uint8_t> short_song() {
-    test_module::ModuleBuilder b;
-    b.channels = 1;
-    b.speed = 1;
-    b.tempo = 255;
-    const uint8_t s =
-        b.add_sample({.data = test_module::ramp(64), .loop_start = 0, .loop_end = 64});
-    b.event(0, 0, 0, {.note = 25, .instrument = s});
-    return b.build();
-}
+// test_module::short_song(): 216 samples a tick at 22,050 Hz, so a pass is 64 x 216 = 13,824
+// samples.
+using test_module::short_song;
 
 // The output of `dsmplay ARGS FILE` with the song of short_song() in FILE, through SDL's
 // `audio_driver`; `streams` says what is read (standard output, by default).

@@ -10,17 +10,8 @@
 
 namespace {
 
-// One pattern of 64 rows at speed 1 and tempo 255: 0.63 s a pass.
-std::vector<uint8_t> short_song() {
-    test_module::ModuleBuilder b;
-    b.channels = 1;
-    b.speed = 1;
-    b.tempo = 255;
-    const uint8_t s =
-        b.add_sample({.data = test_module::ramp(64), .loop_start = 0, .loop_end = 64});
-    b.event(0, 0, 0, {.note = 25, .instrument = s});
-    return b.build();
-}
+// test_module::short_song() lasts 0.63 s a pass.
+using test_module::short_song;
 
 class LivePlaylist : public DsmplayCli {
   protected:
