@@ -35,7 +35,7 @@ std::array<uint8_t, kWavHeaderBytes> wav_header(uint64_t data_bytes, WavFormat f
            4);
     put_text(header, 8, "WAVEfmt ");
     put_le(header, 16, kFormatChunkBytes, 4);
-    put_le(header, 20, 1, 2);  // PCM
+    put_le(header, 20, format.floating ? 3 : 1, 2);  // IEEE float or integer PCM
     put_le(header, 22, format.channels, 2);
     put_le(header, 24, format.rate_hz, 4);
     put_le(header, 28, format.rate_hz * frame_bytes, 4);  // bytes per second

@@ -15,7 +15,8 @@ inline constexpr uint64_t kWavLengthUnknown = UINT64_MAX;
 struct WavFormat {
     uint32_t rate_hz = 22050;
     uint16_t channels = 1;
-    uint16_t bits_per_sample = 8;
+    uint16_t bits_per_sample = 8;  // 8 (unsigned), 16 or 24 (signed); 32 when `floating`
+    bool floating = false;         // IEEE 32-bit float samples, full scale at 1
 };
 
 // The header of a file whose data chunk holds `data_bytes` bytes; sizes beyond what the header
