@@ -1,6 +1,7 @@
 #include "playback/song_render.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "playback/song_end.h"
 #include "player/offline_render.h"
@@ -37,12 +38,17 @@ std::span<const uint8_t> SongRender::next(size_t frames) {
     }
     pcm_.resize(2 * frames);
     hq_->render(pcm_);
-    bytes_.resize(2 * pcm_.size());
-    for (size_t i = 0; i < pcm_.size(); ++i) {
-        bytes_[2 * i] = uint8_t(pcm_[i]);
-        bytes_[2 * i + 1] = uint8_t(uint16_t(pcm_[i]) >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The values' own bytes are the file's.
+        return {reinterpret_cast<const uint8_t*>(pcm_.data()), 2 * pcm_.size()};
+    } else {
+        bytes_.resize(2 * pcm_.size());
+        for (size_t i = 0; i < pcm_.size(); ++i) {
+            bytes_[2 * i] = uint8_t(pcm_[i]);
+            bytes_[2 * i + 1] = uint8_t(uint16_t(pcm_[i]) >> 8);
+        }
+        return bytes_;
     }
-    return bytes_;
 }
 
 uint64_t song_frames(int passes, bool hq, uint32_t rate_hz) {
