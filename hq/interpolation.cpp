@@ -6,24 +6,22 @@
 namespace hq {
 
 void interpolate_and_add_portable(const float* data, uint64_t& position, uint64_t step,
-                                  const float* rows, int taps, float* left, float* right,
-                                  int frames, RunGains gains) {
-    add_interpolated_any(data, position, step, rows, taps, left, right, frames, gains);
+                                  KernelRows kernel, float* left, float* right, int frames,
+                                  RunGains gains) {
+    add_interpolated_any(data, position, step, kernel, left, right, frames, gains);
 }
 
 void interpolate_and_add(const float* data, uint64_t& position, uint64_t step,
                          const KernelTable& kernel, float* left, float* right, int frames,
                          RunGains gains) {
+    const KernelRows rows{kernel.row(0), kernel.taps(), kernel.phase_bits()};
 #ifdef HQ_HAS_AVX2_VARIANT
-    static const bool avx2 =
-        __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
     if (avx2) {
-        return interpolate_and_add_avx2(data, position, step, kernel.row(0), kernel.taps(), left,
-                                        right, frames, gains);
+        return interpolate_and_add_avx2(data, position, step, rows, left, right, frames, gains);
     }
 #endif
-    interpolate_and_add_portable(data, position, step, kernel.row(0), kernel.taps(), left, right,
-                                 frames, gains);
+    interpolate_and_add_portable(data, position, step, rows, left, right, frames, gains);
 }
 
 }  // namespace hq

@@ -1,7 +1,7 @@
 // Reading a sample through a kernel: the values of a run at a fixed step, added to both sides
 // at gains that move linearly. The work is done by the widest instructions the processor has
-// (AVX2 with fused multiply-adds where it has them); every variant gives a frame the same value
-// whether it is made alone or among others.
+// (AVX2 where it has it); every variant gives a frame the same value whether it is made alone or
+// among others, and the same value as every other variant.
 //
 //     uint64_t at = position + shift;   // 32.32; data + (at >> 32) is the first tap's sample
 //     interpolate_and_add(data, at, step, kernel_table(kernel, widening), left, right,
@@ -27,16 +27,22 @@ void interpolate_and_add(const float* data, uint64_t& position, uint64_t step,
                          const KernelTable& kernel, float* left, float* right, int frames,
                          RunGains gains);
 
-// The variants, for the dispatch. They take the table's rows (KernelTable::row(0)) and taps
-// as plain values: the AVX2 variant's file calls no inline function that the other files share,
-// so none compiled for AVX2 can stand in for theirs.
+// A kernel table as the variants take it, in plain values: the AVX2 variant's file calls no
+// inline function that the other files share, so none compiled for AVX2 can stand in for theirs.
+struct KernelRows {
+    const float* rows;  // KernelTable::row(0)
+    int taps;
+    int phase_bits;
+};
+
+// The variants, for the dispatch.
 void interpolate_and_add_portable(const float* data, uint64_t& position, uint64_t step,
-                                  const float* rows, int taps, float* left, float* right,
-                                  int frames, RunGains gains);
+                                  KernelRows kernel, float* left, float* right, int frames,
+                                  RunGains gains);
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
 #define HQ_HAS_AVX2_VARIANT 1
 void interpolate_and_add_avx2(const float* data, uint64_t& position, uint64_t step,
-                              const float* rows, int taps, float* left, float* right, int frames,
+                              KernelRows kernel, float* left, float* right, int frames,
                               RunGains gains);
 #endif
 

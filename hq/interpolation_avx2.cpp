@@ -1,5 +1,5 @@
-// The interpolation loops for processors with AVX2 and fused multiply-adds: this file alone is
-// compiled for them (hq/CMakeLists.txt), and runs only where the processor has them.
+// The interpolation loops for processors with AVX2: this file alone is compiled for them
+// (hq/CMakeLists.txt), and runs only where the processor has them.
 #include "hq/interpolation.h"
 
 #ifdef HQ_HAS_AVX2_VARIANT
@@ -8,9 +8,9 @@
 namespace hq {
 
 void interpolate_and_add_avx2(const float* data, uint64_t& position, uint64_t step,
-                              const float* rows, int taps, float* left, float* right, int frames,
+                              KernelRows kernel, float* left, float* right, int frames,
                               RunGains gains) {
-    add_interpolated_any(data, position, step, rows, taps, left, right, frames, gains);
+    add_interpolated_any(data, position, step, kernel, left, right, frames, gains);
 }
 
 }  // namespace hq

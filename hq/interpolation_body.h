@@ -2,11 +2,11 @@
 // this one (interpolation.cpp, interpolation_avx2.cpp). Everything here has internal linkage,
 // so the variants never mix.
 //
-// A frame's value: the kernel's weights at the position's fraction, interpolated between the
-// two phases around it (w = row + t x step to the next row), times the source samples under
-// the taps. Products are summed in lanes of eight (four for the short kernels), and the lanes
-// of four frames are added across together, in the same order as one frame's alone. The value
-// is then added to both sides at the run's gains.
+// A frame's value: the kernel's row for the phase that the top bits of the position's fraction
+// pick, times the source samples under the taps. Products are summed in lanes of eight (four for
+// the kernels of four taps, straight for the shorter ones), and the lanes of four frames are added
+// across together, in the same order as one frame's alone. The value is then added to both sides
+// at the run's gains; a run without a ramp skips the slopes, which add nothing to its gains.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,6 @@ using Float4 = float __attribute__((vector_size(16)));
 using Float8 = float __attribute__((vector_size(32)));
 
 constexpr int kFractionBits = 32;
-constexpr int kBetweenPhaseBits = kFractionBits - kPhaseBits;
-constexpr float kBetweenPhaseScale = 1.0f / float(1u << kBetweenPhaseBits);
 
 // Loads and stores through memcpy, which compiles to unaligned moves.
 template <class V>
@@ -33,35 +31,32 @@ void load(V& v, const float* at) {
 
 // The kernels of 8 taps and more sum in eight lanes, the shorter ones in four.
 template <int kTaps>
-using Lanes = std::conditional_t<kTaps == 2 || kTaps == 4, Float4, Float8>;
+using Lanes = std::conditional_t<kTaps == 4, Float4, Float8>;
+
+// The kernels of one and two taps, whose frames are summed straight.
+template <int kTaps>
+float short_frame_value(const float* data, const float* row) {
+    if constexpr (kTaps == 1) {
+        return data[0] * row[0];
+    } else {
+        return data[0] * row[0] + data[1] * row[1];
+    }
+}
 
 // The products of one frame, summed lane by lane into `sum`; `taps` is used when kTaps is 0.
 // (Eight lanes go by reference: passed by value they would need AVX's calling convention.)
 template <int kTaps>
-void frame_lanes(Lanes<kTaps>& sum, const float* data, const float* row, float t, int taps) {
-    const int n = kTaps > 0 ? kTaps : taps;
-    const float* const deltas = row + n;
-    if constexpr (kTaps == 2) {
-        sum = Float4{data[0] * (row[0] + t * deltas[0]), data[1] * (row[1] + t * deltas[1]), 0, 0};
-    } else if constexpr (kTaps == 4) {
-        Float4 w;
-        Float4 d;
-        Float4 x;
-        load(w, row);
-        load(d, deltas);
-        load(x, data);
-        sum = (w + t * d) * x;
-    } else {
-        sum = Float8{};
-        for (int j = 0; j < n; j += 8) {
-            Float8 w;
-            Float8 d;
-            Float8 x;
-            load(w, row + j);
-            load(d, deltas + j);
-            load(x, data + j);
-            sum += (w + t * d) * x;
-        }
+void frame_lanes(Lanes<kTaps>& sum, const float* data, const float* row, int taps) {
+    Lanes<kTaps> w;
+    Lanes<kTaps> x;
+    load(w, row);
+    load(x, data);
+    sum = w * x;
+    constexpr int kLanes = sizeof(Lanes<kTaps>) / sizeof(float);
+    for (int j = kLanes; j < (kTaps > 0 ? kTaps : taps); j += kLanes) {
+        load(w, row + j);
+        load(x, data + j);
+        sum += w * x;
     }
 }
 
@@ -95,87 +90,123 @@ inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
     return __builtin_shufflevector(s, s, 0, 4, 2, 6) + __builtin_shufflevector(s, s, 1, 5, 3, 7);
 }
 
+// One frame's value, alone.
 template <int kTaps>
-void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, const float* rows,
-                      int taps, float* left, float* right, int frames, RunGains gains) {
+float frame_value_at(const float* data, const float* row, int taps) {
+    if constexpr (kTaps == 1 || kTaps == 2) {
+        return short_frame_value<kTaps>(data, row);
+    } else {
+        Lanes<kTaps> sum;
+        frame_lanes<kTaps>(sum, data, row, taps);
+        return frame_value(sum);
+    }
+}
+
+template <int kTaps, bool kRamp>
+void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, KernelRows kernel,
+                      float* left, float* right, int frames, RunGains gains) {
     uint64_t position = position_io;
-    const size_t row_floats = 2 * size_t(taps);
-    auto lanes_at = [&](Lanes<kTaps>& sum, uint64_t at, uint32_t phase, float t) {
-        frame_lanes<kTaps>(sum, data + (at >> kFractionBits), rows + phase * row_floats, t, taps);
+    const int taps = kTaps > 0 ? kTaps : kernel.taps;
+    // Nearest has one row, and a shift by the whole fraction's width would be undefined.
+    const int phase_shift = kTaps == 1 ? kFractionBits - 1 : kFractionBits - kernel.phase_bits;
+    auto row_at = [&](uint32_t phase) {
+        return kernel.rows + (kTaps == 1 ? 0 : size_t(phase) * size_t(taps));
     };
-    Lanes<kTaps> p0;
-    Lanes<kTaps> p1;
-    Lanes<kTaps> p2;
-    Lanes<kTaps> p3;
+    auto source_at = [&](uint64_t at) { return data + (at >> kFractionBits); };
+    auto add_to_sides = [&](auto* l_at, auto* r_at, const auto& values, const auto& offsets) {
+        if constexpr (kRamp) {
+            *l_at += values * (gains.left + gains.left_slope * offsets);
+            *r_at += values * (gains.right + gains.right_slope * offsets);
+        } else {
+            *l_at += values * gains.left;
+            *r_at += values * gains.right;
+        }
+    };
     int f = 0;
     if (frames >= 4) {
-        // The low words of four frames' positions, which hold the phase and the fraction
-        // between phases, advance together.
+        // The low words of four frames' positions, which hold the phase, advance together.
         using Words = uint32_t __attribute__((vector_size(16)));
-        using Ints = int32_t __attribute__((vector_size(16)));
         const auto low_step = uint32_t(step);
         Words lows = uint32_t(position) + Words{0, 1, 2, 3} * low_step;
         const Words lows_step = Words{4, 4, 4, 4} * low_step;
         for (; f + 4 <= frames; f += 4) {
-            const Words phases = lows >> kBetweenPhaseBits;
-            const Float4 ts =
-                __builtin_convertvector(Ints(lows & ((1u << kBetweenPhaseBits) - 1)), Float4) *
-                kBetweenPhaseScale;
-            lanes_at(p0, position, phases[0], ts[0]);
-            lanes_at(p1, position + step, phases[1], ts[1]);
-            lanes_at(p2, position + 2 * step, phases[2], ts[2]);
-            lanes_at(p3, position + 3 * step, phases[3], ts[3]);
+            const Words phases = lows >> phase_shift;
+            Float4 values;
+            if constexpr (kTaps == 1 || kTaps == 2) {
+                for (int k = 0; k < 4; ++k) {
+                    values[k] = short_frame_value<kTaps>(source_at(position + uint64_t(k) * step),
+                                                         row_at(phases[k]));
+                }
+            } else {
+                Lanes<kTaps> p0;
+                Lanes<kTaps> p1;
+                Lanes<kTaps> p2;
+                Lanes<kTaps> p3;
+                frame_lanes<kTaps>(p0, source_at(position), row_at(phases[0]), taps);
+                frame_lanes<kTaps>(p1, source_at(position + step), row_at(phases[1]), taps);
+                frame_lanes<kTaps>(p2, source_at(position + 2 * step), row_at(phases[2]), taps);
+                frame_lanes<kTaps>(p3, source_at(position + 3 * step), row_at(phases[3]), taps);
+                values = frame_values(p0, p1, p2, p3);
+            }
             position += 4 * step;
             lows += lows_step;
-            const Float4 values = frame_values(p0, p1, p2, p3);
-            const Float4 offsets = Float4{0, 1, 2, 3} + float(f);
             Float4 l;
             Float4 r;
             load(l, left + f);
             load(r, right + f);
-            l += values * (gains.left + gains.left_slope * offsets);
-            r += values * (gains.right + gains.right_slope * offsets);
+            add_to_sides(&l, &r, values, Float4{0, 1, 2, 3} + float(f));
             std::memcpy(left + f, &l, sizeof l);
             std::memcpy(right + f, &r, sizeof r);
         }
     }
     for (; f < frames; ++f) {
-        const auto low = uint32_t(position);
-        const auto between = int32_t(low & ((1u << kBetweenPhaseBits) - 1));
-        lanes_at(p0, position, low >> kBetweenPhaseBits, float(between) * kBetweenPhaseScale);
-        const float value = frame_value(p0);
+        const float value = frame_value_at<kTaps>(source_at(position),
+                                                  row_at(uint32_t(position) >> phase_shift), taps);
         position += step;
-        left[f] += value * (gains.left + gains.left_slope * float(f));
-        right[f] += value * (gains.right + gains.right_slope * float(f));
+        add_to_sides(left + f, right + f, value, float(f));
     }
     position_io = position;
 }
 
-// The kernels' own lengths get loops of a fixed length; widened sincs one of any multiple of 8.
-void add_interpolated_any(const float* data, uint64_t& position, uint64_t step, const float* rows,
-                          int taps, float* left, float* right, int frames, RunGains gains) {
-    switch (taps) {
+// The kernels' own lengths get loops of a fixed length, widened sincs one of any multiple of 8;
+// runs with a ramp and without, loops of their own.
+template <bool kRamp>
+void add_interpolated_any(const float* data, uint64_t& position, uint64_t step, KernelRows kernel,
+                          float* left, float* right, int frames, RunGains gains) {
+    switch (kernel.taps) {
+        case 1:
+            return add_interpolated<1, kRamp>(data, position, step, kernel, left, right, frames,
+                                              gains);
         case 2:
-            return add_interpolated<2>(data, position, step, rows, taps, left, right, frames,
-                                       gains);
+            return add_interpolated<2, kRamp>(data, position, step, kernel, left, right, frames,
+                                              gains);
         case 4:
-            return add_interpolated<4>(data, position, step, rows, taps, left, right, frames,
-                                       gains);
+            return add_interpolated<4, kRamp>(data, position, step, kernel, left, right, frames,
+                                              gains);
         case 8:
-            return add_interpolated<8>(data, position, step, rows, taps, left, right, frames,
-                                       gains);
+            return add_interpolated<8, kRamp>(data, position, step, kernel, left, right, frames,
+                                              gains);
         case 16:
-            return add_interpolated<16>(data, position, step, rows, taps, left, right, frames,
-                                        gains);
+            return add_interpolated<16, kRamp>(data, position, step, kernel, left, right, frames,
+                                               gains);
         case 24:
-            return add_interpolated<24>(data, position, step, rows, taps, left, right, frames,
-                                        gains);
+            return add_interpolated<24, kRamp>(data, position, step, kernel, left, right, frames,
+                                               gains);
         case 32:
-            return add_interpolated<32>(data, position, step, rows, taps, left, right, frames,
-                                        gains);
+            return add_interpolated<32, kRamp>(data, position, step, kernel, left, right, frames,
+                                               gains);
         default:
-            return add_interpolated<0>(data, position, step, rows, taps, left, right, frames,
-                                       gains);
+            return add_interpolated<0, kRamp>(data, position, step, kernel, left, right, frames,
+                                              gains);
+    }
+}
+
+void add_interpolated_any(const float* data, uint64_t& position, uint64_t step, KernelRows kernel,
+                          float* left, float* right, int frames, RunGains gains) {
+    if (gains.left_slope != 0 || gains.right_slope != 0) {
+        add_interpolated_any<true>(data, position, step, kernel, left, right, frames, gains);
+    } else {
+        add_interpolated_any<false>(data, position, step, kernel, left, right, frames, gains);
     }
 }
 

@@ -85,6 +85,22 @@ int taps_of(Kernel kernel, int widening) {
     return int(std::ceil(kernel_taps(kernel) * width_of(widening) / 8 - 1e-9)) * 8;
 }
 
+// A widened sinc passes only frequencies below the output's Nyquist frequency, lower in the
+// source by the width, so it needs that many times fewer phases for frames placed as closely:
+// one octave of widening halves them, which keeps every widened table within twice the size of
+// the unwidened one. Nearest takes the same sample at every fraction.
+int phase_bits_of(Kernel kernel, int widening) {
+    if (kernel == Kernel::kNearest) {
+        return 0;
+    }
+    return kPhaseBits - widening / kWideningsPerOctave;
+}
+
+// The fractions at which the kernel's weights are computed; the rows between two of them are
+// interpolated linearly, which stays within 10^-5 of the kernel (images below -100 dB) and
+// costs far less than a Bessel function per weight of 2^13 rows.
+constexpr uint32_t kDesignPhases = 128;
+
 }  // namespace
 
 std::string_view kernel_name(Kernel kernel) {
@@ -117,6 +133,7 @@ std::optional<Kernel> kernel_named(std::string_view name) {
 int kernel_taps(Kernel kernel) {
     switch (kernel) {
         case Kernel::kNearest:
+            return 1;
         case Kernel::kLinear:
             return 2;
         case Kernel::kCubic:
@@ -142,10 +159,12 @@ int kernel_widening(Kernel kernel, uint64_t step) {
 }
 
 KernelTable::KernelTable(Kernel kernel, int widening)
-    : taps_(taps_of(kernel, widening)), weights_(size_t(kPhases) * 2 * size_t(taps_)) {
+    : taps_(taps_of(kernel, widening)),
+      phase_bits_(phase_bits_of(kernel, widening)),
+      weights_(size_t(taps_) << phase_bits_) {
     const double cutoff = is_sinc(kernel) ? sinc_shape(kernel).cutoff / width_of(widening) : 1;
-    // Tap j weighs the source sample j - taps/2 + 1 whole samples from the position.
-    const int first_tap = 1 - taps_ / 2;
+    // Tap j weighs the source sample j - (taps - 1) / 2 whole samples from the position.
+    const int first_tap = -((taps_ - 1) / 2);
     // The weights at `fraction` past the position, normalised to sum to 1, which keeps a
     // constant signal constant at every fraction.
     auto weights_at = [&](double fraction) {
@@ -160,15 +179,20 @@ KernelTable::KernelTable(Kernel kernel, int widening)
         }
         return w;
     };
-    for (uint32_t phase = 0; phase < kPhases; ++phase) {
-        const std::vector<double> here = weights_at(double(phase) / kPhases);
+    const uint32_t rows = 1u << phase_bits_;
+    const uint32_t design_phases = std::min(rows, kDesignPhases);
+    const uint32_t rows_per_phase = rows / design_phases;
+    for (uint32_t phase = 0; phase < design_phases; ++phase) {
+        const std::vector<double> here = weights_at(double(phase) / design_phases);
         // The phase's end approached from inside it, where nearest still takes the same sample.
         const std::vector<double> next =
-            weights_at(std::nextafter(double(phase + 1) / kPhases, 0.0));
-        float* const row = weights_.data() + size_t(phase) * 2 * size_t(taps_);
-        for (size_t j = 0; j < size_t(taps_); ++j) {
-            row[j] = float(here[j]);
-            row[size_t(taps_) + j] = float(next[j] - here[j]);
+            weights_at(std::nextafter(double(phase + 1) / design_phases, 0.0));
+        for (uint32_t k = 0; k < rows_per_phase; ++k) {
+            const double t = double(k) / rows_per_phase;
+            float* const row = weights_.data() + size_t(phase * rows_per_phase + k) * size_t(taps_);
+            for (size_t j = 0; j < size_t(taps_); ++j) {
+                row[j] = float(here[j] + t * (next[j] - here[j]));
+            }
         }
     }
 }

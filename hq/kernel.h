@@ -1,13 +1,13 @@
 // Interpolation kernels for resampling: a polyphase table per kernel, one row of tap weights for
-// each of kPhases fractions of a source sample, with the step to the next row beside it, so
-// that the weights at any fraction are interpolated between two rows. A sinc kernel also comes
-// widened, in steps of an eighth of an octave up to 16 times, its cut-off lowered as much, for
-// samples read faster than the output rate: the source's content above the output's Nyquist
-// frequency is then filtered out instead of folded back.
+// each of 2^13 fractions of a source sample (fewer for the widened ones), so fine that a frame
+// taken at the start of its fraction's phase instead of where it lies adds nothing audible. A sinc
+// kernel also comes widened, in steps of an eighth of an octave up to 16 times, its cut-off
+// lowered as much, for samples read faster than the output rate: the source's content above the
+// output's Nyquist frequency is then filtered out instead of folded back.
 //
 //     const KernelTable& kernel = kernel_table(Kernel::kSinc16, kernel_widening(k, step));
-//     const float* w = kernel.row(phase);   // weights for source samples i - taps/2 + 1 ...
-//     const float* d = w + kernel.taps();   // and how far each moves to the next phase
+//     const float* w = kernel.row(fraction >> (32 - kernel.phase_bits()));
+//     // weights for the source samples i - (taps - 1) / 2 ... i + taps / 2
 #pragma once
 #include <array>
 #include <cstddef>
@@ -19,7 +19,7 @@
 namespace hq {
 
 enum class Kernel {
-    kNearest,  // the sample at the position's whole part, as the player itself reads it
+    kNearest,  // 1 tap: the sample at the position's whole part, as the player itself reads it
     kLinear,   // 2 taps
     kCubic,    // 4 taps, Catmull-Rom
     kSinc8,    // 8 taps, Kaiser-windowed sinc: the cheapest sinc
@@ -35,8 +35,10 @@ inline constexpr std::array kKernels{Kernel::kNearest, Kernel::kLinear, Kernel::
 std::string_view kernel_name(Kernel kernel);
 std::optional<Kernel> kernel_named(std::string_view name);
 
-inline constexpr int kPhaseBits = 7;
-inline constexpr uint32_t kPhases = 1u << kPhaseBits;
+// The phases of an unwidened table: a frame is placed up to 1/8,192 of a source sample early,
+// which puts the images that adds below -100 dB for tones up to half the sample's Nyquist
+// frequency.
+inline constexpr int kPhaseBits = 13;
 inline constexpr int kWideningsPerOctave = 8;
 inline constexpr int kWidenings = 4 * kWideningsPerOctave + 1;  // widths 1 to 16
 inline constexpr int kMaxTaps = 256;
@@ -52,15 +54,17 @@ class KernelTable {
   public:
     KernelTable(Kernel kernel, int widening);
     int taps() const { return taps_; }
-    // The weights at fraction phase / kPhases past source sample i, for the source samples
-    // i - taps/2 + 1 to i + taps/2, then for each the difference to the next phase's weight.
-    // Every row sums to 1, and so does every row between two phases.
+    // The table's rows: 2^phase_bits, for the fractions the top bits of a 32-bit fraction pick.
+    int phase_bits() const { return phase_bits_; }
+    // The weights at fraction phase / 2^phase_bits past source sample i, for the source samples
+    // i - (taps - 1) / 2 to i + taps / 2. Every row sums to 1.
     const float* row(uint32_t phase) const {
-        return weights_.data() + size_t(phase) * 2 * size_t(taps_);
+        return weights_.data() + size_t(phase) * size_t(taps_);
     }
 
   private:
     int taps_;
+    int phase_bits_;
     std::vector<float> weights_;
 };
 

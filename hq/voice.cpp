@@ -80,8 +80,8 @@ void Voice::mix(Kernel kind, Out out, int frames, int end_fade_frames) {
         if (from != Gains{} || slope != Gains{}) {
             const std::vector<float>& copy = in_loop_ ? sample_->loop : sample_->first;
             // The copy holds position p at index p + pad (less the loop start in the loop's
-            // copy); the kernel's first tap lies taps / 2 - 1 samples before the position.
-            const int64_t origin = kSamplePad - (in_loop_ ? key.loop_start : 0) - (taps / 2 - 1);
+            // copy); the kernel's first tap lies (taps - 1) / 2 samples before the position.
+            const int64_t origin = kSamplePad - (in_loop_ ? key.loop_start : 0) - (taps - 1) / 2;
             const uint64_t shift = uint64_t(origin) << kFractionBits;
             uint64_t local = position_ + shift;
             interpolate_and_add(copy.data(), local, step_, kernel, out.left, out.right, n,
