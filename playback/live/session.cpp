@@ -6,6 +6,7 @@
 #include "playback/live/control.h"
 #include "playback/messages.h"
 #include "playback/song_end.h"
+#include "player/control.h"
 #include "player/lifecycle.h"
 #include "player/module_block.h"
 #include "player/sequencer.h"
@@ -16,13 +17,18 @@ namespace {
 constexpr int kSpinsPerLook = 1000;     // the foreground takes the keys every 0.2 ms
 constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring before the song
 
-// The song's output samples for `passes` passes, found by a run of the sequencer alone; the
-// player's start sets the song up afresh afterwards.
-std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
+// The song's output samples for `passes` passes from `start`, found by a run of the sequencer
+// alone; the player's start sets the song up afresh afterwards.
+std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes,
+                                          const std::optional<LiveStart>& start) {
     if (!seq_check_module(block, mixing_rate_hz)) {
         return std::nullopt;
     }
-    seq_setup_song(mixing_rate_hz);
+    const auto restart = [mixing_rate_hz] { seq_setup_song(mixing_rate_hz); };
+    if (start) {
+        return song_end_from(start->order, start->row, passes, restart);
+    }
+    restart();
     return find_song_end(passes).samples;
 }
 
@@ -35,7 +41,8 @@ void LiveSession::program(const pc::Machine& machine) {
         return;
     }
     if (options_.repeat) {
-        song_samples_ = samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat);
+        song_samples_ =
+            samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat, options_.start);
     }
     if (player_init() != 0) {
         outcome_ = Outcome::kNoCard;
@@ -49,6 +56,10 @@ void LiveSession::program(const pc::Machine& machine) {
         pc::dos_release(*block);
         return;
     }
+    if (options_.start) {
+        player_set_position(options_.start->order, options_.start->row);
+    }
+    standing_ = true;
     while (!end_) {
         for (int spin = 0; spin < kSpinsPerLook; ++spin) {
             pc::spin();
@@ -61,6 +72,7 @@ void LiveSession::program(const pc::Machine& machine) {
         }
     }
     playing_ = false;
+    standing_ = false;
     player_stop();
     pc::dos_release(*block);
 }

@@ -34,8 +34,11 @@ class LiveSession {
     std::span<const uint8_t> heard(const pc::AudioChunk& chunk);
     void press(LiveKey key) { keys_.push_back(key); }  // carried out at the program's next look
 
-    bool playing() const { return playing_; }
-    double song_seconds(pc::Time now) const { return pc::to_seconds(now - started_at_); }
+    // The song plays from where it starts: its status can be read.
+    bool playing() const { return standing_; }
+    double song_seconds(pc::Time now) const {
+        return (options_.start ? options_.start->seconds : 0) + pc::to_seconds(now - started_at_);
+    }
     LiveStatus status(pc::Time now);  // while playing
 
     // After the run: how the song ended, or why it did not play.
@@ -49,7 +52,8 @@ class LiveSession {
     ChannelMeters meters_;
     std::optional<LiveEnd> end_;
     pc::Time started_at_ = 0;
-    bool playing_ = false;
+    bool playing_ = false;      // the card plays the song's ring
+    bool standing_ = false;     // and the song stands at its start, or has gone on from it
     uint64_t heard_bytes_ = 0;  // what the card played since the start, the silent ring first
     std::optional<uint64_t> song_samples_;  // with a repeat count: how long the passes last
     Outcome outcome_ = Outcome::kPlayed;

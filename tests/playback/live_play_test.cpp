@@ -255,6 +255,35 @@ TEST_P(LiveLoops, SongKeysEndThePlayAndAMuteShowsInTheStatus) {
     }
 }
 
+// Taken up at row 32 at 5 s, as the page's switch of mixers does: the first status stands
+// there and at that time, the time goes on from it, and the pass ends where it ends from the
+// start, after the song's second half.
+TEST_P(LiveLoops, AStartGoesOnFromItsRowAndTime) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    LiveOptions options = options_for(module, 1);
+    options.start = LiveStart{.order = 0, .row = 32, .seconds = 5};
+    const auto played = GetParam().play(options, front_end);
+    ASSERT_TRUE(played) << played.error().message;
+    ASSERT_GE(front_end.shown.size(), 2u);
+    const LiveStatus& first = front_end.shown.front();
+    EXPECT_EQ(first.row, 32);
+    EXPECT_GE(first.seconds, 5.0);
+    EXPECT_LT(first.seconds, 5.1);
+    for (size_t i = 1; i < front_end.shown.size(); ++i) {
+        EXPECT_GE(front_end.shown[i].row, front_end.shown[i - 1].row) << i;
+        EXPECT_GT(front_end.shown[i].seconds, front_end.shown[i - 1].seconds) << i;
+    }
+    // Half the pass heard; the card's silent ring lies before its song.
+    EXPECT_GT(played->seconds, 5 + kPassSeconds / 2 - 0.01);
+    EXPECT_LT(played->seconds, 5 + kPassSeconds / 2 + 0.06);
+    const uint64_t half = kPassFrames / 2;
+    EXPECT_TRUE(front_end.made_frames == half ||
+                front_end.card_bytes * uint64_t(hq::frames_per_sample(kHqRateHz)) == half)
+        << front_end.made_frames << " frames, " << front_end.card_bytes << " card bytes";
+    EXPECT_EQ(played->end, LiveEnd::kPlayed);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothLoops, LiveLoops,
     testing::Values(LoopCase{"Card",
