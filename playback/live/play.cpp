@@ -20,7 +20,6 @@ constexpr double kHqAheadSeconds = 0.060;
 constexpr uint32_t kHqChunksPerSecond = 200;  // 5 ms each
 constexpr double kStatusSeconds = 0.1;
 constexpr double kHqNapSeconds = 0.002;
-constexpr double kPicosecondsPerSecond = 1e12;
 
 bool ends_song(LiveKey key) {
     return key == LiveKey::kQuit || key == LiveKey::kNextSong || key == LiveKey::kPreviousSong;
@@ -59,20 +58,25 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
         }
     };
     machine.on_audio([&](const pc::AudioChunk& chunk) {
-        const std::span<const uint8_t> song = session.heard(chunk);
-        if (song.empty()) {
+        const bool sounding = session.sounding();
+        const pc::AudioChunk song = session.heard(chunk);
+        if (song.bytes.empty()) {
             return;
         }
-        const double skipped = double(song.data() - chunk.bytes.data());
-        const auto first =
-            chunk.first + pc::Time(skipped * 1000 * kPicosecondsPerSecond / chunk.rate_millihertz);
-        front_end.play({song, first, chunk.rate_millihertz}, machine.report().speaker_on);
+        if (!sounding) {
+            pacer = host::Pacer();  // paced from the song's first sound on
+        }
+        front_end.play(song, machine.report().speaker_on);
     });
-    // While paused the machine stands still inside its frame, so the song's time and sound
-    // stop with it; the keys and the status go on.
+    // Until the song's own sound comes, the machine runs at once: the card's test sounds and
+    // its silent ring, which the front end never gets, would leave the sound of the song
+    // before with nothing to follow it. While paused the machine stands still inside its
+    // frame, so the song's time and sound stop with it; the keys and the status go on.
     machine.on_frame([&](const pc::Frame& frame) {
-        front_end.wait(pacer.wait_seconds(machine.now(), front_end.host_seconds(),
-                                          front_end.queued_seconds()));
+        front_end.wait(session.sounding()
+                           ? pacer.wait_seconds(machine.now(), front_end.host_seconds(),
+                                                front_end.queued_seconds())
+                           : 0);
         take_keys(front_end, paused, press);
         if (!session.playing()) {
             return;

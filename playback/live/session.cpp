@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kSpinsPerLook = 1000;     // the foreground takes the keys every 0.2 ms
 constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring before the song
+constexpr double kPicosecondsPerSecond = 1e12;
 
 // The song's output samples for `passes` passes from `start`, found by a run of the sequencer
 // alone; the player's start sets the song up afresh afterwards.
@@ -77,7 +78,7 @@ void LiveSession::program(const pc::Machine& machine) {
     pc::dos_release(*block);
 }
 
-std::span<const uint8_t> LiveSession::heard(const pc::AudioChunk& chunk) {
+pc::AudioChunk LiveSession::heard(const pc::AudioChunk& chunk) {
     if (!playing_ || chunk.first < started_at_) {
         return {};
     }
@@ -89,7 +90,18 @@ std::span<const uint8_t> LiveSession::heard(const pc::AudioChunk& chunk) {
     if (to <= from) {
         return {};
     }
-    return chunk.bytes.subspan(size_t(from - before), size_t(to - from));
+    const auto skipped = double(from - before);
+    const pc::AudioChunk song{
+        chunk.bytes.subspan(size_t(from - before), size_t(to - from)),
+        chunk.first + pc::Time(skipped * 1000 * kPicosecondsPerSecond / chunk.rate_millihertz),
+        chunk.rate_millihertz};
+    sound_from_ = sound_from_.value_or(song.first);
+    return song;
+}
+
+double LiveSession::song_seconds(pc::Time now) const {
+    const double from = options_.start ? options_.start->seconds : 0;
+    return sound_from_ && now > *sound_from_ ? from + pc::to_seconds(now - *sound_from_) : from;
 }
 
 LiveStatus LiveSession::status(pc::Time now) {

@@ -164,8 +164,9 @@ TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
     const LiveOptions options{.file_name = "short.dsm", .module = module, .repeat = 2};
     const auto heard = play_on_card(options, front_end);
     ASSERT_TRUE(heard) << heard.error().message;
-    // The silent ring and two passes of 13,824 samples at the card's 22,222 Hz.
-    constexpr double kCardSeconds = (1024 + 2 * 13824) / 22222.0;
+    // Two passes of 13,824 samples at the card's 22,222 Hz: the song's time is its sound's, and
+    // the card's test sounds and silent ring before it run at once.
+    constexpr double kCardSeconds = 2 * 13824 / 22222.0;
     EXPECT_NEAR(heard->seconds, kCardSeconds, 0.03);
     EXPECT_EQ(played_message("short.dsm", heard->seconds), "short.dsm: played 1.3 s");
     // The front end got the song's bytes alone: none of the silent ring before it, none after.
