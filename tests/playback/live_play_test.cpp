@@ -38,8 +38,10 @@ class FakeFrontEnd final : public LiveFrontEnd {
     double clock = 0;
     uint64_t made_frames = 0;
     uint64_t card_bytes = 0;
+    double card_seconds = 0;  // of the card's bytes, at their rate
     int waits = 0;
     std::vector<Played> played;
+    std::vector<Played> card_played;  // each chunk of the card's bytes, `frames` its bytes
     std::vector<LiveStatus> shown;
     std::vector<bool> pauses;  // what pause() was told, in order
 
@@ -48,7 +50,9 @@ class FakeFrontEnd final : public LiveFrontEnd {
         return output ? output(double(made_frames) / kHqRateHz, clock) : std::nullopt;
     }
     void play(const pc::AudioChunk& chunk, bool speaker_on) override {
+        card_played.push_back({clock, queued_seconds().value_or(0), chunk.bytes.size()});
         card_bytes += speaker_on ? chunk.bytes.size() : 0;
+        card_seconds += double(chunk.bytes.size()) * 1000 / chunk.rate_millihertz;
     }
     void play(std::span<const int16_t> frames) override {
         const double ahead = double(made_frames) / kHqRateHz - clock;
@@ -181,6 +185,28 @@ TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
     EXPECT_NEAR(front_end.clock, heard->seconds, 0.03);
     // A status about every tenth of a second: seven frames at 70 a second.
     EXPECT_NEAR(double(front_end.shown.size()), kCardSeconds * 10, 1.5);
+}
+
+// Two songs one after the other on one output, as a playlist plays them: the second one's
+// sound comes while the output still holds the first one's, so it never runs dry between.
+TEST(CardLivePlay, TheNextSongFollowsBeforeTheOutputRunsDry) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    // An output that plays the card's bytes at their rate from the first one on.
+    front_end.output = [&front_end](double, double now) {
+        const std::vector<Played>& chunks = front_end.card_played;
+        return chunks.empty()
+                   ? 0.0
+                   : std::max(0.0, front_end.card_seconds - (now - chunks.front().at_seconds));
+    };
+    const LiveOptions options{
+        .file_name = "short.dsm", .module = module, .repeat = 1, .followed = true};
+    ASSERT_TRUE(play_on_card(options, front_end));
+    const size_t first_song = front_end.card_played.size();
+    EXPECT_GT(front_end.queued_seconds().value_or(0), 0.01);  // what the first song left
+    ASSERT_TRUE(play_on_card(options, front_end));
+    ASSERT_GT(front_end.card_played.size(), first_song);
+    EXPECT_GT(front_end.card_played[first_song].queued_seconds, 0.01);
 }
 
 TEST(CardLivePlay, QuitEndsThePlay) {
