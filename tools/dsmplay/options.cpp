@@ -148,6 +148,9 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--json") {
         return mode == Mode::kInfo;
     }
+    if (option == "--format") {
+        return mode == Mode::kRender;
+    }
     return false;
 }
 
@@ -164,7 +167,8 @@ std::optional<int64_t> whole_number(std::string_view text, int64_t lowest, int64
 struct Gathered {
     Options options;
     std::optional<Mode> mode;
-    std::string rate_text;  // checked once --hq is known
+    std::string rate_text;                    // checked once --hq is known
+    std::optional<host::SoundFormat> format;  // --format
 };
 
 std::vector<cli::Option> option_table(Gathered& g) {
@@ -251,6 +255,25 @@ std::vector<cli::Option> option_table(Gathered& g) {
              return {};
          }},
         {.name = "--normalize", .set = cli::set_true(o.normalize)},
+        {.name = "--float", .set = cli::set_true(o.floating)},
+        {.name = "--bits",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             if (v != "16" && v != "24") {
+                 return cli::bad_value("--bits", v, "16 or 24");
+             }
+             o.bits = v == "16" ? 16 : 24;
+             return {};
+         }},
+        {.name = "--format",
+         .takes_value = true,
+         .set = [&g](std::string_view v) -> base::Result<void> {
+             g.format = host::sound_format_named(v);
+             if (!g.format) {
+                 return cli::bad_value("--format", v, "wav, flac, ogg or opus");
+             }
+             return {};
+         }},
         {.name = "--interpolation",
          .takes_value = true,
          .set = [&o](std::string_view v) -> base::Result<void> {
@@ -265,16 +288,50 @@ std::vector<cli::Option> option_table(Gathered& g) {
     };
 }
 
+// The options of the high-quality mix's render, which live playback does not take.
+bool is_hq_render_option(std::string_view option) {
+    return option == "--normalize" || option == "--bits" || option == "--float";
+}
+
 // The options of the high-quality mix, which apply only with --hq.
 bool is_hq_option(std::string_view option) {
     return option == "--stereo" || option == "--gain" || option == "--normalize" ||
-           option == "--interpolation";
+           option == "--interpolation" || is_hq_render_option(option);
 }
 
 bool is_mode(std::string_view option) {
     return option == "--render" || option == "--info" || option == "--patterns" ||
            option == "--trace" || option == "--convert" || option == "--help" ||
            option == "--version";
+}
+
+// The render's format: -o's extension, where it is a sound file's, or --format, or WAV; and
+// whether that format holds the samples the options ask for.
+base::Result<void> output_format(Options& options, std::optional<host::SoundFormat> given,
+                                 bool bits_given) {
+    const bool named_file =
+        !options.output.empty() && options.output != "-" && !output_is_folder(options);
+    const auto named = named_file ? host::sound_format_of_file(options.output) : std::nullopt;
+    if (named && given && *named != *given) {
+        return base::Error{"-o '" + options.output + "' names a " +
+                           host::sound_format_title(*named) + " file, but --format gives " +
+                           host::sound_format_title(*given)};
+    }
+    options.format = named.value_or(given.value_or(host::SoundFormat::kWav));
+    const bool lossy = options.format == host::SoundFormat::kOggVorbis ||
+                       options.format == host::SoundFormat::kOpus;
+    const std::string title = host::sound_format_title(options.format);
+    if (options.floating && options.format != host::SoundFormat::kWav) {
+        return base::Error{"--float applies only to WAV files, not to " + title};
+    }
+    if (bits_given && lossy) {
+        return base::Error{"--bits applies only to WAV and FLAC files, not to " + title};
+    }
+    const host::WavFormat samples{.rate_hz = options.rate_hz, .floating = options.floating};
+    if (auto holds = host::sound_format_holds(options.format, samples); !holds) {
+        return base::Error{holds.error().message + "; give another --rate"};
+    }
+    return {};
 }
 
 // The checks that need the whole command line.
@@ -287,12 +344,12 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
         // With --hq, live playback takes the options of the high-quality mix too.
         const bool hq_option = is_hq_option(option);
         const bool hq_live = options.hq && options.mode == Mode::kLive &&
-                             (option == "--rate" || (hq_option && option != "--normalize"));
+                             (option == "--rate" || (hq_option && !is_hq_render_option(option)));
         if (hq_option && !options.hq) {
             return base::Error{option + " applies only to --hq"};
         }
-        if (option == "--normalize" && options.mode != Mode::kRender) {
-            return base::Error{"--normalize applies only to --render"};
+        if (is_hq_render_option(option) && options.mode != Mode::kRender) {
+            return base::Error{option + " applies only to --render"};
         }
         if (!hq_live && !hq_option && !allows(options.mode, option)) {
             return base::Error{option + " does not apply to " +
@@ -316,6 +373,15 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
     }
     if (options.normalize && std::ranges::find(parsed.given, "--gain") != parsed.given.end()) {
         return base::Error{"--gain and --normalize cannot both be given"};
+    }
+    if (options.floating && std::ranges::find(parsed.given, "--bits") != parsed.given.end()) {
+        return base::Error{"--bits and --float cannot both be given"};
+    }
+    if (options.mode == Mode::kRender) {
+        const bool bits_given = std::ranges::find(parsed.given, "--bits") != parsed.given.end();
+        if (auto format = output_format(options, g.format, bits_given); !format) {
+            return format.error();
+        }
     }
     if (options.inputs.empty()) {
         return base::Error{"no module file given"};
