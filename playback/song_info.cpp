@@ -8,6 +8,7 @@
 #include "pc/program.h"
 #include "playback/offline_song.h"
 #include "playback/song_end.h"
+#include "playback/song_text.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
 #include "player/sequencer.h"
@@ -16,15 +17,6 @@ namespace playback {
 namespace {
 
 constexpr int kRows = kRowsPerPattern;
-
-std::string printable(std::string text) {
-    for (char& c : text) {
-        if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) {
-            c = '?';
-        }
-    }
-    return text;
-}
 
 // A zero-padded text field of the module, up to its first zero byte.
 std::string text_field(uint16_t segment, uint16_t at, uint16_t length) {

@@ -293,7 +293,22 @@ TEST_F(DsmplayCli, InfoShowsHeaderSamplesAndDuration) {
         << odd_text.output;
     const ProgramRun odd_json = dsmplay("--info --json --rate 11111 " + input);
     EXPECT_NE(odd_json.output.find("\"duration_seconds\": 1.279,"), std::string::npos)
-        << odd_json.output;
+        << odd_json
+               .output;  // The tags a render carries; a song without a title takes its file's name.
+    const std::string software = cli::program_and_version("dsmplay");
+    EXPECT_NE(text.output.find("tags\n  title        test module\n  software     " + software +
+                               "\n  comment      sample\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(json.output.find("\"tags\": {\"title\": \"test module\", \"software\": \"" +
+                               software + "\", \"comment\": \"sample\"}}\n"),
+              std::string::npos)
+        << json.output;
+    std::vector<uint8_t> untitled = small_song();
+    std::fill_n(untitled.begin() + kDsmTitle, kDsmTitleLength, uint8_t(0));
+    const ProgramRun named = dsmplay("--info --json '" + write("My Tune.dsm", untitled) + "'");
+    EXPECT_NE(named.output.find("\"tags\": {\"title\": \"My Tune\""), std::string::npos)
+        << named.output;
 }
 
 TEST_F(DsmplayCli, RenderWritesThroughSymlinksDevicesAndFifos) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "host/cli/version.h"
 #include "import/import.h"
 #include "player/module_validation.h"
 #include "tests/import/mod_builder.h"
@@ -133,8 +134,18 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
     EXPECT_NE(
         json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "
                          "pattern loop unrolled into 2 "
-                         "patterns\"}"),
+                         "patterns\", "),
         std::string::npos);
+    // The tags a render carries: the MOD's own title and sample names.
+    const std::string software = cli::program_and_version("dsmplay");
+    EXPECT_NE(text.output.find("tags\n  title        loops\n  software     " + software +
+                               "\n  comment      ramp\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(json.output.find("\"tags\": {\"title\": \"loops\", \"software\": \"" + software +
+                               "\", \"comment\": \"ramp\"}}\n"),
+              std::string::npos)
+        << json.output;
 }
 
 // The trace's order and row columns of each row tick.
