@@ -2,6 +2,7 @@
 #pragma once
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -26,14 +27,20 @@ inline DecodedSound decode_sound(const std::string& path) {
             return sound;
         }
         sound.info = info;
-        const auto values = size_t(info.frames) * size_t(info.channels);
+        // In blocks, since a stream written to a pipe may not say how long it is.
+        constexpr sf_count_t kBlock = 65536;
+        auto read_all = [&](auto& into, auto read) {
+            for (sf_count_t got = kBlock; got == kBlock;) {
+                const size_t at = into.size();
+                into.resize(at + size_t(kBlock));
+                got = read(file, into.data() + at, kBlock);
+                into.resize(at + size_t(std::max<sf_count_t>(got, 0)));
+            }
+        };
         if (as_floats) {
-            sound.floats.resize(values);
-            sound.floats.resize(
-                size_t(sf_read_float(file, sound.floats.data(), sf_count_t(values))));
+            read_all(sound.floats, sf_read_float);
         } else {
-            sound.whole.resize(values);
-            sound.whole.resize(size_t(sf_read_int(file, sound.whole.data(), sf_count_t(values))));
+            read_all(sound.whole, sf_read_int);
         }
         auto text = [&](int kind) {
             const char* found = sf_get_string(file, kind);

@@ -349,6 +349,7 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
         {(dir_ / "full.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "link.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "none" / "x.wav").string(), "cannot create: No such file or directory"},
+        {(dir_ / "none" / "x.flac").string(), "cannot create: No such file or directory"},
     };
     for (const Case& c : cases) {
         if (!devices && c.message.find("space") != std::string::npos) {

@@ -314,8 +314,8 @@ base::Result<void> output_format(Options& options, std::optional<host::SoundForm
         !options.output.empty() && options.output != "-" && !output_is_folder(options);
     const auto named = named_file ? host::sound_format_of_file(options.output) : std::nullopt;
     if (named && given && *named != *given) {
-        return base::Error{"-o '" + options.output + "' names a " +
-                           host::sound_format_title(*named) + " file, but --format gives " +
+        return base::Error{"-o '" + options.output + "' is named for " +
+                           host::sound_format_title(*named) + ", but --format gives " +
                            host::sound_format_title(*given)};
     }
     options.format = named.value_or(given.value_or(host::SoundFormat::kWav));

@@ -138,7 +138,7 @@ base::Result<void> render_command(const Options& options, const import::Imported
         WavFile file(output, format, uint32_t(frames));
         return render_into(file);
     }
-    host::SoundFile file(output, options.format, format, host::SoundTags{});
+    host::SoundFile file(output, options.format, format, file_tags(options, song));
     return render_into(file);
 }
 
