@@ -120,12 +120,14 @@ struct SoundFile::Stream {
         if (position < length) {
             const size_t over = std::min(bytes.size(), size_t(length - position));
             if (file.rewritable() && !file.write_at(uint64_t(position), bytes.first(over))) {
+                refused = true;
                 return 0;
             }
             position += sf_count_t(over);
             bytes = bytes.subspan(over);
         }
         if (!bytes.empty() && !file.write(bytes)) {
+            refused = true;
             return 0;
         }
         position += sf_count_t(bytes.size());
@@ -151,6 +153,9 @@ struct SoundFile::Stream {
     OutputFile file;
     sf_count_t length = 0;    // bytes written
     sf_count_t position = 0;  // where the next write goes
+    // The file took no more: its status says why, or standard output's reader went away,
+    // which ends the program quietly.
+    bool refused = false;
 };
 
 SoundFile::SoundFile(const std::string& path, SoundFormat format, WavFormat samples,
@@ -227,7 +232,7 @@ void SoundFile::write(std::span<const uint8_t> bytes) {
         }
         written = sf_writef_float(encoder_, floats_.data(), frames);
     }
-    if (written != frames) {
+    if (written != frames && !stream_->refused) {
         fail_with_library_error("cannot encode");
     }
 }
@@ -236,7 +241,7 @@ base::Result<void> SoundFile::finish() {
     if (encoder_ != nullptr) {
         const int closed = sf_close(encoder_);
         encoder_ = nullptr;
-        if (closed != 0 && ok()) {
+        if (closed != 0 && !stream_->refused) {
             stream_->file.fail("cannot complete the stream: " +
                                std::string(sf_error_number(closed)));
         }

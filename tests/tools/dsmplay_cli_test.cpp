@@ -431,7 +431,9 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     // A reader that goes away has what it wanted: the command stops at once instead of running
     // a day's ticks, says nothing and ends as the standard tools do then, with exit status 141.
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
-    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
+    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - ",
+                                   "--render --seconds 86400 --format flac -o - ",
+                                   "--render --hq --seconds 86400 --format ogg -o - "}) {
         SCOPED_TRACE(mode);
         std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
         command.append(input).append(" 2>").append(errors).append("; echo $? >").append(status);
