@@ -120,7 +120,7 @@ class Interruption : public IntroCommand {
                  const host::testing::DecodedSound flac =
                      host::testing::decode_sound(capture("song.flac").string());
                  ASSERT_TRUE(flac.opened);
-                 EXPECT_GT(flac.whole.size(), size_t{2 * 48000});
+                 EXPECT_GT(flac.whole.size(), size_t{2} * 48000);
                  EXPECT_EQ(flac.whole.size(), 2 * size_t(flac.info.frames));
                  EXPECT_FALSE(flac.title.empty());
              }},

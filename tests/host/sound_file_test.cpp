@@ -112,7 +112,7 @@ TEST(SoundFile, FlacDecodesToTheSamplesItWasGiven) {
         const std::vector<uint8_t> bytes = scrambled_samples(samples, 70'001, values);
         SoundFile flac(path, SoundFormat::kFlac, samples, kTags);
         // In pieces of whole frames, as a render writes its chunks.
-        const size_t piece = 4096 * samples.channels * (samples.bits_per_sample / 8u);
+        const size_t piece = size_t{4096} * samples.channels * (samples.bits_per_sample / 8u);
         for (size_t at = 0; at < bytes.size(); at += piece) {
             flac.write(std::span(bytes).subspan(at, std::min(piece, bytes.size() - at)));
         }
@@ -202,7 +202,7 @@ TEST(SoundFile, AFileThatCannotBeMadeNamesItselfAndLeavesNothing) {
          {48000, 2, 16},
          "cannot write: No space left on device"},
     };
-    const std::vector<uint8_t> second(48000 * 4, 0x11);
+    const std::vector<uint8_t> second(size_t{48000} * 4, 0x11);
     for (const Case& c : cases) {
         if (!devices && c.path.ends_with("full.flac")) {
             continue;
