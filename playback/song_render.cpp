@@ -23,6 +23,10 @@ host::WavFormat render_format(bool hq, uint32_t rate_hz, HqSamples samples) {
                             : host::WavFormat{rate_hz, 2, samples.bits};
 }
 
+host::SoundTags render_tags(bool hq, host::SoundTags song_tags) {
+    return hq ? std::move(song_tags) : host::SoundTags{};
+}
+
 SongRender::SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz, unsigned threads,
                        HqSamples samples)
     : format_(render_format(hq.has_value(), hq ? hq->rate_hz : rate_hz, samples)) {
@@ -78,14 +82,15 @@ uint64_t song_frames(int passes, bool hq, uint32_t rate_hz) {
     return hq ? samples * uint64_t(hq::frames_per_sample(rate_hz)) : samples;
 }
 
-std::vector<uint8_t> song_wav(std::optional<hq::Settings> hq, uint32_t rate_hz, int passes) {
+std::vector<uint8_t> song_wav(std::optional<hq::Settings> hq, uint32_t rate_hz, int passes,
+                              const host::SoundTags& song_tags) {
     const uint64_t frames = song_frames(passes, hq.has_value(), rate_hz);
     SongRender render(std::move(hq), rate_hz);
     const host::WavFormat format = render.format();
-    const uint64_t data_bytes = frames * format.channels * (format.bits_per_sample / 8u);
-    const auto header = host::wav_header(data_bytes, format);
-    std::vector<uint8_t> wav(header.begin(), header.end());
-    wav.reserve(size_t(header.size() + data_bytes + 1));
+    const uint64_t data_bytes = frames * format.frame_bytes();
+    std::vector<uint8_t> wav =
+        host::wav_header(data_bytes, format, render_tags(render.hq(), song_tags));
+    wav.reserve(size_t(wav.size() + data_bytes + 1));
     for (uint64_t done = 0; done < frames;) {
         const size_t n = size_t(std::min<uint64_t>(kChunkFrames, frames - done));
         const std::span<const uint8_t> chunk = render.next(n);

@@ -31,6 +31,10 @@ struct HqSamples {
 // stereo at its rate, its samples as `samples` says.
 host::WavFormat render_format(bool hq, uint32_t rate_hz, HqSamples samples = {});
 
+// The tags a render's WAV file carries: the song's in the high-quality mix's, none in the
+// authentic render's, whose file stays byte for byte what it always was.
+host::SoundTags render_tags(bool hq, host::SoundTags song_tags);
+
 class SongRender {
   public:
     // `hq`: the high-quality mix with these settings; none: the authentic output at `rate_hz`,
@@ -59,8 +63,9 @@ class SongRender {
 // (the high-quality mix's, when `hq`); the song is back at its start afterwards.
 uint64_t song_frames(int passes, bool hq, uint32_t rate_hz);
 
-// The whole of `passes` passes as a WAV file, in memory: the bytes `dsmplay --render` writes
-// with these settings.
-std::vector<uint8_t> song_wav(std::optional<hq::Settings> hq, uint32_t rate_hz, int passes);
+// The whole of `passes` passes as a WAV file, in memory, with the tags render_tags gives: the
+// bytes `dsmplay --render` writes with these settings and the song's tags.
+std::vector<uint8_t> song_wav(std::optional<hq::Settings> hq, uint32_t rate_hz, int passes,
+                              const host::SoundTags& song_tags);
 
 }  // namespace playback

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/cli/version.h"
 #include "playback/hq_places.h"
 #include "playback/live/play.h"
 #include "playback/messages.h"
 #include "playback/offline_song.h"
 #include "playback/song_check.h"
 #include "playback/song_render.h"
+#include "playback/song_tags.h"
 #include "web/browser.h"
 
 namespace web {
@@ -106,6 +108,8 @@ base::Result<void> PlayerSession::load(size_t entry, std::span<const uint8_t> by
                     .name = name,
                     .module = std::move(song->dsm),
                     .places = playback::hq_places(*song),
+                    .tags = playback::song_tags(
+                        *song, name, cli::program_and_version(playback::kRenderingProgram)),
                     .info = std::move(*info)};
         if (song->from_mod) {
             loaded.origin = std::move(song->from_mod->origin);
@@ -202,7 +206,7 @@ base::Result<std::vector<uint8_t>> PlayerSession::render_wav(bool hq) const {
     std::vector<uint8_t> wav;
     const uint16_t mixing_rate_hz = hq ? hq::sequencer_rate_hz(rate_hz) : uint16_t(rate_hz);
     auto ran = playback::run_offline_song(song->module, mixing_rate_hz, [&] {
-        wav = playback::song_wav(std::move(settings), rate_hz, kPasses);
+        wav = playback::song_wav(std::move(settings), rate_hz, kPasses, song->tags);
     });
     if (!ran) {
         return base::Error{song->name + ": " + ran.error().message};

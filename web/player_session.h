@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "host/portable/sound_tags.h"
 #include "hq/hq_mixer.h"
 #include "import/mod_convert.h"
 #include "playback/live/control.h"
@@ -60,6 +61,7 @@ class PlayerSession {
         std::vector<uint8_t> module;
         std::optional<import::SongOrigin> origin;  // a MOD's: the status shows its own places
         std::vector<hq::ChannelPlace> places;      // a MOD's stereo placements, for the hq mix
+        host::SoundTags tags;                      // what its download says of itself
         playback::SongInfo info;
     };
 

@@ -16,6 +16,7 @@
 #include "player/module_format.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
+#include "tests/host/wav_chunks.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
 
@@ -58,9 +59,10 @@ uint32_t word32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 std::vector<int16_t> pcm16(const std::vector<uint8_t>& wav) {
+    const std::span<const uint8_t> data = host::testing::wav_data(wav);
     std::vector<int16_t> out;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
-        out.push_back(int16_t(wav[i] | wav[i + 1] << 8));
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        out.push_back(int16_t(data[i] | data[i + 1] << 8));
     }
     return out;
 }
@@ -73,7 +75,12 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     const auto wav = read_all(dir_ / "song.wav");
 
     const size_t frames = 64UL * (48000 * 640 / (125 * 256));  // 64 rows at speed 1
-    ASSERT_EQ(wav.size(), 44 + 4 * frames);
+    ASSERT_EQ(host::testing::wav_data(wav).size(), 4 * frames);
+    // The song's tags come before the data; the authentic render's file has none.
+    EXPECT_EQ(host::testing::wav_info(wav),
+              (std::map<std::string, std::string>{{"INAM", "test module"},
+                                                  {"ISFT", cli::program_and_version("dsmplay")},
+                                                  {"ICMT", "sample"}}));
     EXPECT_EQ(wav[22], 2);                   // channels
     EXPECT_EQ(word32(wav, 24), 48000u);      // rate
     EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
@@ -93,7 +100,7 @@ TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
     ASSERT_EQ(
         dsmplay("--render --hq --rate 96000 --repeat 2 -o " + out.string() + " " + input).status,
         0);
-    EXPECT_EQ(fs::file_size(out), 44u + 4 * 2 * 64 * 2 * 960);
+    EXPECT_EQ(host::testing::wav_data(read_all(out)).size(), 4u * 2 * 64 * 2 * 960);
     // With no separation both sides are the same.
     ASSERT_EQ(
         dsmplay("--render --hq --stereo 0 --seconds 0.5 -o " + out.string() + " " + input).status,

@@ -32,7 +32,7 @@ auto file_place(const import::ImportedSong& song, import::SongPlace dsm) -> impo
 host::SoundTags file_tags(const Options& options, const import::ImportedSong& song) {
     const std::string& input = options.inputs.front();
     return playback::song_tags(song, input == "-" ? "" : input,
-                               cli::program_and_version("dsmplay"));
+                               cli::program_and_version(playback::kRenderingProgram));
 }
 
 base::Result<void> convert_command(const Options& options, const import::ImportedSong& song,

@@ -1,6 +1,7 @@
 // --render: the player's output for the whole song, N passes or S seconds, into a sound file
 // (WAV, FLAC, Ogg Vorbis or Opus): the authentic 8-bit mono stream, or with --hq the
-// high-quality stereo mix in 16 or 24 bits or float.
+// high-quality stereo mix in 16 or 24 bits or float; tagged with the song's tags, but for the
+// authentic render's WAV.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,6 @@
 namespace dsmplay {
 namespace {
 
-constexpr uint64_t kLargestWavData = 0xFFFF'FFFFu - 36;  // the RIFF size is 32 bits
 constexpr size_t kChunkFrames = size_t{64} * 1024;
 // The authentic render on several threads takes larger chunks, so that starting the threads
 // costs little beside the mixing; a render shorter than one ordinary chunk stays on one.
@@ -47,12 +47,10 @@ unsigned mixing_threads(const Options& options, uint64_t frames) {
     return unsigned(std::clamp(std::floor(processors - load), 1.0, std::max(processors, 1.0)));
 }
 
-// What makes a render shorter: the option that set its length, or --seconds when none did.
+// What makes a render of the song's passes shorter: fewer of them, or a length in seconds.
 std::string give_less(const Options& options) {
-    if (options.seconds) {
-        return "give fewer --seconds";
-    }
-    return options.repeat ? "give a smaller --repeat" : "give --seconds";
+    return options.repeat.value_or(1) > 1 ? "give a smaller --repeat or --seconds"
+                                          : "give --seconds";
 }
 
 // --normalize measures the mix first at this gain, below which hardly any song reaches the
@@ -91,17 +89,11 @@ base::Result<void> render_command(const Options& options, const import::Imported
     const uint64_t frames = output_samples(options);
     const playback::HqSamples samples{options.bits, options.floating};
     const host::WavFormat format = playback::render_format(options.hq, options.rate_hz, samples);
-    const uint64_t frame_bytes = uint64_t(format.channels) * (format.bits_per_sample / 8);
-    // The same bound as --seconds takes, well inside what a WAV file can hold.
+    // The same bound as --seconds takes; a WAV file larger than a RIFF file holds is RF64.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
         return base::Error{
             options.inputs.front() + ": " + std::to_string(options.repeat.value_or(1)) +
             " pass(es) of the song last longer than 24 hours; " + give_less(options)};
-    }
-    const bool wav = options.format == host::SoundFormat::kWav;
-    if (wav && frames * frame_bytes > kLargestWavData) {
-        return base::Error{output + ": " + std::to_string(frames * frame_bytes / 1'000'000) +
-                           " MB is more than a WAV file can hold; " + give_less(options)};
     }
 
     std::optional<hq::Settings> hq;
@@ -134,8 +126,9 @@ base::Result<void> render_command(const Options& options, const import::Imported
         }
         return {};
     };
-    if (wav) {
-        WavFile file(output, format, uint32_t(frames));
+    if (options.format == host::SoundFormat::kWav) {
+        WavFile file(output, format, frames,
+                     playback::render_tags(options.hq, file_tags(options, song)));
         return render_into(file);
     }
     host::SoundFile file(output, options.format, format, file_tags(options, song));
