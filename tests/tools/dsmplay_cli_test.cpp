@@ -356,6 +356,7 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
         {(dir_ / "full.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "link.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "none" / "x.wav").string(), "cannot create: No such file or directory"},
+        {(dir_ / "none" / "x.flac").string(), "cannot create: No such file or directory"},
     };
     for (const Case& c : cases) {
         if (!devices && c.message.find("space") != std::string::npos) {
@@ -437,7 +438,9 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     // A reader that goes away has what it wanted: the command stops at once instead of running
     // a day's ticks, says nothing and ends as the standard tools do then, with exit status 141.
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
-    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
+    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - ",
+                                   "--render --seconds 86400 --format flac -o - ",
+                                   "--render --hq --seconds 86400 --format ogg -o - "}) {
         SCOPED_TRACE(mode);
         std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
         command.append(input).append(" 2>").append(errors).append("; echo $? >").append(status);
