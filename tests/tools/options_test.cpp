@@ -195,7 +195,7 @@ TEST(DsmplayOptions, TheRendersFormatFollowsTheOutputsExtensionOrFormat) {
         {{"--render", "--format=ogg", "-o", "-", "a.dsm"}, SoundFormat::kOggVorbis},
         {{"--render", "--format", "FLAC", "-o", "out.flac", "a.dsm"}, SoundFormat::kFlac},
         {{"--render", "-o", "-", "a.dsm"}, SoundFormat::kWav},
-        {{"--render", "-o", "out.raw", "a.dsm"}, SoundFormat::kWav},
+        {{"--render", "-o", "out", "a.dsm"}, SoundFormat::kWav},
         {{"--render", "--format", "opus", "-o", "out.raw", "--rate", "16000", "a.dsm"},
          SoundFormat::kOpus},
         {{"--render", "--format", "flac", "-o", "dir.wav/", "a.dsm", "b.dsm"}, SoundFormat::kFlac},
@@ -234,6 +234,9 @@ TEST(DsmplayOptions, FormatsAndSampleSizesThatCannotBeWritten) {
          "--float applies only to WAV files, not to Opus"},
         {{"--render", "--hq", "--bits", "16", "-o", "x.ogg", "a.dsm"},
          "--bits applies only to WAV and FLAC files, not to Ogg Vorbis"},
+        {{"--render", "-o", "x.mp3", "a.dsm"},
+         "-o 'x.mp3': .mp3 is not a sound file dsmplay writes (.wav, .flac, .ogg or .opus); give "
+         "--format"},
         {{"--render", "-o", "x.opus", "a.dsm"},
          "Opus is encoded at 8000, 12000, 16000, 24000 or 48000 Hz, not at 22050; give another "
          "--rate"},

@@ -317,7 +317,7 @@ bool is_mode(std::string_view option) {
            option == "--version";
 }
 
-// The render's format: -o's extension, where it is a sound file's, or --format, or WAV; and
+// The render's format: -o's extension, or --format, or WAV where the name has no extension; and
 // whether that format holds the samples the options ask for.
 base::Result<void> output_format(Options& options, std::optional<host::SoundFormat> given,
                                  bool bits_given) {
@@ -328,6 +328,15 @@ base::Result<void> output_format(Options& options, std::optional<host::SoundForm
         return base::Error{"-o '" + options.output + "' is named for " +
                            host::sound_format_title(*named) + ", but --format gives " +
                            host::sound_format_title(*given)};
+    }
+    // A name such as x.mp3 asks for a format that dsmplay does not write: WAV under that name
+    // would only mislead.
+    const std::string extension =
+        named_file ? std::filesystem::path(options.output).extension().string() : "";
+    if (!named && !given && !extension.empty()) {
+        return base::Error{"-o '" + options.output + "': " + extension +
+                           " is not a sound file dsmplay writes (.wav, .flac, .ogg or .opus); "
+                           "give --format"};
     }
     options.format = named.value_or(given.value_or(host::SoundFormat::kWav));
     const bool lossy = options.format == host::SoundFormat::kOggVorbis ||
