@@ -95,7 +95,7 @@ int run_command(int argc, char** argv) {
         if (options.help) {
             out << host::usage_text();
         } else {
-            out << "intro " << cli::project_version() << '\n';
+            out << cli::program_and_version("intro") << '\n';
         }
         return finish_text(out, 0);
     }

@@ -6,4 +6,8 @@ std::string_view project_version() {
     return PROJECT_VERSION;
 }
 
+std::string program_and_version(std::string_view program) {
+    return std::string(program) + " " + std::string(project_version());
+}
+
 }  // namespace cli

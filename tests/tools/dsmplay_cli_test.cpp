@@ -16,6 +16,7 @@
 #include "player/module_format.h"
 #include "player/offline_render.h"
 #include "tests/host/output_targets.h"
+#include "tests/host/wav_chunks.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
 
@@ -58,9 +59,10 @@ uint32_t word32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 std::vector<int16_t> pcm16(const std::vector<uint8_t>& wav) {
+    const std::span<const uint8_t> data = host::testing::wav_data(wav);
     std::vector<int16_t> out;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
-        out.push_back(int16_t(wav[i] | wav[i + 1] << 8));
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        out.push_back(int16_t(data[i] | data[i + 1] << 8));
     }
     return out;
 }
@@ -73,7 +75,12 @@ TEST_F(DsmplayCli, RenderHqWritesTheMixersStereoFramesForOnePass) {
     const auto wav = read_all(dir_ / "song.wav");
 
     const size_t frames = 64UL * (48000 * 640 / (125 * 256));  // 64 rows at speed 1
-    ASSERT_EQ(wav.size(), 44 + 4 * frames);
+    ASSERT_EQ(host::testing::wav_data(wav).size(), 4 * frames);
+    // The song's tags come before the data; the authentic render's file has none.
+    EXPECT_EQ(host::testing::wav_info(wav),
+              (std::map<std::string, std::string>{{"INAM", "test module"},
+                                                  {"ISFT", cli::program_and_version("dsmplay")},
+                                                  {"ICMT", "sample"}}));
     EXPECT_EQ(wav[22], 2);                   // channels
     EXPECT_EQ(word32(wav, 24), 48000u);      // rate
     EXPECT_EQ(word32(wav, 28), 4 * 48000u);  // bytes per second
@@ -93,7 +100,7 @@ TEST_F(DsmplayCli, RenderHqRateRepeatsAndStereo) {
     ASSERT_EQ(
         dsmplay("--render --hq --rate 96000 --repeat 2 -o " + out.string() + " " + input).status,
         0);
-    EXPECT_EQ(fs::file_size(out), 44u + 4 * 2 * 64 * 2 * 960);
+    EXPECT_EQ(host::testing::wav_data(read_all(out)).size(), 4u * 2 * 64 * 2 * 960);
     // With no separation both sides are the same.
     ASSERT_EQ(
         dsmplay("--render --hq --stereo 0 --seconds 0.5 -o " + out.string() + " " + input).status,
@@ -293,7 +300,22 @@ TEST_F(DsmplayCli, InfoShowsHeaderSamplesAndDuration) {
         << odd_text.output;
     const ProgramRun odd_json = dsmplay("--info --json --rate 11111 " + input);
     EXPECT_NE(odd_json.output.find("\"duration_seconds\": 1.279,"), std::string::npos)
-        << odd_json.output;
+        << odd_json
+               .output;  // The tags a render carries; a song without a title takes its file's name.
+    const std::string software = cli::program_and_version("dsmplay");
+    EXPECT_NE(text.output.find("tags\n  title        test module\n  software     " + software +
+                               "\n  comment      sample\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(json.output.find("\"tags\": {\"title\": \"test module\", \"software\": \"" +
+                               software + "\", \"comment\": \"sample\"}}\n"),
+              std::string::npos)
+        << json.output;
+    std::vector<uint8_t> untitled = small_song();
+    std::fill_n(untitled.begin() + kDsmTitle, kDsmTitleLength, uint8_t(0));
+    const ProgramRun named = dsmplay("--info --json '" + write("My Tune.dsm", untitled) + "'");
+    EXPECT_NE(named.output.find("\"tags\": {\"title\": \"My Tune\""), std::string::npos)
+        << named.output;
 }
 
 TEST_F(DsmplayCli, RenderWritesThroughSymlinksDevicesAndFifos) {
@@ -334,6 +356,7 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
         {(dir_ / "full.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "link.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "none" / "x.wav").string(), "cannot create: No such file or directory"},
+        {(dir_ / "none" / "x.flac").string(), "cannot create: No such file or directory"},
     };
     for (const Case& c : cases) {
         if (!devices && c.message.find("space") != std::string::npos) {
@@ -415,7 +438,9 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     // A reader that goes away has what it wanted: the command stops at once instead of running
     // a day's ticks, says nothing and ends as the standard tools do then, with exit status 141.
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
-    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
+    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - ",
+                                   "--render --seconds 86400 --format flac -o - ",
+                                   "--render --hq --seconds 86400 --format ogg -o - "}) {
         SCOPED_TRACE(mode);
         std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
         command.append(input).append(" 2>").append(errors).append("; echo $? >").append(status);
@@ -451,11 +476,12 @@ TEST_F(DsmplayCli, AnOutputThatIsTheModuleItselfIsRefusedHoweverItIsNamed) {
     } cases[] = {
         {"standard input, converted", "--convert -o " + song + " - <" + song,
          song + overwrites + "standard input"},
-        {"standard input, rendered", "--render -o " + song + " - <" + song,
+        {"standard input, rendered", "--render --format wav -o " + song + " - <" + song,
          song + overwrites + "standard input"},
-        {"a hard link to the module", "--render -o " + hard + " " + song, hard + overwrites + song},
+        {"a hard link to the module", "--render --format wav -o " + hard + " " + song,
+         hard + overwrites + song},
         {"a symlink to the module", "--convert -o " + link + " " + song, link + overwrites + song},
-        {"the module read through a symlink", "--render -o " + song + " " + link,
+        {"the module read through a symlink", "--render --format wav -o " + song + " " + link,
          song + overwrites + link},
         {"standard output sent to the module", "--convert -o - " + song + " 2>&1 >>" + song,
          "standard output" + overwrites + song},

@@ -1,5 +1,6 @@
-// What dsmplay says when a render would be too long, when a conversion is interrupted after it
-// was written, and where a render or a conversion goes without -o.
+// What dsmplay says when a render would be too long, how a render larger than a RIFF file is
+// written, what a conversion interrupted after it was written says, and where a render or a
+// conversion goes without -o.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,10 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "hq/hq_mixer.h"
+#include "playback/offline_song.h"
+#include "playback/song_render.h"
 #include "tests/host/background_run.h"
 #include "tests/host/output_targets.h"
+#include "tests/host/sound_readers.h"
+#include "tests/host/wav_chunks.h"
 #include "tests/import/mod_builder.h"
 #include "tests/player/module_builder.h"
 #include "tests/tools/dsmplay_run.h"
@@ -31,27 +39,63 @@ std::vector<uint8_t> long_song() {
     return b.build();
 }
 
-// A render too long for a WAV file, or for a day, names the option that set its length.
+// A render too long for a day names the option that set its length, and --seconds, which
+// renders any song.
 TEST_F(DsmplayCli, ARenderTooLongNamesTheOptionThatMadeItSo) {
     const std::string input = write("long.dsm", long_song());
-    const std::string output = (dir_ / "long.wav").string();
     const struct {
         const char* arguments;
         std::string message;
     } cases[] = {
-        {"--render --hq --rate 96000 --repeat 2 ",
-         output + ": 7823 MB is more than a WAV file can hold; give a smaller --repeat"},
-        {"--render --hq --rate 96000 --seconds 86400 ",
-         output + ": 33177 MB is more than a WAV file can hold; give fewer --seconds"},
         {"--render --repeat 10 ",
-         input + ": 10 pass(es) of the song last longer than 24 hours; give a smaller --repeat"},
+         "10 pass(es) of the song last longer than 24 hours; give a "
+         "smaller --repeat or --seconds"},
+        {"--render --hq --rate 96000 --repeat 9 ",
+         "9 pass(es) of the song last longer than 24 hours; give a smaller --repeat or --seconds"},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.arguments);
         const ProgramRun refused = dsmplay(run.arguments + input);
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.output, "dsmplay: " + run.message + "\n");
+        EXPECT_EQ(refused.output, "dsmplay: " + input + ": " + run.message + "\n");
         EXPECT_EQ(host::testing::entries(dir_), "long.dsm");
+    }
+}
+
+// Two passes of the long song at 96,000 Hz are 7.8 GB: an RF64 file, whose header says so before
+// the first sample. Stopped early, it keeps its layout with the sizes of what was rendered, and
+// the system's readers find every frame.
+TEST_F(DsmplayCli, ARenderLargerThanARiffFileHoldsIsRf64) {
+    const std::string input = write("long.dsm", long_song());
+    uint64_t frames = 0;
+    ASSERT_TRUE(playback::run_offline_song(long_song(), hq::sequencer_rate_hz(96000), [&] {
+        frames = playback::song_frames(2, true, 96000);
+    }));
+    ASSERT_GT(4 * frames, uint64_t{0xFFFF'FFFF});
+    const std::string render = DSMPLAY_EXECUTABLE " --render --hq --rate 96000 --repeat 2 ";
+    const std::string header_path = (dir_ / "header").string();
+    run_shell(render + "-o - " + input + " 2>/dev/null | head -c 4096 >" + header_path);
+    const std::vector<uint8_t> header = read_all(header_path);
+    const host::testing::WavChunks planned = host::testing::wav_chunks(header);
+    EXPECT_EQ(planned.form, "RF64");
+    ASSERT_NE(planned.find("data"), nullptr);
+    EXPECT_EQ(planned.find("data")->size, 4 * frames);
+    EXPECT_EQ(host::testing::wav_info(header).at("INAM"), "test module");
+
+    const fs::path output = dir_ / "long.wav";
+    host::testing::BackgroundRun stopped(render + "-o " + output.string() + " " + input +
+                                         " 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(stopped.signal_and_wait(SIGINT), 130);
+    const std::vector<uint8_t> wav = read_all(output);
+    const host::testing::WavChunks written = host::testing::wav_chunks(wav);
+    EXPECT_EQ(written.form, "RF64");
+    ASSERT_NE(written.find("data"), nullptr);
+    const uint64_t data_bytes = written.find("data")->size;
+    EXPECT_EQ(written.find("data")->at + data_bytes, wav.size());
+    EXPECT_EQ(written.riff_size, wav.size() - 8);
+    for (const auto& [tool, read] : host::testing::frames_read_by_tools(output.string())) {
+        EXPECT_EQ(read, std::to_string(data_bytes / 4) + "\n") << tool;
     }
 }
 
@@ -70,8 +114,8 @@ TEST_F(DsmplayCli, WithoutAnOutputTheFileGoesBesideTheModule) {
     EXPECT_EQ(host::testing::entries(dir_ / "songs"), "song.dsm song.mod song.wav");
     EXPECT_EQ(host::testing::entries(dir_ / "elsewhere"), "");
     const std::string help = dsmplay("--help").output;
-    EXPECT_NE(help.find("  -o OUT.wav     the WAV file (default: beside the module, its name "
-                        "with .wav)\n"),
+    EXPECT_NE(help.find("  -o OUT.wav     the sound file (default: beside the module, its name "
+                        "with the\n                 format's extension)"),
               std::string::npos)
         << help;
     EXPECT_NE(help.find("  --convert      the module as DSM (-o OUT.dsm, default: beside the "

@@ -7,8 +7,10 @@
 #include <sstream>
 #include <tuple>
 
+#include "host/cli/version.h"
 #include "import/import.h"
 #include "player/module_validation.h"
+#include "tests/host/wav_chunks.h"
 #include "tests/import/mod_builder.h"
 #include "tests/tools/dsmplay_run.h"
 
@@ -59,10 +61,11 @@ TEST_F(DsmplayCli, RenderOfAModEqualsRenderOfItsConversion) {
 
 // The right side's share of a 16-bit stereo WAV's level: 0 all left, 1 all right.
 double right_share(const std::vector<uint8_t>& wav) {
+    const std::span<const uint8_t> data = host::testing::wav_data(wav);
     double left = 0, right = 0;
-    for (size_t at = 44; at + 4 <= wav.size(); at += 4) {
-        const auto l = double(int16_t(wav[at] | wav[at + 1] << 8));
-        const auto r = double(int16_t(wav[at + 2] | wav[at + 3] << 8));
+    for (size_t at = 0; at + 4 <= data.size(); at += 4) {
+        const auto l = double(int16_t(data[at] | data[at + 1] << 8));
+        const auto r = double(int16_t(data[at + 2] | data[at + 3] << 8));
         left += l * l;
         right += r * r;
     }
@@ -133,8 +136,18 @@ TEST_F(DsmplayCli, InfoOnAModShowsTheModAndTheConversion) {
     EXPECT_NE(
         json.output.find("\"conversion\": \"1 pan command heard in the high-quality mix only; 1 "
                          "pattern loop unrolled into 2 "
-                         "patterns\"}"),
+                         "patterns\", "),
         std::string::npos);
+    // The tags a render carries: the MOD's own title and sample names.
+    const std::string software = cli::program_and_version("dsmplay");
+    EXPECT_NE(text.output.find("tags\n  title        loops\n  software     " + software +
+                               "\n  comment      ramp\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(json.output.find("\"tags\": {\"title\": \"loops\", \"software\": \"" + software +
+                               "\", \"comment\": \"ramp\"}}\n"),
+              std::string::npos)
+        << json.output;
 }
 
 // The trace's order and row columns of each row tick.

@@ -92,7 +92,7 @@ int run(int argc, char** argv) {
         if (options.mode == Mode::kHelp) {
             out << kUsage;
         } else {
-            out << "dsmplay " << cli::project_version() << "\n";
+            out << cli::program_and_version("dsmplay") << "\n";
         }
         if (auto written = out.commit(); !written) {
             std::cerr << "dsmplay: " << written.error().message << "\n";

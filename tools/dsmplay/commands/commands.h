@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "host/portable/sound_tags.h"
 #include "import/import.h"
 #include "tools/dsmplay/options.h"
 
@@ -36,6 +37,10 @@ std::string output_path(const Options& options, const char* extension);
 // points up to FFh, unless `keep_utf8` and the whole text is valid UTF-8 (a file's name), which
 // then stays as it is but for its control characters.
 std::string json_string(const std::string& text, bool keep_utf8 = false);
+
+// The tags of a file rendered from the song: its title (or the input's name; none for standard
+// input), "dsmplay 1.2.3" and its sample names.
+host::SoundTags file_tags(const Options& options, const import::ImportedSong& song);
 
 // Where a song stands in the numbers of its file: the DSM's own, or for a MOD the MOD's.
 import::SongPlace file_place(const import::ImportedSong& song, import::SongPlace dsm);

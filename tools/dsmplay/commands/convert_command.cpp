@@ -1,10 +1,12 @@
-// --convert: the module that plays, written as a DSM file; and the names that the modes which
-// write files or show positions share. An output that is the module itself is refused by the
-// output file (host/output/run_inputs.h).
+// --convert: the module that plays, written as a DSM file; and the names and tags that the
+// modes which write files or show positions share. An output that is the module itself is refused
+// by the output file (host/output/run_inputs.h).
 #include <filesystem>
 
+#include "host/cli/version.h"
 #include "host/output/interruption.h"
 #include "host/output/output_file.h"
+#include "playback/song_tags.h"
 #include "tools/dsmplay/commands/commands.h"
 
 namespace dsmplay {
@@ -25,6 +27,12 @@ std::string output_path(const Options& options, const char* extension) {
 // formatter as a module import.
 auto file_place(const import::ImportedSong& song, import::SongPlace dsm) -> import::SongPlace {
     return song.from_mod ? song.from_mod->origin.mod_place(dsm) : dsm;
+}
+
+host::SoundTags file_tags(const Options& options, const import::ImportedSong& song) {
+    const std::string& input = options.inputs.front();
+    return playback::song_tags(song, input == "-" ? "" : input,
+                               cli::program_and_version(playback::kRenderingProgram));
 }
 
 base::Result<void> convert_command(const Options& options, const import::ImportedSong& song,

@@ -1,16 +1,20 @@
-// --info: what the header, order list and sample headers hold, and how long the song plays
-// before it loops; for a MOD, the MOD's own fields and what the conversion changed.
+// --info: what the header, order list and sample headers hold, how long the song plays before
+// it loops, and the tags a render carries; for a MOD, the MOD's own fields and what the
+// conversion changed.
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "playback/song_end.h"
+#include "playback/song_text.h"
 #include "player/module_format.h"
 #include "tools/dsmplay/commands/commands.h"
 
 namespace dsmplay {
 namespace {
+
+using playback::printable;
 
 struct SampleInfo {
     std::string name;
@@ -39,34 +43,6 @@ std::string text_field(std::span<const uint8_t> m, size_t at, size_t length) {
     return text;
 }
 
-// Whether the text is well-formed UTF-8: no stray or missing continuation bytes, no overlong
-// forms, no surrogates, nothing above 10FFFFh.
-bool valid_utf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = uint8_t(text[i++]);
-        if (lead < 0x80) {
-            continue;
-        }
-        const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        if (more == 0 || lead > 0xF4 || text.size() - i < size_t(more)) {
-            return false;
-        }
-        uint32_t code = lead & (0x3Fu >> more);
-        for (int k = 0; k < more; ++k) {
-            const auto next = uint8_t(text[i++]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = code << 6 | (next & 0x3Fu);
-        }
-        constexpr uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kShortest[more] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 ModuleInfo read_info(std::span<const uint8_t> m) {
     ModuleInfo info;
     info.title = text_field(m, kDsmTitle, kDsmTitleLength);
@@ -92,7 +68,7 @@ ModuleInfo read_info(std::span<const uint8_t> m) {
 }  // namespace
 
 std::string json_string(const std::string& text, bool keep_utf8) {
-    const bool utf8 = keep_utf8 && valid_utf8(text);
+    const bool utf8 = keep_utf8 && playback::valid_utf8(text);
     std::ostringstream out;
     out << '"';
     for (const char ch : text) {
@@ -111,17 +87,6 @@ std::string json_string(const std::string& text, bool keep_utf8) {
 }
 
 namespace {
-
-// Text outside printable ASCII shows as '?'.
-std::string printable(const std::string& text) {
-    std::string shown = text;
-    for (char& c : shown) {
-        if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) {
-            c = '?';
-        }
-    }
-    return shown;
-}
 
 constexpr uint64_t kMillisecondsPerSecond = 1000;
 
@@ -154,7 +119,28 @@ std::string duration_text(const ModuleInfo& info) {
            std::to_string(info.end.loop_order) + ", row " + std::to_string(info.end.loop_row) + ")";
 }
 
-void print_text(const ModuleInfo& info, std::ostream& out) {
+// The tags a render will carry, after the rest; the comment's lines one under the other.
+void print_tags_text(const host::SoundTags& tags, std::ostream& out) {
+    out << "tags\n"
+        << "  title        " << tags.title << "\n"
+        << "  software     " << tags.software << "\n";
+    std::string label = "  comment      ";
+    std::istringstream lines(tags.comment);
+    for (std::string line; std::getline(lines, line); label.assign(label.size(), ' ')) {
+        out << (line.empty() ? "" : label) << line << "\n";
+    }
+    if (tags.comment.empty()) {
+        out << "  comment\n";
+    }
+}
+
+std::string tags_json(const host::SoundTags& tags) {
+    return "{\"title\": " + json_string(tags.title, true) +
+           ", \"software\": " + json_string(tags.software, true) +
+           ", \"comment\": " + json_string(tags.comment, true) + "}";
+}
+
+void print_text(const ModuleInfo& info, const host::SoundTags& tags, std::ostream& out) {
     out << "title          " << printable(info.title) << "\n"
         << "channels       " << info.channels << "\n"
         << "speed          " << info.speed << "\n"
@@ -181,9 +167,10 @@ void print_text(const ModuleInfo& info, std::ostream& out) {
             << loop_text(s.loop_end != 0, s.loop_start, s.loop_end) << std::right << std::setw(6)
             << s.base_rate << std::setw(8) << s.volume << "\n";
     }
+    print_tags_text(tags, out);
 }
 
-void print_json(const ModuleInfo& info, std::ostream& out) {
+void print_json(const ModuleInfo& info, const host::SoundTags& tags, std::ostream& out) {
     out << "{\"title\": " << json_string(info.title) << ", \"channels\": " << info.channels
         << ", \"speed\": " << info.speed << ", \"tempo\": " << info.tempo
         << ", \"global_volume\": " << info.global_volume
@@ -201,7 +188,8 @@ void print_json(const ModuleInfo& info, std::ostream& out) {
     }
     out << "], \"duration_seconds\": " << seconds_text(info.duration_ms)
         << ", \"loop_order\": " << unsigned(info.end.loop_order)
-        << ", \"loop_row\": " << unsigned(info.end.loop_row) << "}\n";
+        << ", \"loop_row\": " << unsigned(info.end.loop_row) << ", \"tags\": " << tags_json(tags)
+        << "}\n";
 }
 
 // A MOD's loop of one word or less is no loop.
@@ -210,7 +198,7 @@ bool mod_loops(const import::ModSample& s) {
 }
 
 void print_mod_text(const import::ModSong& mod, const ModuleInfo& info,
-                    const std::string& conversion, std::ostream& out) {
+                    const std::string& conversion, const host::SoundTags& tags, std::ostream& out) {
     out << "title          " << printable(mod.title) << "\n"
         << "format         MOD, " << (mod.tagless ? "15 samples, no tag" : "tag " + mod.kind)
         << "\n"
@@ -234,10 +222,11 @@ void print_mod_text(const import::ModSong& mod, const ModuleInfo& info,
             << "\n";
     }
     out << "conversion: " << conversion << "\n";
+    print_tags_text(tags, out);
 }
 
 void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
-                    const std::string& conversion, std::ostream& out) {
+                    const std::string& conversion, const host::SoundTags& tags, std::ostream& out) {
     out << "{\"format\": \"MOD\", \"tag\": " << (mod.tagless ? "null" : json_string(mod.kind))
         << ", \"title\": " << json_string(mod.title) << ", \"channels\": " << mod.channels
         << ", \"orders\": [";
@@ -257,7 +246,8 @@ void print_mod_json(const import::ModSong& mod, const ModuleInfo& info,
     out << "], \"duration_seconds\": " << seconds_text(info.duration_ms)
         << ", \"loop_order\": " << unsigned(info.end.loop_order)
         << ", \"loop_row\": " << unsigned(info.end.loop_row)
-        << ", \"conversion\": " << json_string(conversion) << "}\n";
+        << ", \"conversion\": " << json_string(conversion) << ", \"tags\": " << tags_json(tags)
+        << "}\n";
 }
 
 }  // namespace
@@ -267,6 +257,7 @@ void info_command(const Options& options, const import::ImportedSong& song, std:
     info.end = playback::find_song_end(1);
     const uint64_t rate_hz = mixing_rate_hz(options);
     info.duration_ms = (info.end.samples * kMillisecondsPerSecond + rate_hz / 2) / rate_hz;
+    const host::SoundTags tags = file_tags(options, song);
     if (song.from_mod) {
         const uint8_t loop_pattern = uint8_t(info.orders.at(info.end.loop_order));
         const import::SongPlace loop =
@@ -275,14 +266,14 @@ void info_command(const Options& options, const import::ImportedSong& song, std:
         info.end.loop_row = loop.row;
         const std::string conversion = song.from_mod->report.summary();
         if (options.json) {
-            print_mod_json(song.from_mod->mod, info, conversion, out);
+            print_mod_json(song.from_mod->mod, info, conversion, tags, out);
         } else {
-            print_mod_text(song.from_mod->mod, info, conversion, out);
+            print_mod_text(song.from_mod->mod, info, conversion, tags, out);
         }
     } else if (options.json) {
-        print_json(info, out);
+        print_json(info, tags, out);
     } else {
-        print_text(info, out);
+        print_text(info, tags, out);
     }
 }
 

@@ -2,10 +2,12 @@
 
 namespace dsmplay {
 
-WavFile::WavFile(const std::string& path, host::WavFormat format, uint32_t frames)
-    : file_(path), format_(format) {
-    file_.write(host::wav_header(uint64_t(frames) * format.channels * (format.bits_per_sample / 8),
-                                 format));
+WavFile::WavFile(const std::string& path, host::WavFormat format, uint64_t frames,
+                 host::SoundTags tags)
+    : file_(path), format_(format), tags_(std::move(tags)) {
+    const uint64_t data_bytes = frames * format.frame_bytes();
+    shape_.rf64 = host::wav_needs_rf64(data_bytes, format, tags_);
+    file_.write(host::wav_header(data_bytes, format, tags_, shape_));
 }
 
 void WavFile::write(std::span<const uint8_t> bytes) {
@@ -19,7 +21,7 @@ base::Result<void> WavFile::finish() {
         file_.write(std::span(&kPad, 1));
     }
     if (file_.rewritable()) {
-        file_.write_at(0, host::wav_header(data_bytes_, format_));
+        file_.write_at(0, host::wav_header(data_bytes_, format_, tags_, shape_));
     }
     return file_.commit();
 }
