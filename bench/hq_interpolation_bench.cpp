@@ -19,7 +19,7 @@ void BM_InterpolateAndAdd(benchmark::State& state) {
     const auto kernel = hq::Kernel(state.range(0));
     const bool avx2 = state.range(1) != 0;
     const hq::KernelTable& table = hq::kernel_table(kernel);
-    const hq::KernelRows rows{table.row(0), table.taps(), table.phase_bits()};
+    const hq::KernelRows rows{table.row(0), table.taps(), table.phase_bits(), table.interpolates()};
     std::vector<float> source(kFrames + 2 * size_t(hq::kMaxTaps));
     uint32_t noise = 1;
     for (float& v : source) {

@@ -14,7 +14,7 @@ void interpolate_and_add_portable(const float* data, uint64_t& position, uint64_
 void interpolate_and_add(const float* data, uint64_t& position, uint64_t step,
                          const KernelTable& kernel, float* left, float* right, int frames,
                          RunGains gains) {
-    const KernelRows rows{kernel.row(0), kernel.taps(), kernel.phase_bits()};
+    const KernelRows rows{kernel.row(0), kernel.taps(), kernel.phase_bits(), kernel.interpolates()};
 #ifdef HQ_HAS_AVX2_VARIANT
     static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
     if (avx2) {

@@ -33,6 +33,7 @@ struct KernelRows {
     const float* rows;  // KernelTable::row(0)
     int taps;
     int phase_bits;
+    bool interpolates;
 };
 
 // The variants, for the dispatch.

@@ -3,10 +3,12 @@
 // so the variants never mix.
 //
 // A frame's value: the kernel's row for the phase that the top bits of the position's fraction
-// pick, times the source samples under the taps. Products are summed in lanes of eight (four for
-// the kernels of four taps, straight for the shorter ones), and the lanes of four frames are added
-// across together, in the same order as one frame's alone. The value is then added to both sides
-// at the run's gains; a run without a ramp skips the slopes, which add nothing to its gains.
+// pick (for a table that interpolates, the row plus t times its step to the next, t being the
+// fraction's bits below the phase's), times the source samples under the taps. Products are
+// summed in lanes of eight (four for the kernels of four taps, straight for the shorter ones),
+// and the lanes of four frames are added across together, in the same order as one frame's
+// alone. The value is then added to both sides at the run's gains; a run without a ramp skips
+// the slopes, which add nothing to its gains.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,20 +45,33 @@ float short_frame_value(const float* data, const float* row) {
     }
 }
 
-// The products of one frame, summed lane by lane into `sum`; `taps` is used when kTaps is 0.
-// (Eight lanes go by reference: passed by value they would need AVX's calling convention.)
-template <int kTaps>
-void frame_lanes(Lanes<kTaps>& sum, const float* data, const float* row, int taps) {
+// The products of the taps from `j` on, as many as there are lanes: with kBetween the weights
+// are the row's plus t times its steps, which follow the row's `taps` weights.
+template <int kTaps, bool kBetween>
+void products(Lanes<kTaps>& p, const float* data, const float* row, float t, int taps, int j) {
     Lanes<kTaps> w;
     Lanes<kTaps> x;
-    load(w, row);
-    load(x, data);
-    sum = w * x;
+    load(w, row + j);
+    if constexpr (kBetween) {
+        Lanes<kTaps> d;
+        load(d, row + taps + j);
+        w += t * d;
+    }
+    load(x, data + j);
+    p = w * x;
+}
+
+// The products of one frame, summed lane by lane into `sum`; `taps` is used when kTaps is 0.
+// (Eight lanes go by reference: passed by value they would need AVX's calling convention.)
+template <int kTaps, bool kBetween>
+void frame_lanes(Lanes<kTaps>& sum, const float* data, const float* row, float t, int taps) {
     constexpr int kLanes = sizeof(Lanes<kTaps>) / sizeof(float);
-    for (int j = kLanes; j < (kTaps > 0 ? kTaps : taps); j += kLanes) {
-        load(w, row + j);
-        load(x, data + j);
-        sum += w * x;
+    const int n = kTaps > 0 ? kTaps : taps;
+    products<kTaps, kBetween>(sum, data, row, t, n, 0);
+    for (int j = kLanes; j < n; j += kLanes) {
+        Lanes<kTaps> p;
+        products<kTaps, kBetween>(p, data, row, t, n, j);
+        sum += p;
     }
 }
 
@@ -91,26 +106,29 @@ inline Float4 frame_values(const Float8& p0, const Float8& p1, const Float8& p2,
 }
 
 // One frame's value, alone.
-template <int kTaps>
-float frame_value_at(const float* data, const float* row, int taps) {
+template <int kTaps, bool kBetween>
+float frame_value_at(const float* data, const float* row, float t, int taps) {
     if constexpr (kTaps == 1 || kTaps == 2) {
         return short_frame_value<kTaps>(data, row);
     } else {
         Lanes<kTaps> sum;
-        frame_lanes<kTaps>(sum, data, row, taps);
+        frame_lanes<kTaps, kBetween>(sum, data, row, t, taps);
         return frame_value(sum);
     }
 }
 
-template <int kTaps, bool kRamp>
+template <int kTaps, bool kBetween, bool kRamp>
 void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, KernelRows kernel,
                       float* left, float* right, int frames, RunGains gains) {
     uint64_t position = position_io;
     const int taps = kTaps > 0 ? kTaps : kernel.taps;
+    const size_t row_floats = size_t(taps) * (kBetween ? 2 : 1);
     // Nearest has one row, and a shift by the whole fraction's width would be undefined.
     const int phase_shift = kTaps == 1 ? kFractionBits - 1 : kFractionBits - kernel.phase_bits;
+    const uint32_t between_mask = (1u << phase_shift) - 1;
+    const float between_scale = 1.0f / float(1u << phase_shift);
     auto row_at = [&](uint32_t phase) {
-        return kernel.rows + (kTaps == 1 ? 0 : size_t(phase) * size_t(taps));
+        return kernel.rows + (kTaps == 1 ? 0 : size_t(phase) * row_floats);
     };
     auto source_at = [&](uint64_t at) { return data + (at >> kFractionBits); };
     auto add_to_sides = [&](auto* l_at, auto* r_at, const auto& values, const auto& offsets) {
@@ -124,13 +142,19 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
     };
     int f = 0;
     if (frames >= 4) {
-        // The low words of four frames' positions, which hold the phase, advance together.
+        // The low words of four frames' positions, which hold the phase and the fraction
+        // between phases, advance together.
         using Words = uint32_t __attribute__((vector_size(16)));
+        using Ints = int32_t __attribute__((vector_size(16)));
         const auto low_step = uint32_t(step);
         Words lows = uint32_t(position) + Words{0, 1, 2, 3} * low_step;
         const Words lows_step = Words{4, 4, 4, 4} * low_step;
         for (; f + 4 <= frames; f += 4) {
             const Words phases = lows >> phase_shift;
+            Float4 ts{};
+            if constexpr (kBetween) {
+                ts = __builtin_convertvector(Ints(lows & between_mask), Float4) * between_scale;
+            }
             Float4 values;
             if constexpr (kTaps == 1 || kTaps == 2) {
                 for (int k = 0; k < 4; ++k) {
@@ -142,10 +166,14 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
                 Lanes<kTaps> p1;
                 Lanes<kTaps> p2;
                 Lanes<kTaps> p3;
-                frame_lanes<kTaps>(p0, source_at(position), row_at(phases[0]), taps);
-                frame_lanes<kTaps>(p1, source_at(position + step), row_at(phases[1]), taps);
-                frame_lanes<kTaps>(p2, source_at(position + 2 * step), row_at(phases[2]), taps);
-                frame_lanes<kTaps>(p3, source_at(position + 3 * step), row_at(phases[3]), taps);
+                frame_lanes<kTaps, kBetween>(p0, source_at(position), row_at(phases[0]), ts[0],
+                                             taps);
+                frame_lanes<kTaps, kBetween>(p1, source_at(position + step), row_at(phases[1]),
+                                             ts[1], taps);
+                frame_lanes<kTaps, kBetween>(p2, source_at(position + 2 * step), row_at(phases[2]),
+                                             ts[2], taps);
+                frame_lanes<kTaps, kBetween>(p3, source_at(position + 3 * step), row_at(phases[3]),
+                                             ts[3], taps);
                 values = frame_values(p0, p1, p2, p3);
             }
             position += 4 * step;
@@ -160,8 +188,10 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
         }
     }
     for (; f < frames; ++f) {
-        const float value = frame_value_at<kTaps>(source_at(position),
-                                                  row_at(uint32_t(position) >> phase_shift), taps);
+        const auto low = uint32_t(position);
+        const float t = kBetween ? float(int32_t(low & between_mask)) * between_scale : 0.0f;
+        const float value = frame_value_at<kTaps, kBetween>(source_at(position),
+                                                            row_at(low >> phase_shift), t, taps);
         position += step;
         add_to_sides(left + f, right + f, value, float(f));
     }
@@ -173,31 +203,28 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
 template <bool kRamp>
 void add_interpolated_any(const float* data, uint64_t& position, uint64_t step, KernelRows kernel,
                           float* left, float* right, int frames, RunGains gains) {
+    auto run = [&](auto loop) { loop(data, position, step, kernel, left, right, frames, gains); };
+    if (kernel.interpolates) {
+        switch (kernel.taps) {
+            case 24:
+                return run(add_interpolated<24, true, kRamp>);
+            case 32:
+                return run(add_interpolated<32, true, kRamp>);
+            default:
+                return run(add_interpolated<0, true, kRamp>);
+        }
+    }
     switch (kernel.taps) {
         case 1:
-            return add_interpolated<1, kRamp>(data, position, step, kernel, left, right, frames,
-                                              gains);
+            return run(add_interpolated<1, false, kRamp>);
         case 2:
-            return add_interpolated<2, kRamp>(data, position, step, kernel, left, right, frames,
-                                              gains);
+            return run(add_interpolated<2, false, kRamp>);
         case 4:
-            return add_interpolated<4, kRamp>(data, position, step, kernel, left, right, frames,
-                                              gains);
+            return run(add_interpolated<4, false, kRamp>);
         case 8:
-            return add_interpolated<8, kRamp>(data, position, step, kernel, left, right, frames,
-                                              gains);
-        case 16:
-            return add_interpolated<16, kRamp>(data, position, step, kernel, left, right, frames,
-                                               gains);
-        case 24:
-            return add_interpolated<24, kRamp>(data, position, step, kernel, left, right, frames,
-                                               gains);
-        case 32:
-            return add_interpolated<32, kRamp>(data, position, step, kernel, left, right, frames,
-                                               gains);
+            return run(add_interpolated<8, false, kRamp>);
         default:
-            return add_interpolated<0, kRamp>(data, position, step, kernel, left, right, frames,
-                                              gains);
+            return run(add_interpolated<16, false, kRamp>);
     }
 }
 

@@ -85,21 +85,10 @@ int taps_of(Kernel kernel, int widening) {
     return int(std::ceil(kernel_taps(kernel) * width_of(widening) / 8 - 1e-9)) * 8;
 }
 
-// A widened sinc passes only frequencies below the output's Nyquist frequency, lower in the
-// source by the width, so it needs that many times fewer phases for frames placed as closely:
-// one octave of widening halves them, which keeps every widened table within twice the size of
-// the unwidened one. Nearest takes the same sample at every fraction.
-int phase_bits_of(Kernel kernel, int widening) {
-    if (kernel == Kernel::kNearest) {
-        return 0;
-    }
-    return kPhaseBits - widening / kWideningsPerOctave;
-}
-
-// The fractions at which the kernel's weights are computed; the rows between two of them are
-// interpolated linearly, which stays within 10^-5 of the kernel (images below -100 dB) and
-// costs far less than a Bessel function per weight of 2^13 rows.
-constexpr uint32_t kDesignPhases = 128;
+// The fractions at which the kernel's weights are computed; a fine table's rows between two of
+// them are interpolated linearly, which stays within 10^-5 of the kernel (images below -100 dB)
+// and costs far less than a Bessel function per weight.
+constexpr uint32_t kDesignPhases = 1u << kCoarsePhaseBits;
 
 }  // namespace
 
@@ -160,8 +149,11 @@ int kernel_widening(Kernel kernel, uint64_t step) {
 
 KernelTable::KernelTable(Kernel kernel, int widening)
     : taps_(taps_of(kernel, widening)),
-      phase_bits_(phase_bits_of(kernel, widening)),
-      weights_(size_t(taps_) << phase_bits_) {
+      interpolates_(taps_ > kMaxFineTaps),
+      phase_bits_(kernel == Kernel::kNearest ? 0
+                  : interpolates_            ? kCoarsePhaseBits
+                                             : kFinePhaseBits),
+      weights_((size_t(taps_) << phase_bits_) * (interpolates_ ? 2 : 1)) {
     const double cutoff = is_sinc(kernel) ? sinc_shape(kernel).cutoff / width_of(widening) : 1;
     // Tap j weighs the source sample j - (taps - 1) / 2 whole samples from the position.
     const int first_tap = -((taps_ - 1) / 2);
@@ -182,6 +174,8 @@ KernelTable::KernelTable(Kernel kernel, int widening)
     const uint32_t rows = 1u << phase_bits_;
     const uint32_t design_phases = std::min(rows, kDesignPhases);
     const uint32_t rows_per_phase = rows / design_phases;
+    const auto taps = size_t(taps_);
+    const size_t row_floats = taps * (interpolates_ ? 2 : 1);
     for (uint32_t phase = 0; phase < design_phases; ++phase) {
         const std::vector<double> here = weights_at(double(phase) / design_phases);
         // The phase's end approached from inside it, where nearest still takes the same sample.
@@ -189,9 +183,12 @@ KernelTable::KernelTable(Kernel kernel, int widening)
             weights_at(std::nextafter(double(phase + 1) / design_phases, 0.0));
         for (uint32_t k = 0; k < rows_per_phase; ++k) {
             const double t = double(k) / rows_per_phase;
-            float* const row = weights_.data() + size_t(phase * rows_per_phase + k) * size_t(taps_);
-            for (size_t j = 0; j < size_t(taps_); ++j) {
+            float* const row = weights_.data() + size_t(phase * rows_per_phase + k) * row_floats;
+            for (size_t j = 0; j < taps; ++j) {
                 row[j] = float(here[j] + t * (next[j] - here[j]));
+                if (interpolates_) {
+                    row[taps + j] = float(next[j] - here[j]);
+                }
             }
         }
     }

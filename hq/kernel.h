@@ -1,13 +1,16 @@
 // Interpolation kernels for resampling: a polyphase table per kernel, one row of tap weights for
-// each of 2^13 fractions of a source sample (fewer for the widened ones), so fine that a frame
-// taken at the start of its fraction's phase instead of where it lies adds nothing audible. A sinc
-// kernel also comes widened, in steps of an eighth of an octave up to 16 times, its cut-off
+// each of many fractions of a source sample. The kernels of up to 16 taps have 2^14 rows, so fine
+// that a frame taken at the start of its row's fraction instead of where it lies adds nothing
+// audible; the longer ones, whose tables that would make too large for a cache, have 128 rows,
+// each with its step to the next, and the weights at any fraction are interpolated between two.
+// A sinc kernel also comes widened, in steps of an eighth of an octave up to 16 times, its cut-off
 // lowered as much, for samples read faster than the output rate: the source's content above the
 // output's Nyquist frequency is then filtered out instead of folded back.
 //
 //     const KernelTable& kernel = kernel_table(Kernel::kSinc16, kernel_widening(k, step));
 //     const float* w = kernel.row(fraction >> (32 - kernel.phase_bits()));
-//     // weights for the source samples i - (taps - 1) / 2 ... i + taps / 2
+//     // weights for the source samples i - (taps - 1) / 2 ... i + taps / 2, and with
+//     // kernel.interpolates() their steps to the next row after them
 #pragma once
 #include <array>
 #include <cstddef>
@@ -35,10 +38,12 @@ inline constexpr std::array kKernels{Kernel::kNearest, Kernel::kLinear, Kernel::
 std::string_view kernel_name(Kernel kernel);
 std::optional<Kernel> kernel_named(std::string_view name);
 
-// The phases of an unwidened table: a frame is placed up to 1/8,192 of a source sample early,
-// which puts the images that adds below -100 dB for tones up to half the sample's Nyquist
-// frequency.
-inline constexpr int kPhaseBits = 13;
+// The rows of the fine tables: a frame is placed up to 1/16,384 of a source sample early, which
+// puts what that adds beside a tone at half the sample's Nyquist frequency 95 dB below it.
+inline constexpr int kFinePhaseBits = 14;
+inline constexpr int kMaxFineTaps = 8;
+// The rows of the tables interpolated between rows.
+inline constexpr int kCoarsePhaseBits = 7;
 inline constexpr int kWideningsPerOctave = 8;
 inline constexpr int kWidenings = 4 * kWideningsPerOctave + 1;  // widths 1 to 16
 inline constexpr int kMaxTaps = 256;
@@ -56,14 +61,18 @@ class KernelTable {
     int taps() const { return taps_; }
     // The table's rows: 2^phase_bits, for the fractions the top bits of a 32-bit fraction pick.
     int phase_bits() const { return phase_bits_; }
+    // Whether each row's weights are followed by their steps to the next row, for the weights
+    // between two rows.
+    bool interpolates() const { return interpolates_; }
     // The weights at fraction phase / 2^phase_bits past source sample i, for the source samples
-    // i - (taps - 1) / 2 to i + taps / 2. Every row sums to 1.
+    // i - (taps - 1) / 2 to i + taps / 2. Every row sums to 1, and so does every row between two.
     const float* row(uint32_t phase) const {
-        return weights_.data() + size_t(phase) * size_t(taps_);
+        return weights_.data() + size_t(phase) * size_t(taps_) * (interpolates_ ? 2 : 1);
     }
 
   private:
     int taps_;
+    bool interpolates_;
     int phase_bits_;
     std::vector<float> weights_;
 };

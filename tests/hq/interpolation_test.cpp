@@ -1,5 +1,6 @@
-// The interpolation loops: each frame is the kernel's row for its phase times the samples under
-// the taps, and every variant and every way of cutting a run into calls gives the same bytes.
+// The interpolation loops: each frame is the kernel's row for its phase (or the weights between
+// two rows) times the samples under the taps, and every variant and every way of cutting a run into
+// calls gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -70,7 +71,7 @@ using Variant = void (*)(const float*, uint64_t&, uint64_t, hq::KernelRows, floa
 // The run made in pieces of `piece` frames, each with its gains carried to its first frame.
 Sides render(Variant variant, const KernelRun& run, int piece) {
     const hq::KernelTable& table = hq::kernel_table(run.kernel, run.widening);
-    const hq::KernelRows rows{table.row(0), table.taps(), table.phase_bits()};
+    const hq::KernelRows rows{table.row(0), table.taps(), table.phase_bits(), table.interpolates()};
     const std::vector<float> data = source();
     Sides out;
     uint64_t position = kStart;
@@ -92,7 +93,7 @@ bool same_bytes(const std::vector<float>& a, const std::vector<float>& b) {
 
 class Interpolation : public testing::TestWithParam<KernelRun> {};
 
-TEST_P(Interpolation, EachFrameIsItsPhasesRowTimesTheSamplesUnderTheTaps) {
+TEST_P(Interpolation, EachFrameIsItsPhasesWeightsTimesTheSamplesUnderTheTaps) {
     const KernelRun& run = GetParam();
     const hq::KernelTable& table = hq::kernel_table(run.kernel, run.widening);
     const std::vector<float> data = source();
@@ -101,9 +102,14 @@ TEST_P(Interpolation, EachFrameIsItsPhasesRowTimesTheSamplesUnderTheTaps) {
     for (int f = 0; f < kFrames; ++f) {
         const uint64_t at = kStart + uint64_t(f) * run.step;
         const float* row = table.row(table.phase_bits() == 0 ? 0 : uint32_t(at) >> shift);
+        // Between two rows of a table that interpolates: t of the way to the next.
+        const double t = table.interpolates()
+                             ? double(uint32_t(at) & ((1u << shift) - 1)) / double(1u << shift)
+                             : 0;
         double value = 0;
         for (int j = 0; j < table.taps(); ++j) {
-            value += double(row[j]) * double(data[size_t(at >> 32) + size_t(j)]);
+            const double w = table.interpolates() ? row[j] + t * row[table.taps() + j] : row[j];
+            value += w * double(data[size_t(at >> 32) + size_t(j)]);
         }
         const double left = 0.125 + value * (run.gains.left + run.gains.left_slope * double(f));
         const double right = -0.5 + value * (run.gains.right + run.gains.right_slope * double(f));

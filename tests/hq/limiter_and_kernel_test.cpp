@@ -40,34 +40,41 @@ TEST(SoftLimiter, SixteenBitFramesNeverReachFullScale) {
     EXPECT_EQ(out[1], out[2 * left.size() - 2]);  // the sides are interleaved
 }
 
-// Every row sums to 1; the rows run smoothly into the first row one sample on (the last row,
-// carried one phase further, is the first one a tap earlier), except for nearest, which holds
-// its sample to the end of it.
+// Every row sums to 1, and so does every row between two (the steps to the next row sum to 0);
+// the last row carried one row further is the first row one sample on, except for nearest,
+// which holds its sample to the end of it. The kernels of up to 16 taps have fine tables, the
+// longer ones interpolate between coarse rows.
 TEST(Kernels, EveryRowSumsToOneAndCubicAndLinearPassThroughTheSamples) {
     for (const hq::Kernel kernel : hq::kKernels) {
-        for (const int widening : {0, 5, 8}) {
+        for (const int widening : {0, 5}) {
             const hq::KernelTable& table = hq::kernel_table(kernel, widening);
             const int taps = table.taps();
+            const bool between = table.interpolates();
             const uint32_t rows = 1u << table.phase_bits();
             if (widening == 0) {
                 ASSERT_EQ(taps, hq::kernel_taps(kernel));
-                ASSERT_EQ(rows, kernel == hq::Kernel::kNearest ? 1u : 1u << hq::kPhaseBits);
             }
+            EXPECT_EQ(between, taps > hq::kMaxFineTaps) << hq::kernel_name(kernel);
+            EXPECT_EQ(rows, kernel == hq::Kernel::kNearest ? 1u
+                            : between                      ? 1u << hq::kCoarsePhaseBits
+                                                           : 1u << hq::kFinePhaseBits);
             for (uint32_t phase = 0; phase < rows; phase += 37) {
                 const float* w = table.row(phase);
                 EXPECT_NEAR(std::accumulate(w, w + taps, 0.0), 1.0, 1e-6) << phase;
+                if (between) {
+                    EXPECT_NEAR(std::accumulate(w + taps, w + ptrdiff_t{2} * taps, 0.0), 0.0, 1e-6)
+                        << phase;
+                }
             }
-            const float* last = table.row(rows - 1);
-            const float* before_last = table.row(rows - 2 + (rows == 1 ? 1 : 0));
-            const float* first = table.row(0);
             for (int j = 1; j < taps && kernel != hq::Kernel::kNearest; ++j) {
-                EXPECT_NEAR(2 * last[j] - before_last[j], first[j - 1], 1e-5)
+                const float* last = table.row(rows - 1);
+                const float carried =
+                    between ? last[j] + last[taps + j] : 2 * last[j] - table.row(rows - 2)[j];
+                EXPECT_NEAR(carried, table.row(0)[j - 1], 1e-5)
                     << hq::kernel_name(kernel) << ", tap " << j;
             }
         }
     }
-    // Widened tables have fewer phases, one octave of widening half as many.
-    EXPECT_EQ(hq::kernel_table(hq::Kernel::kSinc16, 8).phase_bits(), hq::kPhaseBits - 1);
     EXPECT_EQ(hq::kernel_table(hq::Kernel::kNearest).row(0)[0], 1.0f);
     for (const hq::Kernel kernel : {hq::Kernel::kLinear, hq::Kernel::kCubic}) {
         const hq::KernelTable& table = hq::kernel_table(kernel);
