@@ -40,8 +40,8 @@ std::optional<Kernel> kernel_named(std::string_view name);
 
 // The rows of the fine tables: a frame is placed up to 1/16,384 of a source sample early, which
 // puts what that adds beside a tone at half the sample's Nyquist frequency 95 dB below it.
-inline constexpr int kFinePhaseBits = 14;
-inline constexpr int kMaxFineTaps = 8;
+inline constexpr int kFinePhaseBits = 13;
+inline constexpr int kMaxFineTaps = 16;
 // The rows of the tables interpolated between rows.
 inline constexpr int kCoarsePhaseBits = 7;
 inline constexpr int kWideningsPerOctave = 8;
