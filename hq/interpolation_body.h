@@ -10,6 +10,7 @@
 // alone. The value is then added to both sides at the run's gains; a run without a ramp skips
 // the slopes, which add nothing to its gains.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +118,19 @@ float frame_value_at(const float* data, const float* row, float t, int taps) {
     }
 }
 
+// Nudges of up to a whole 32-bit fraction, random, one for each of 2^10 fractions: a position is
+// nudged by the one of its fraction's top bits, scaled to the width of a table's row.
+constexpr int kNudgeBits = 10;
+constexpr std::array<uint32_t, size_t{1} << kNudgeBits> kNudges = [] {
+    std::array<uint32_t, size_t{1} << kNudgeBits> nudges{};
+    uint64_t state = 0x9E37'79B9'7F4A'7C15u;
+    for (uint32_t& nudge : nudges) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        nudge = uint32_t(state >> 32);
+    }
+    return nudges;
+}();
+
 template <int kTaps, bool kBetween, bool kRamp>
 void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, KernelRows kernel,
                       float* left, float* right, int frames, RunGains gains) {
@@ -131,6 +145,23 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
         return kernel.rows + (kTaps == 1 ? 0 : size_t(phase) * row_floats);
     };
     auto source_at = [&](uint64_t at) { return data + (at >> kFractionBits); };
+    // A fine table's row is the one below the position or the one above, at random in
+    // proportion to the position's distance from each: the position is nudged forward by up to
+    // a row's width before its row is taken. Taking always the row below would add tones,
+    // images of the tone spaced by the rows' spacing (90 dB down for the purest tones, at 2^13
+    // rows); at random that error is spread as noise. The randomness is a hash of the fraction
+    // itself, so that a frame takes the same row however a run is cut. Nearest, which reads
+    // what the player reads, and the tables between whose rows weights are interpolated, are
+    // not nudged.
+    constexpr bool kNudged = !kBetween && kTaps != 1;
+    auto nudged = [&](uint64_t at) {
+        if constexpr (kNudged) {
+            return at +
+                   (kNudges[uint32_t(at) >> (kFractionBits - kNudgeBits)] >> kernel.phase_bits);
+        } else {
+            return at;
+        }
+    };
     auto add_to_sides = [&](auto* l_at, auto* r_at, const auto& values, const auto& offsets) {
         if constexpr (kRamp) {
             *l_at += values * (gains.left + gains.left_slope * offsets);
@@ -150,30 +181,38 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
         Words lows = uint32_t(position) + Words{0, 1, 2, 3} * low_step;
         const Words lows_step = Words{4, 4, 4, 4} * low_step;
         for (; f + 4 <= frames; f += 4) {
-            const Words phases = lows >> phase_shift;
             Float4 ts{};
+            Words phases{};
             if constexpr (kBetween) {
+                phases = lows >> phase_shift;
                 ts = __builtin_convertvector(Ints(lows & between_mask), Float4) * between_scale;
             }
+            const uint64_t at0 = nudged(position);
+            const uint64_t at1 = nudged(position + step);
+            const uint64_t at2 = nudged(position + 2 * step);
+            const uint64_t at3 = nudged(position + 3 * step);
+            auto phase_of = [&](uint64_t at, int k) {
+                return kBetween ? phases[k] : uint32_t(at) >> phase_shift;
+            };
             Float4 values;
             if constexpr (kTaps == 1 || kTaps == 2) {
-                for (int k = 0; k < 4; ++k) {
-                    values[k] = short_frame_value<kTaps>(source_at(position + uint64_t(k) * step),
-                                                         row_at(phases[k]));
-                }
+                values = Float4{short_frame_value<kTaps>(source_at(at0), row_at(phase_of(at0, 0))),
+                                short_frame_value<kTaps>(source_at(at1), row_at(phase_of(at1, 1))),
+                                short_frame_value<kTaps>(source_at(at2), row_at(phase_of(at2, 2))),
+                                short_frame_value<kTaps>(source_at(at3), row_at(phase_of(at3, 3)))};
             } else {
                 Lanes<kTaps> p0;
                 Lanes<kTaps> p1;
                 Lanes<kTaps> p2;
                 Lanes<kTaps> p3;
-                frame_lanes<kTaps, kBetween>(p0, source_at(position), row_at(phases[0]), ts[0],
+                frame_lanes<kTaps, kBetween>(p0, source_at(at0), row_at(phase_of(at0, 0)), ts[0],
                                              taps);
-                frame_lanes<kTaps, kBetween>(p1, source_at(position + step), row_at(phases[1]),
-                                             ts[1], taps);
-                frame_lanes<kTaps, kBetween>(p2, source_at(position + 2 * step), row_at(phases[2]),
-                                             ts[2], taps);
-                frame_lanes<kTaps, kBetween>(p3, source_at(position + 3 * step), row_at(phases[3]),
-                                             ts[3], taps);
+                frame_lanes<kTaps, kBetween>(p1, source_at(at1), row_at(phase_of(at1, 1)), ts[1],
+                                             taps);
+                frame_lanes<kTaps, kBetween>(p2, source_at(at2), row_at(phase_of(at2, 2)), ts[2],
+                                             taps);
+                frame_lanes<kTaps, kBetween>(p3, source_at(at3), row_at(phase_of(at3, 3)), ts[3],
+                                             taps);
                 values = frame_values(p0, p1, p2, p3);
             }
             position += 4 * step;
@@ -188,10 +227,11 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
         }
     }
     for (; f < frames; ++f) {
-        const auto low = uint32_t(position);
+        const uint64_t at = nudged(position);
+        const auto low = uint32_t(at);
         const float t = kBetween ? float(int32_t(low & between_mask)) * between_scale : 0.0f;
-        const float value = frame_value_at<kTaps, kBetween>(source_at(position),
-                                                            row_at(low >> phase_shift), t, taps);
+        const float value =
+            frame_value_at<kTaps, kBetween>(source_at(at), row_at(low >> phase_shift), t, taps);
         position += step;
         add_to_sides(left + f, right + f, value, float(f));
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -93,28 +94,61 @@ bool same_bytes(const std::vector<float>& a, const std::vector<float>& b) {
 
 class Interpolation : public testing::TestWithParam<KernelRun> {};
 
+// A frame's value from the weights at a table's `phase` (and for a table that interpolates, t of
+// the way to the next row) and the samples from `whole` on.
+double frame_value(const hq::KernelTable& table, const std::vector<float>& data, uint64_t whole,
+                   uint32_t phase, double t) {
+    const float* row = table.row(phase);
+    double value = 0;
+    for (int j = 0; j < table.taps(); ++j) {
+        const double w = table.interpolates() ? row[j] + t * row[table.taps() + j] : row[j];
+        value += w * double(data[size_t(whole) + size_t(j)]);
+    }
+    return value;
+}
+
+// A table that interpolates gives the weights at the frame's fraction; a fine table gives its
+// row below the fraction or the one above (the next sample's first past the last), at random in
+// proportion to the fraction's distance from each; nearest the sample itself.
 TEST_P(Interpolation, EachFrameIsItsPhasesWeightsTimesTheSamplesUnderTheTaps) {
     const KernelRun& run = GetParam();
     const hq::KernelTable& table = hq::kernel_table(run.kernel, run.widening);
     const std::vector<float> data = source();
     const Sides out = render(hq::interpolate_and_add_portable, run, kFrames);
     const int shift = 32 - table.phase_bits();
+    const uint32_t rows = 1u << table.phase_bits();
+    const bool fine = !table.interpolates() && rows > 1;
+    double expected_above = 0;
+    int above = 0;
+    int told_apart = 0;
     for (int f = 0; f < kFrames; ++f) {
         const uint64_t at = kStart + uint64_t(f) * run.step;
-        const float* row = table.row(table.phase_bits() == 0 ? 0 : uint32_t(at) >> shift);
-        // Between two rows of a table that interpolates: t of the way to the next.
-        const double t = table.interpolates()
-                             ? double(uint32_t(at) & ((1u << shift) - 1)) / double(1u << shift)
-                             : 0;
-        double value = 0;
-        for (int j = 0; j < table.taps(); ++j) {
-            const double w = table.interpolates() ? row[j] + t * row[table.taps() + j] : row[j];
-            value += w * double(data[size_t(at >> 32) + size_t(j)]);
+        const uint64_t whole = at >> 32;
+        const uint32_t phase = rows == 1 ? 0 : uint32_t(at) >> shift;
+        const double into = double(uint32_t(at) & ((1u << shift) - 1)) / double(1u << shift);
+        const double below =
+            frame_value(table, data, whole, phase, table.interpolates() ? into : 0);
+        const double next = phase + 1 < rows ? frame_value(table, data, whole, phase + 1, 0)
+                                             : frame_value(table, data, whole + 1, 0, 0);
+        const double gain_left = run.gains.left + run.gains.left_slope * double(f);
+        const double gain_right = run.gains.right + run.gains.right_slope * double(f);
+        auto matches = [&](double value) {
+            return std::abs(out.left[size_t(f)] - (0.125 + value * gain_left)) < 1e-5 &&
+                   std::abs(out.right[size_t(f)] - (-0.5 + value * gain_right)) < 1e-5;
+        };
+        const bool is_below = matches(below);
+        const bool is_above = fine && matches(next);
+        ASSERT_TRUE(is_below || is_above) << name_of(run) << ", frame " << f;
+        if (fine && std::abs(next - below) > 3e-5) {
+            ++told_apart;
+            above += is_above ? 1 : 0;
+            expected_above += into;
         }
-        const double left = 0.125 + value * (run.gains.left + run.gains.left_slope * double(f));
-        const double right = -0.5 + value * (run.gains.right + run.gains.right_slope * double(f));
-        ASSERT_NEAR(out.left[size_t(f)], left, 1e-5) << name_of(run) << ", frame " << f;
-        ASSERT_NEAR(out.right[size_t(f)], right, 1e-5) << name_of(run) << ", frame " << f;
+    }
+    if (fine) {
+        // Binomial: within four standard deviations of the fractions' sum.
+        ASSERT_GT(told_apart, kFrames / 3) << name_of(run);
+        EXPECT_NEAR(above, expected_above, 4 * std::sqrt(told_apart / 4.0)) << name_of(run);
     }
     EXPECT_EQ(out.end_position, kStart + uint64_t(kFrames) * run.step);
 }
