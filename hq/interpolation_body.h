@@ -118,15 +118,15 @@ float frame_value_at(const float* data, const float* row, float t, int taps) {
     }
 }
 
-// Nudges of up to a whole 32-bit fraction, random, one for each of 2^10 fractions: a position is
-// nudged by the one of its fraction's top bits, scaled to the width of a table's row.
+// Nudges of up to the width of a fine table's row, random, one for each of 2^10 fractions: a
+// position is nudged by the one of its fraction's top bits.
 constexpr int kNudgeBits = 10;
 constexpr std::array<uint32_t, size_t{1} << kNudgeBits> kNudges = [] {
     std::array<uint32_t, size_t{1} << kNudgeBits> nudges{};
     uint64_t state = 0x9E37'79B9'7F4A'7C15u;
     for (uint32_t& nudge : nudges) {
         state = state * 6364136223846793005u + 1442695040888963407u;
-        nudge = uint32_t(state >> 32);
+        nudge = uint32_t(state >> 32) >> kFinePhaseBits;
     }
     return nudges;
 }();
@@ -156,8 +156,7 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
     constexpr bool kNudged = !kBetween && kTaps != 1;
     auto nudged = [&](uint64_t at) {
         if constexpr (kNudged) {
-            return at +
-                   (kNudges[uint32_t(at) >> (kFractionBits - kNudgeBits)] >> kernel.phase_bits);
+            return at + kNudges[uint32_t(at) >> (kFractionBits - kNudgeBits)];
         } else {
             return at;
         }

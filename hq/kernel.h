@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,19 @@ int kernel_taps(Kernel kernel);
 // than kMaxTaps taps; 0 for a step up to 1 and for the kernels that do not widen.
 int kernel_widening(Kernel kernel, uint64_t step);
 
+// Allocates on 64-byte cache lines, so that a row of 16 weights is one line.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+    CacheLineAllocator() = default;
+    template <class U>
+    explicit CacheLineAllocator(const CacheLineAllocator<U>& /*other*/) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+    void deallocate(T* p, size_t /*n*/) { ::operator delete(p, kLine); }
+    friend bool operator==(CacheLineAllocator /*a*/, CacheLineAllocator /*b*/) { return true; }
+};
+
 class KernelTable {
   public:
     KernelTable(Kernel kernel, int widening);
@@ -74,7 +88,7 @@ class KernelTable {
     int taps_;
     bool interpolates_;
     int phase_bits_;
-    std::vector<float> weights_;
+    std::vector<float, CacheLineAllocator<float>> weights_;
 };
 
 // The one table of each kernel and widening, built on first use.
