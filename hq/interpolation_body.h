@@ -3,8 +3,9 @@
 // so the variants never mix.
 //
 // A frame's value: the kernel's row for the phase that the top bits of the position's fraction
-// pick (for a table that interpolates, the row plus t times its step to the next, t being the
-// fraction's bits below the phase's), times the source samples under the taps. Products are
+// pick (for a fine table, of the position nudged at random by up to a row; for a table that
+// interpolates, the row plus t times its step to the next, t being the fraction's bits below
+// the phase's), times the source samples under the taps. Products are
 // summed in lanes of eight (four for the kernels of four taps, straight for the shorter ones),
 // and the lanes of four frames are added across together, in the same order as one frame's
 // alone. The value is then added to both sides at the run's gains; a run without a ramp skips
@@ -147,12 +148,12 @@ void add_interpolated(const float* data, uint64_t& position_io, uint64_t step, K
     auto source_at = [&](uint64_t at) { return data + (at >> kFractionBits); };
     // A fine table's row is the one below the position or the one above, at random in
     // proportion to the position's distance from each: the position is nudged forward by up to
-    // a row's width before its row is taken. Taking always the row below would add tones,
-    // images of the tone spaced by the rows' spacing (90 dB down for the purest tones, at 2^13
-    // rows); at random that error is spread as noise. The randomness is a hash of the fraction
-    // itself, so that a frame takes the same row however a run is cut. Nearest, which reads
-    // what the player reads, and the tables between whose rows weights are interpolated, are
-    // not nudged.
+    // a row's width before its row is taken. Taking always the row below would add tones beside
+    // a pure tone (86 dB down at worst for a tone at half the sample's Nyquist frequency, with
+    // 2^13 rows); at random that error is spread as noise. The nudge is drawn by the fraction's
+    // own top bits, so that a frame takes the same row however a run is cut. Nearest, which
+    // reads what the player reads, and the tables between whose rows weights are interpolated,
+    // are not nudged.
     constexpr bool kNudged = !kBetween && kTaps != 1;
     auto nudged = [&](uint64_t at) {
         if constexpr (kNudged) {

@@ -1,11 +1,12 @@
 // Interpolation kernels for resampling: a polyphase table per kernel, one row of tap weights for
-// each of many fractions of a source sample. The kernels of up to 16 taps have 2^14 rows, so fine
-// that a frame taken at the start of its row's fraction instead of where it lies adds nothing
-// audible; the longer ones, whose tables that would make too large for a cache, have 128 rows,
-// each with its step to the next, and the weights at any fraction are interpolated between two.
-// A sinc kernel also comes widened, in steps of an eighth of an octave up to 16 times, its cut-off
-// lowered as much, for samples read faster than the output rate: the source's content above the
-// output's Nyquist frequency is then filtered out instead of folded back.
+// each of many fractions of a source sample. The kernels of up to 16 taps have 2^13 rows (512 KB
+// for 16 taps, a row a cache line), and a frame takes the row below its fraction or the one
+// above, at random in proportion to its distance from each (interpolation_body.h), so that the
+// rows' spacing adds only faint noise. The longer kernels, whose tables would not fit a cache so,
+// have 128 rows, each with its step to the next, and the weights at any fraction are interpolated
+// between two. A sinc kernel also comes widened, in steps of an eighth of an octave up to 16
+// times, its cut-off lowered as much, for samples read faster than the output rate: the source's
+// content above the output's Nyquist frequency is then filtered out instead of folded back.
 //
 //     const KernelTable& kernel = kernel_table(Kernel::kSinc16, kernel_widening(k, step));
 //     const float* w = kernel.row(fraction >> (32 - kernel.phase_bits()));
@@ -39,8 +40,9 @@ inline constexpr std::array kKernels{Kernel::kNearest, Kernel::kLinear, Kernel::
 std::string_view kernel_name(Kernel kernel);
 std::optional<Kernel> kernel_named(std::string_view name);
 
-// The rows of the fine tables: a frame is placed up to 1/16,384 of a source sample early, which
-// puts what that adds beside a tone at half the sample's Nyquist frequency 95 dB below it.
+// The rows of the fine tables: a frame is placed up to 1/8,192 of a source sample from where it
+// lies, which beside a pure tone at half the sample's Nyquist frequency adds noise 81 dB below
+// it in all, spread thinly enough that no component of it comes within 90 dB of the tone.
 inline constexpr int kFinePhaseBits = 13;
 inline constexpr int kMaxFineTaps = 16;
 // The rows of the tables interpolated between rows.
