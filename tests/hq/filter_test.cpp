@@ -5,6 +5,8 @@
 // sample's is the passband.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 
@@ -17,7 +19,8 @@ using namespace hq_test;
 constexpr size_t kFrames = 32768;  // measured from 0.1 s on
 constexpr double kBin = 1.0 / kFrames;
 // Components closer than this to each other are not told apart (the window's main lobe).
-constexpr double kApart = 16 * kBin;
+constexpr size_t kApartBins = 16;
+constexpr double kApart = kApartBins * kBin;
 
 double fold(double cycles_per_frame) {
     const double f = cycles_per_frame - std::floor(cycles_per_frame);
@@ -184,6 +187,74 @@ TEST_P(Images, AndAliasesOfTheDefaultKernelLieAtLeast90DbBelowTheTone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, Images, testing::ValuesIn(image_cases()));
+
+// The amplitudes of `x` at every multiple of 1 / x.size() cycles per frame up to half, through
+// the same Kaiser window, by a radix-2 transform (x.size() a power of two).
+std::vector<double> amplitudes(std::span<const double> x) {
+    const size_t n = x.size();
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double r = 2.0 * double(i) / double(n - 1) - 1;
+        a[i] = x[i] * std::cyl_bessel_i(0.0, 20 * std::sqrt(std::max(0.0, 1 - r * r)));
+    }
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / double(length));
+        for (size_t start = 0; start < n; start += length) {
+            std::complex<double> w = 1;
+            for (size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> u = a[start + k];
+                const std::complex<double> v = a[start + k + length / 2] * w;
+                a[start + k] = u + v;
+                a[start + k + length / 2] = u - v;
+                w *= turn;
+            }
+        }
+    }
+    std::vector<double> out(n / 2);
+    for (size_t k = 0; k < n / 2; ++k) {
+        out[k] = std::abs(a[k]);
+    }
+    return out;
+}
+
+// Whatever the mix adds beside a pure tone, not only at the images' frequencies: the strongest
+// component anywhere outside the tone's main lobe. The default kernel's rows are spaced by
+// 1/8,192 of a sample, and a frame that always took the row below its fraction would add tones
+// of that misplacement (86 dB down at some notes); picked at random it is thin noise.
+TEST(PureTone, NothingBesideItComesWithin90Db) {
+    for (const uint32_t rate : {48000u, 22050u}) {
+        for (const uint8_t note : {uint8_t{13}, uint8_t{37}, uint8_t{52}}) {
+            const size_t skip = rate / 10;
+            const auto frames =
+                render_hq(looped_sine_module(4, 1, note),
+                          {.rate_hz = rate, .gain_db = -hq::kBaseLevelDb}, skip + kFrames);
+            const std::vector<double> left = side(frames, 0);
+            const std::vector<double> a =
+                amplitudes(std::span<const double>(left).subspan(skip, kFrames));
+            const auto tone = size_t(std::max_element(a.begin() + 1, a.end()) - a.begin());
+            double strongest = 0;
+            for (size_t k = 1; k < a.size(); ++k) {
+                if (k + kApartBins < tone || k > tone + kApartBins) {
+                    strongest = std::max(strongest, a[k]);
+                }
+            }
+            const double level = db(strongest / a[tone]);
+            std::printf("%u Hz, note %d: strongest beside the tone %.1f dB\n", rate, int(note),
+                        level);
+            EXPECT_LE(level, -90.0) << rate << " Hz, note " << int(note);
+        }
+    }
+}
 
 // Tones at 0.8 and 0.9 of the sample's Nyquist frequency (2 cycles in 5 bytes, 9 in 20), read at
 // a third of the output rate: no widening, the kernel alone.
