@@ -1,7 +1,8 @@
 // dsmplay as a user runs it, process start to exit: --render of a 300-second 4-channel song at
 // 22,050 Hz (the intro's song with its order list played about two and a third times), and
-// --info of the same song, and --render --hq (48,000 Hz stereo); and the rendering alone inside
-// one process, authentic and hq with each kernel, in multiples of real time.
+// --info of the same song, and --render --hq (48,000 Hz stereo) into each format's file; and the
+// rendering alone inside one process, authentic and hq with each kernel, and each format's
+// encoding alone, in multiples of real time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,10 +14,12 @@
 #include <iterator>
 #include <vector>
 
+#include "host/output/sound_file.h"
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
 #include "playback/parallel_mix.h"
 #include "playback/song_end.h"
+#include "playback/song_render.h"
 #include "player/mixer.h"
 #include "player/module_format.h"
 #include "player/offline_render.h"
@@ -190,6 +193,69 @@ void BM_HqRenderInProcess(benchmark::State& state) {
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The high-quality mix of the same song as a user runs it into a file named for each format
+// (WAV, FLAC, Ogg Vorbis, Opus), state.range(1) bits.
+void BM_DsmplayHqFileProcess(benchmark::State& state) {
+    const double seconds = song_seconds(long_module());
+    const auto format = host::SoundFormat(state.range(0));
+    const std::string bits = std::to_string(state.range(1));
+    const std::string out =
+        std::string("/tmp/dsmplay_render_bench") + host::sound_format_extension(format);
+    const bool lossy =
+        format == host::SoundFormat::kOggVorbis || format == host::SoundFormat::kOpus;
+    std::vector<const char*> args{"--render", "--hq", "-o", out.c_str(), kLongModule.c_str()};
+    if (!lossy) {
+        args.insert(args.end(), {"--bits", bits.c_str()});
+    }
+    for (auto _ : state) {
+        if (!run_dsmplay(args)) {
+            state.SkipWithError("dsmplay --render --hq failed");
+            return;
+        }
+    }
+    std::remove(out.c_str());
+    state.SetLabel(std::string(host::sound_format_title(format)) +
+                   (lossy ? "" : ", " + bits + " bits"));
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The encoding alone: the same song's hq mix, made once beforehand, given to libsndfile through
+// a SoundFile in dsmplay's chunks, onto /dev/null.
+void BM_SoundFileEncode(benchmark::State& state) {
+    const auto module = long_module();
+    const double seconds = song_seconds(module);
+    const auto format = host::SoundFormat(state.range(0));
+    const playback::HqSamples samples{.bits = uint16_t(state.range(1))};
+    std::vector<uint8_t> bytes;
+    host::WavFormat layout;
+    const auto ran = playback::run_offline_song(module, hq::sequencer_rate_hz(48000), [&] {
+        const uint64_t frames = playback::song_frames(1, true, 48000);
+        playback::SongRender render(hq::Settings{}, 48000, 1, samples);
+        layout = render.format();
+        const std::span<const uint8_t> all = render.next(size_t(frames));
+        bytes.assign(all.begin(), all.end());
+    });
+    if (!ran) {
+        state.SkipWithError(ran.error().message.c_str());
+        return;
+    }
+    const size_t chunk = size_t{64} * 1024 * layout.channels * (layout.bits_per_sample / 8u);
+    for (auto _ : state) {
+        host::SoundFile file("/dev/null", format, layout, {});
+        for (size_t at = 0; at < bytes.size(); at += chunk) {
+            file.write(std::span(bytes).subspan(at, std::min(chunk, bytes.size() - at)));
+        }
+        if (!file.finish()) {
+            state.SkipWithError("the encoding failed");
+            return;
+        }
+    }
+    state.SetLabel(host::sound_format_title(format));
+    state.counters["x_real_time"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_DsmplayRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DsmplayHqRenderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DsmplayInfoProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -209,6 +275,20 @@ BENCHMARK(BM_HqRenderInProcess)
             b->Arg(int(kernel));
         }
     })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DsmplayHqFileProcess)
+    ->Args({int(host::SoundFormat::kWav), 16})
+    ->Args({int(host::SoundFormat::kFlac), 16})
+    ->Args({int(host::SoundFormat::kFlac), 24})
+    ->Args({int(host::SoundFormat::kOggVorbis), 16})
+    ->Args({int(host::SoundFormat::kOpus), 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SoundFileEncode)
+    ->Args({int(host::SoundFormat::kFlac), 16})
+    ->Args({int(host::SoundFormat::kFlac), 24})
+    ->Args({int(host::SoundFormat::kOggVorbis), 16})
+    ->Args({int(host::SoundFormat::kOpus), 16})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "hq/limiter.h"
 #include "player/mixer.h"
@@ -142,7 +143,8 @@ size_t Mixer::next_block_values() {
     return 2 * size_t(std::min(mix.tick_left, kMixMaxChunk)) * size_t(frames_per_sample_);
 }
 
-void Mixer::produce_block(std::span<int16_t> out) {
+template <class Sample>
+void Mixer::produce_block(std::span<Sample> out) {
     const auto frames = int(out.size() / 2);
     mix_produce(uint16_t(frames / frames_per_sample_));
     left_.assign(size_t(frames), 0.0f);
@@ -156,13 +158,18 @@ void Mixer::produce_block(std::span<int16_t> out) {
             track.fading.mix(settings_.kernel, sides, frames, ramp_frames_);
         }
     }
-    limit_to_pcm16(left_, right_, out, settings_.peak_ceiling);
+    if constexpr (std::is_same_v<Sample, float>) {
+        limit_to_float(left_, right_, out, settings_.peak_ceiling);
+    } else {
+        limit_to_pcm16(left_, right_, out, settings_.peak_ceiling);
+    }
     frames_made_ += uint64_t(frames);
 }
 
-void Mixer::render(std::span<int16_t> frames) {
+template <class Sample>
+void Mixer::hand_out(std::span<Sample> frames, Pending<Sample>& pending) {
     while (!frames.empty()) {
-        if (block_used_ == block_.size()) {
+        if (pending.used == pending.values.size()) {
             // A whole block goes straight to the caller; the end of a request keeps the rest.
             const size_t values = next_block_values();
             if (frames.size() >= values) {
@@ -170,15 +177,23 @@ void Mixer::render(std::span<int16_t> frames) {
                 frames = frames.subspan(values);
                 continue;
             }
-            block_.resize(values);
-            produce_block(block_);
-            block_used_ = 0;
+            pending.values.resize(values);
+            produce_block(std::span(pending.values));
+            pending.used = 0;
         }
-        const size_t n = std::min(frames.size(), block_.size() - block_used_);
-        std::copy_n(block_.begin() + ptrdiff_t(block_used_), n, frames.begin());
-        block_used_ += n;
+        const size_t n = std::min(frames.size(), pending.values.size() - pending.used);
+        std::copy_n(pending.values.begin() + ptrdiff_t(pending.used), n, frames.begin());
+        pending.used += n;
         frames = frames.subspan(n);
     }
+}
+
+void Mixer::render(std::span<int16_t> frames) {
+    hand_out(frames, pcm_block_);
+}
+
+void Mixer::render(std::span<float> frames) {
+    hand_out(frames, float_block_);
 }
 
 }  // namespace hq

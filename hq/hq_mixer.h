@@ -1,5 +1,5 @@
 // The high-quality mixer: the player's channels resampled through an interpolation kernel,
-// de-clicked, placed in stereo and limited into 16-bit frames. It follows the player's own
+// de-clicked, placed in stereo and limited into 16-bit or float frames. It follows the player's own
 // sequencer and mixer, which run at the sequencer rate as in an authentic render, and reads the
 // channel records after every tick (sample, position, step, volume, loop); it never writes them.
 //
@@ -69,8 +69,11 @@ class Mixer {
   public:
     explicit Mixer(const Settings& settings);
 
-    // Fills `frames` (interleaved left, right: an even number of values) with the next output.
+    // Fills `frames` (interleaved left, right: an even number of values) with the next output:
+    // 16-bit, or the same frames as floats (full scale at 1) before they are rounded. A mixer
+    // hands out one of the two throughout.
     void render(std::span<int16_t> frames);
+    void render(std::span<float> frames);
 
     // Called after every sequencer tick with the output frame at which the tick's sound begins.
     void on_tick(std::function<void(uint64_t frame)> observer) { on_tick_ = std::move(observer); }
@@ -87,7 +90,17 @@ class Mixer {
     // The values (two per frame) of the next block: up to the next tick, at most a refill's
     // worth of the player's samples. Runs the tick first when one is due.
     size_t next_block_values();
-    void produce_block(std::span<int16_t> out);
+    // Frames of a block made and not yet handed out.
+    template <class Sample>
+    struct Pending {
+        std::vector<Sample> values;
+        size_t used = 0;
+    };
+
+    template <class Sample>
+    void produce_block(std::span<Sample> out);
+    template <class Sample>
+    void hand_out(std::span<Sample> frames, Pending<Sample>& pending);
     Gains channel_gains(int channel) const;
     // After a row tick: the places the song gives for the row just read.
     void place_channels();
@@ -102,8 +115,8 @@ class Mixer {
         placed_{};  // the song's place, once it gives one
     std::vector<float> left_;
     std::vector<float> right_;
-    std::vector<int16_t> block_;  // made and not yet handed out
-    size_t block_used_ = 0;
+    Pending<int16_t> pcm_block_;
+    Pending<float> float_block_;
     uint64_t frames_made_ = 0;
     std::function<void(uint64_t)> on_tick_;
 };

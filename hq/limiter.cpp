@@ -10,11 +10,12 @@ namespace hq {
 
 namespace {
 
-// Four floats, four and eight whole numbers (GCC and Clang vector extensions).
+// Four and eight floats, four and eight whole numbers (GCC and Clang vector extensions).
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
 using Int8 = int32_t __attribute__((vector_size(32)));
 using Short8 = int16_t __attribute__((vector_size(16)));
+using Float8 = float __attribute__((vector_size(32)));
 
 constexpr float kFull = 32767.0f;
 
@@ -38,14 +39,19 @@ float soft_limit(float x) {
     return std::copysign(limited, x);
 }
 
-void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
-                    std::span<int16_t> out, float ceiling) {
+namespace {
+
+// The limited frames of both sides, interleaved: each value through `convert` (full scale at 1),
+// and below the knee four frames at a time, stored by `store4`.
+template <class Sample, class Convert, class Store4>
+void limit_frames(std::span<const float> left, std::span<const float> right, std::span<Sample> out,
+                  float ceiling, Convert convert, Store4 store4) {
     const size_t n = std::min({left.size(), right.size(), out.size() / 2});
     const float scale = ceiling / kLimiterCeiling;
     const float knee = kLimiterKnee * scale;
     auto limit_one = [&](size_t i) {
-        out[2 * i] = int16_t(rounded(soft_limit(left[i] / scale) * scale * kFull));
-        out[2 * i + 1] = int16_t(rounded(soft_limit(right[i] / scale) * scale * kFull));
+        out[2 * i] = convert(soft_limit(left[i] / scale) * scale);
+        out[2 * i + 1] = convert(soft_limit(right[i] / scale) * scale);
     };
     // Most frames lie below the knee, where the limiter changes nothing: four at a time, and
     // the few groups with a frame above it one by one through the curve.
@@ -62,15 +68,36 @@ void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
             }
             continue;
         }
-        const Int8 both = __builtin_shufflevector(__builtin_convertvector(rounded(l * kFull), Int4),
-                                                  __builtin_convertvector(rounded(r * kFull), Int4),
-                                                  0, 4, 1, 5, 2, 6, 3, 7);
-        const Short8 frames = __builtin_convertvector(both, Short8);
-        std::memcpy(&out[2 * i], &frames, sizeof frames);
+        store4(l, r, &out[2 * i]);
     }
     for (; i < n; ++i) {
         limit_one(i);
     }
+}
+
+}  // namespace
+
+void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
+                    std::span<int16_t> out, float ceiling) {
+    limit_frames(
+        left, right, out, ceiling, [](float x) { return int16_t(rounded(x * kFull)); },
+        [](Float4 l, Float4 r, int16_t* at) {
+            const Int8 both = __builtin_shufflevector(
+                __builtin_convertvector(rounded(l * kFull), Int4),
+                __builtin_convertvector(rounded(r * kFull), Int4), 0, 4, 1, 5, 2, 6, 3, 7);
+            const Short8 frames = __builtin_convertvector(both, Short8);
+            std::memcpy(at, &frames, sizeof frames);
+        });
+}
+
+void limit_to_float(std::span<const float> left, std::span<const float> right, std::span<float> out,
+                    float ceiling) {
+    limit_frames(
+        left, right, out, ceiling, [](float x) { return x; },
+        [](Float4 l, Float4 r, float* at) {
+            const Float8 frames = __builtin_shufflevector(l, r, 0, 4, 1, 5, 2, 6, 3, 7);
+            std::memcpy(at, &frames, sizeof frames);
+        });
 }
 
 }  // namespace hq

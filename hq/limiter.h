@@ -1,6 +1,6 @@
-// The soft limiter between the float mix and 16-bit output: straight up to the knee, then a
-// curve that bends smoothly towards the ceiling and never passes it, so loud passages are
-// rounded off instead of clipped and no sample reaches full scale.
+// The soft limiter between the float mix and its output (16-bit, or float): straight up to the
+// knee, then a curve that bends smoothly towards the ceiling and never passes it, so loud passages
+// are rounded off instead of clipped and no sample reaches full scale.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -17,5 +17,8 @@ float soft_limit(float x);
 // with it.
 void limit_to_pcm16(std::span<const float> left, std::span<const float> right,
                     std::span<int16_t> out, float ceiling = kLimiterCeiling);
+// The same frames as floats, full scale at 1, before they are rounded to 16 bits.
+void limit_to_float(std::span<const float> left, std::span<const float> right, std::span<float> out,
+                    float ceiling = kLimiterCeiling);
 
 }  // namespace hq

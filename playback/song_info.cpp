@@ -31,25 +31,26 @@ std::string text_field(uint16_t segment, uint16_t at, uint16_t length) {
     return printable(text);
 }
 
-void read_patterns(SongInfo& info) {
-    const auto channels = size_t(info.channels);
-    info.cells.assign(size_t(info.patterns) * kRows * channels, PatternCell{});
-    for (int p = 0; p < info.patterns; ++p) {
+}  // namespace
+
+std::vector<PatternCell> read_pattern_cells(int patterns, int channels) {
+    const auto count = size_t(channels);
+    std::vector<PatternCell> cells(size_t(patterns) * kRows * count);
+    for (int p = 0; p < patterns; ++p) {
         SeqReadPos pos = seq_seek_row(uint8_t(p), 0);
         for (int row = 0; row < kRows; ++row) {
-            PatternCell* cells = &info.cells[(size_t(p) * kRows + size_t(row)) * channels];
+            PatternCell* row_cells = &cells[(size_t(p) * kRows + size_t(row)) * count];
             while (const auto channel = seq_decode_event(pos)) {
                 const Channel& event = seq.channels[*channel];
-                if (*channel < channels) {
-                    cells[*channel] = {event.event_note, event.event_instrument, event.event_volume,
-                                       event.effect};
+                if (*channel < count) {
+                    row_cells[*channel] = {event.event_note, event.event_instrument,
+                                           event.event_volume, event.effect};
                 }
             }
         }
     }
+    return cells;
 }
-
-}  // namespace
 
 std::span<const PatternCell> SongInfo::row_cells(int pattern, int row) const {
     if (pattern < 0 || pattern >= patterns || row < 0 || row >= kRows) {
@@ -72,7 +73,7 @@ base::Result<SongInfo> read_song_info(const import::ImportedSong& song, uint16_t
             info.sample_names.push_back(
                 text_field(seq.sample_table[i], kSampleName, kSampleNameLength));
         }
-        read_patterns(info);
+        info.cells = read_pattern_cells(info.patterns, info.channels);
         restart_offline_song();
         info.total_seconds = double(find_song_end(passes.value_or(1)).samples) / seq.mixing_rate_hz;
     });
@@ -109,25 +110,32 @@ std::vector<PatternLine> pattern_lines(const SongInfo& info, const LiveStatus& s
     return lines;
 }
 
-std::string cell_text(const PatternCell& cell) {
+std::string cell_text(const PatternCell& cell, CellFit fit) {
     static constexpr const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                                "F#", "G-", "G#", "A-", "A#", "B-"};
-    char note[4] = "...";
+    const bool whole = fit == CellFit::kWhole;
+    // In its place a field keeps its last digits.
+    const auto placed = [whole](unsigned value, unsigned limit) {
+        return whole ? value : value % limit;
+    };
+    char note[8] = "...";
     if (cell.note != 0) {
-        std::snprintf(note, sizeof note, "%s%d", kNames[(cell.note - 1) % 12],
-                      ((cell.note - 1) / 12) % 10);
+        std::snprintf(note, sizeof note, "%s%u", kNames[(cell.note - 1) % 12],
+                      placed(unsigned(cell.note - 1) / 12, 10));
     }
-    char instrument[3] = "..";
+    char instrument[8] = "..";
     if (cell.instrument != 0) {
-        std::snprintf(instrument, sizeof instrument, "%02u", cell.instrument % 100u);
+        std::snprintf(instrument, sizeof instrument, "%02u", placed(cell.instrument, 100));
     }
-    char volume[3] = "..";
+    char volume[8] = "..";
     if (cell.volume < 0x80) {
-        std::snprintf(volume, sizeof volume, "%02u", cell.volume % 100u);
+        std::snprintf(volume, sizeof volume, "%02u", placed(cell.volume, 100));
     }
-    char effect[4] = "...";
+    char effect[8] = "...";
     if (cell.effect != 0) {
-        std::snprintf(effect, sizeof effect, "%X%02X", cell.effect & 0x0F, cell.effect >> 8);
+        const bool outside = whole && (cell.effect & 0xFF) > 0x0F;
+        std::snprintf(effect, sizeof effect, "%X%02X%s", cell.effect & 0x0F, cell.effect >> 8,
+                      outside ? "?" : "");
     }
     return std::string(note) + ' ' + instrument + ' ' + volume + ' ' + effect;
 }

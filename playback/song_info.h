@@ -58,8 +58,18 @@ struct PatternLine {
 std::vector<PatternLine> pattern_lines(const SongInfo& info, const LiveStatus& status, int before,
                                        int after);
 
-// "C-2 01 40 A0F", "... .. .. ..." for an empty cell: 13 characters.
-std::string cell_text(const PatternCell& cell);
+// Every pattern of the module set up on this machine (run_offline_song) as cells, pattern by
+// pattern, row by row, channel by channel, read with the sequencer's row reader.
+std::vector<PatternCell> read_pattern_cells(int patterns, int channels);
+
+// How much of a cell cell_text writes.
+enum class CellFit {
+    kInPlace,  // kCellWidth characters, each field keeping its last digits: the pattern views
+    kWhole,    // every field whole, and "?" after a command outside the format: --patterns
+};
+// "C-2 01 40 A0F", "... .. .. ..." for an empty cell. Both fits write the same 13 characters
+// for a cell within the format (a note up to B-9, sample and volume up to 99, commands 0-F).
+std::string cell_text(const PatternCell& cell, CellFit fit = CellFit::kInPlace);
 inline constexpr size_t kCellWidth = 13;
 // "1:23" (whole seconds, rounded down), and "1:23 / 3:05".
 std::string clock_text(double seconds);

@@ -1,5 +1,6 @@
 // A song rendered offline, as `dsmplay --render` writes it and the player page downloads it: the
-// player's authentic 8-bit mono output, or the high-quality 16-bit stereo mix, made chunk by
+// player's authentic 8-bit mono output, or the high-quality stereo mix (16 or 24 bits, or
+// float), made chunk by
 // chunk inside run_offline_song (at hq::sequencer_rate_hz of the mix's rate for the mix).
 //
 //     run_offline_song(module, rate, [&] {
@@ -20,9 +21,15 @@
 
 namespace playback {
 
+// How the high-quality mix's samples are held: 16 or 24 bits, or 32-bit float.
+struct HqSamples {
+    uint16_t bits = 16;
+    bool floating = false;
+};
+
 // The WAV format of a render: the authentic 8-bit mono at `rate_hz`, or with `hq` the mix's
-// 16-bit stereo at its rate.
-host::WavFormat render_format(bool hq, uint32_t rate_hz);
+// stereo at its rate, its samples as `samples` says.
+host::WavFormat render_format(bool hq, uint32_t rate_hz, HqSamples samples = {});
 
 // The tags a render's WAV file carries: the song's in the high-quality mix's, none in the
 // authentic render's, whose file stays byte for byte what it always was.
@@ -34,7 +41,8 @@ class SongRender {
     // the rate the song was set up at, mixed on `threads` threads (the same bytes however
     // many: parallel_mix.h). Made with the song at its start, since the mix follows the song
     // from there.
-    SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz, unsigned threads = 1);
+    SongRender(std::optional<hq::Settings> hq, uint32_t rate_hz, unsigned threads = 1,
+               HqSamples samples = {});
 
     host::WavFormat format() const { return format_; }
     bool hq() const { return hq_.has_value(); }
@@ -48,6 +56,7 @@ class SongRender {
     host::WavFormat format_;
     std::vector<uint8_t> bytes_;
     std::vector<int16_t> pcm_;
+    std::vector<float> floats_;
 };
 
 // The output frames of `passes` passes of the song set up by run_offline_song, at `rate_hz`

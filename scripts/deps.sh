@@ -3,7 +3,7 @@
 # As root it runs apt-get; otherwise it prints the command to run.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsdl2-dev
-          libx11-dev libpng-dev libebur128-dev pkg-config sox help2man)
+          libx11-dev libpng-dev libebur128-dev libsndfile1-dev pkg-config sox help2man)
 # The web page needs emscripten (whose parser, acorn, comes apart), node and Python's server.
 web_packages=(emscripten node-acorn nodejs python3)
 [ "${1:-}" = "--for-web" ] && packages+=("${web_packages[@]}")

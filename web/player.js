@@ -19,8 +19,6 @@ const kTerminalKeys = {
   Escape: '\x1b',
 };
 const kVolumeStep = 16; // what one volume key changes
-const kMutableChannels = 10; // keys 1 to 9 and 0
-const kSongFile = /\.(dsm|mod)$/i;
 
 const {player} = await loadStarfield();
 const mute = muteButton($('mute'));
@@ -30,11 +28,29 @@ window.starfieldTest = {sound: null};
 let sound = null;
 let running = null; // the run's promise while a song plays
 let status = null; // the last status shown
-let resumeAt = null; // the order to go back to after the mixer was switched
+let resuming = false; // the song goes on through the other mixer once its run has ended
 // The playlist's files: {name, bytes() giving a Uint8Array, key (to know it again), item}.
 const entries = [];
 
 $('keys').textContent = player.keyHelp();
+$('key-list').replaceChildren(
+  ...player.keyLines().map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line;
+    return item;
+  }),
+);
+
+// What the pattern view's place shows, as the terminal's keys i and h switch it: 'pattern',
+// 'samples' (the pattern view gives way to the sample list, which is marked) or 'keys'. The same
+// key again goes back to the pattern.
+function toggleView(view) {
+  const shown = page.dataset.view === view ? 'pattern' : view;
+  page.dataset.view = shown;
+  $('pattern-view').hidden = shown !== 'pattern';
+  $('key-list').hidden = shown !== 'keys';
+  if (shown === 'samples') $('samples').scrollIntoView({block: 'nearest'});
+}
 
 function showMessage(text) {
   $('message').textContent = text;
@@ -81,7 +97,6 @@ function meter(channel) {
   element.dataset.channel = String(channel);
   element.setAttribute('aria-label', `Channel ${channel + 1}`);
   element.setAttribute('aria-pressed', 'false');
-  element.disabled = channel >= kMutableChannels;
   const number = document.createElement('small');
   number.textContent = String(channel + 1);
   element.append(document.createElement('span'), number);
@@ -121,10 +136,6 @@ function showStatus(shown) {
   showPlaying(true, shown.paused);
   showMeters(shown.levels, shown.muted);
   showRows(shown.rows, shown.currentRow);
-  if (resumeAt !== null) {
-    seekTo(resumeAt);
-    resumeAt = null;
-  }
 }
 
 // Goes to order entry `order` of the song playing, at its first row, as the order keys do.
@@ -178,7 +189,7 @@ async function playEntry(index, {advancing = false, start = true} = {}) {
   run(index);
 }
 
-async function run(index) {
+async function run(index, {resume = false} = {}) {
   if (!sound) {
     sound = await openSound();
     mute.attach(sound);
@@ -187,13 +198,14 @@ async function run(index) {
   if (index !== null) setCurrent(index);
   $('outcome').textContent = '';
   page.dataset.state = 'playing';
-  running = player.run({sound, hq: $('hq').checked, showStatus});
+  running = player.run({sound, hq: $('hq').checked, showStatus, resume});
   await running;
   running = null;
   showPlaying(false, false);
   $('outcome').textContent = player.outcome();
-  if (resumeAt !== null) {
-    run(null); // the same song through the other mixer
+  if (resuming) {
+    resuming = false;
+    run(null, {resume: true}); // the same song through the other mixer, from its row and time
     return;
   }
   const next = player.next();
@@ -227,7 +239,25 @@ const fromFile = (file, path = file.webkitRelativePath || file.name) => ({
   bytes: async () => new Uint8Array(await file.arrayBuffer()),
 });
 
-// Every file under a dropped folder, in name order.
+// Whether a file is a DSM or MOD song by its content, as dsmplay tells a folder's songs from
+// its other files. One that cannot be read is kept, so that the list says why it failed.
+async function isSong(file) {
+  try {
+    const head = new Uint8Array(await file.slice(0, player.songHeadBytes()).arrayBuffer());
+    return player.looksLikeSong(head, file.size);
+  } catch {
+    return true;
+  }
+}
+
+// The songs among a folder's files ({file, path}), in their order.
+async function songsAmong(files) {
+  const songs = [];
+  for (const {file, path} of files) if (await isSong(file)) songs.push(fromFile(file, path));
+  return songs;
+}
+
+// Every file under a dropped folder ({file, path}), in name order.
 async function folderFiles(directory) {
   const reader = directory.createReader();
   const found = [];
@@ -237,13 +267,11 @@ async function folderFiles(directory) {
   const files = [];
   for (const entry of found) {
     if (entry.isDirectory) files.push(...(await folderFiles(entry)));
-    else if (kSongFile.test(entry.name))
-      files.push(
-        fromFile(
-          await new Promise((resolve, reject) => entry.file(resolve, reject)),
-          entry.fullPath.replace(/^\//, ''),
-        ),
-      );
+    else
+      files.push({
+        file: await new Promise((resolve, reject) => entry.file(resolve, reject)),
+        path: entry.fullPath.replace(/^\//, ''),
+      });
   }
   return files;
 }
@@ -256,7 +284,7 @@ async function droppedFiles(transfer) {
   const files = [];
   for (const item of items) {
     const entry = item.webkitGetAsEntry?.();
-    if (entry?.isDirectory) files.push(...(await folderFiles(entry)));
+    if (entry?.isDirectory) files.push(...(await songsAmong(await folderFiles(entry))));
     else files.push(fromFile(item.getAsFile()));
   }
   return files;
@@ -285,15 +313,15 @@ $('volume').onchange = () => {
       (steps > 0 ? kTerminalKeys.ArrowUp : kTerminalKeys.ArrowDown).repeat(Math.abs(steps)),
     );
 };
-// The other mixer takes the song over at the order entry it has reached.
+// The other mixer takes the song over at the row and time it has reached.
 $('hq').onchange = () => {
-  if (!running || !status) return;
-  resumeAt = status.order;
+  if (!running) return;
+  resuming = true;
   player.stop();
 };
 $('meters').onclick = (event) => {
   const channel = event.target.closest('[data-channel]')?.dataset.channel;
-  if (channel !== undefined && running) player.press(String((Number(channel) + 1) % 10));
+  if (channel !== undefined) player.mute(Number(channel));
 };
 $('download').onclick = () => {
   const hq = $('hq').checked;
@@ -311,12 +339,13 @@ $('download').onclick = () => {
 };
 
 $('file').onchange = () => open([...$('file').files].map((file) => fromFile(file, file.name)));
-$('folder').onchange = () =>
+$('folder').onchange = async () =>
   open(
-    [...$('folder').files]
-      .filter((file) => kSongFile.test(file.name))
-      .sort((a, b) => a.webkitRelativePath.localeCompare(b.webkitRelativePath))
-      .map((file) => fromFile(file)),
+    await songsAmong(
+      [...$('folder').files]
+        .sort((a, b) => a.webkitRelativePath.localeCompare(b.webkitRelativePath))
+        .map((file) => ({file, path: file.webkitRelativePath})),
+    ),
   );
 $('builtin').onclick = () =>
   open([{name: 'intro.dsm', key: 'builtin', bytes: async () => player.builtinSong()}]);
@@ -335,16 +364,18 @@ addEventListener('drop', async (event) => {
   open(await droppedFiles(event.dataTransfer));
 });
 
+// The terminal's keys: the player's reach the song playing, the views' work at any time.
 addEventListener('keydown', (event) => {
-  if (!running || event.ctrlKey || event.altKey || event.metaKey) return;
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
   // Space and Enter on a control, and the arrows on a slider, are the control's own.
   const onControl = event.target.closest?.('button, input, a, label');
   if (onControl && (event.key === ' ' || event.key === 'Enter')) return;
   if (event.target.closest?.('input') && event.key.startsWith('Arrow')) return;
   const bytes = kTerminalKeys[event.key] ?? (event.key.length === 1 ? event.key : null);
   if (bytes === null) return;
-  event.preventDefault();
-  player.press(bytes);
+  const views = player.press(bytes);
+  views.forEach(toggleView);
+  if (running || views.length > 0) event.preventDefault();
 });
 
 // ?song=PATH: songs on this site, fetched in order.

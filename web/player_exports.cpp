@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/cli/parser.h"
+#include "import/import.h"
 #include "intro/intro.h"
 #include "playback/live/keys.h"
 #include "playback/song_info.h"
@@ -76,6 +77,16 @@ EMSCRIPTEN_KEEPALIVE const char* player_query_songs() {
     return message().c_str();
 }
 
+// 1 when a file of `file_size` bytes that begins with `head` (its first player_song_head_bytes())
+// is a DSM or MOD song by its content, as dsmplay tells a folder's songs from its other files.
+EMSCRIPTEN_KEEPALIVE int player_looks_like_song(const uint8_t* head, size_t size,
+                                                double file_size) {
+    return import::looks_like_song({head, size}, uint64_t(file_size)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE size_t player_song_head_bytes() {
+    return import::kSongHeadBytes;
+}
+
 // A file at the end of the playlist; gives its entry.
 EMSCRIPTEN_KEEPALIVE int player_add(const char* name) {
     return int(session().add(name));
@@ -112,14 +123,15 @@ EMSCRIPTEN_KEEPALIVE size_t player_builtin_song_size() {
     return intro_module_bytes().size();
 }
 
-// Returns when the song ends; the page's event loop runs at every retrace.
-EMSCRIPTEN_KEEPALIVE void player_run_live() {
-    session().run_live();
+// Returns when the song ends; the page's event loop runs at every retrace. `resume` 1: the last
+// song goes on from where its last run was.
+EMSCRIPTEN_KEEPALIVE void player_run_live(int resume) {
+    session().run_live(resume != 0);
 }
 
 // The same through the high-quality mixer at the page's audio rate.
-EMSCRIPTEN_KEEPALIVE void player_run_live_hq(uint32_t rate_hz) {
-    session().run_live_hq(rate_hz);
+EMSCRIPTEN_KEEPALIVE void player_run_live_hq(uint32_t rate_hz, int resume) {
+    session().run_live_hq(rate_hz, resume != 0);
 }
 
 // The entry the playlist goes to after the song that ended, or -1 for none.
@@ -128,8 +140,20 @@ EMSCRIPTEN_KEEPALIVE int player_next() {
     return next ? int(*next) : -1;
 }
 
-EMSCRIPTEN_KEEPALIVE void player_press(const char* terminal_bytes) {
-    session().press(terminal_bytes);
+// The keys as a terminal sends them; gives what the page shows in their stead, one a line:
+// "samples" (the sample list for the pattern view, or back) and "keys" (the keys, or back).
+EMSCRIPTEN_KEEPALIVE const char* player_press(const char* terminal_bytes) {
+    std::vector<std::string> views;
+    for (const playback::LiveKey key : session().press(terminal_bytes)) {
+        views.emplace_back(key == playback::LiveKey::kSamples ? "samples" : "keys");
+    }
+    message() = lines(views);
+    return message().c_str();
+}
+
+// Mutes or unmutes channel `channel` (from 0) of the song playing.
+EMSCRIPTEN_KEEPALIVE void player_mute(int channel) {
+    session().mute(channel);
 }
 
 // Renders the loaded song's WAV file as `dsmplay --render` (with `--hq` when `hq` is 1) writes
@@ -154,6 +178,12 @@ EMSCRIPTEN_KEEPALIVE const char* player_outcome() {
 
 EMSCRIPTEN_KEEPALIVE const char* player_key_help() {
     return playback::kLiveKeyHelp.data();
+}
+
+// The keys, one a line, as the terminal's help screen shows them.
+EMSCRIPTEN_KEEPALIVE const char* player_key_lines() {
+    message() = lines({std::begin(playback::kLiveKeyLines), std::end(playback::kLiveKeyLines)});
+    return message().c_str();
 }
 
 }  // extern "C"

@@ -37,9 +37,9 @@ std::string row_text(const playback::PatternLine& line) {
 // pressed, and its display of the song's status.
 class PlayerSession::Page final : public playback::LiveFrontEnd {
   public:
-    Page(std::deque<playback::LiveKey>& keys, const playback::SongInfo& info,
-         uint32_t frames_rate_hz)
-        : keys_(keys), info_(info), frames_rate_hz_(frames_rate_hz) {}
+    Page(std::deque<playback::LiveKey>& keys, std::optional<playback::LiveStatus>& shown,
+         const playback::SongInfo& info, uint32_t frames_rate_hz)
+        : keys_(keys), shown_(shown), info_(info), frames_rate_hz_(frames_rate_hz) {}
 
     double host_seconds() override { return web::host_seconds(); }
     std::optional<double> queued_seconds() override { return queued_audio_seconds(); }
@@ -58,6 +58,7 @@ class PlayerSession::Page final : public playback::LiveFrontEnd {
         return keys;
     }
     void show(const playback::LiveStatus& status) override {
+        shown_ = status;
         PageStatus shown{.line = playback::live_status_line(status),
                          .time = playback::time_text(status.seconds, info_.total_seconds),
                          .order = status.order,
@@ -82,6 +83,7 @@ class PlayerSession::Page final : public playback::LiveFrontEnd {
 
   private:
     std::deque<playback::LiveKey>& keys_;
+    std::optional<playback::LiveStatus>& shown_;
     const playback::SongInfo& info_;
     uint32_t frames_rate_hz_;
 };
@@ -133,8 +135,14 @@ const playback::SongInfo* PlayerSession::info() const {
 }
 
 template <typename Play>
-void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&& play) {
+void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, bool resume,
+                        Play&& play) {
     next_.reset();
+    std::optional<playback::LiveStart> start;
+    if (resume && !loaded_ && shown_) {
+        start = playback::live_start(*shown_);
+    }
+    shown_.reset();
     if (loaded_) {
         playing_ = std::move(loaded_);
         loaded_.reset();
@@ -145,7 +153,7 @@ void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&&
     keys_.clear();
     running_ = true;
     playlist_.select(playing_->entry);
-    Page page(keys_, playing_->info, frames_rate_hz);
+    Page page(keys_, shown_, playing_->info, frames_rate_hz);
     const auto& entries = playlist_.entries();
     const bool followed =
         std::any_of(entries.begin() + std::ptrdiff_t(playing_->entry) + 1, entries.end(),
@@ -155,6 +163,7 @@ void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&&
                                         .origin = playing_->origin ? &*playing_->origin : nullptr,
                                         .mixing_rate_hz = mixing_rate_hz,
                                         .repeat = kPasses,
+                                        .start = start,
                                         .followed = followed};
     const base::Result<playback::LivePlayed> played = play(options, page);
     running_ = false;
@@ -168,28 +177,38 @@ void PlayerSession::run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&&
     next_ = playlist_.after(playing_->entry, played->end);
 }
 
-void PlayerSession::run_live() {
-    run(0, playback::kDefaultMixingRateHz, [](const playback::LiveOptions& options, Page& page) {
-        return playback::play_on_card(options, page);
-    });
+void PlayerSession::run_live(bool resume) {
+    run(0, playback::kDefaultMixingRateHz, resume,
+        [](const playback::LiveOptions& options, Page& page) {
+            return playback::play_on_card(options, page);
+        });
 }
 
-void PlayerSession::run_live_hq(uint32_t rate_hz) {
+void PlayerSession::run_live_hq(uint32_t rate_hz, bool resume) {
     const std::optional<Song>& song = loaded_ ? loaded_ : playing_;
     const std::vector<hq::ChannelPlace> places =
         song ? song->places : std::vector<hq::ChannelPlace>{};
-    run(rate_hz, hq::sequencer_rate_hz(rate_hz),
+    run(rate_hz, hq::sequencer_rate_hz(rate_hz), resume,
         [&](const playback::LiveOptions& options, Page& page) {
             return playback::play_hq(options, {.rate_hz = rate_hz, .places = places}, page);
         });
 }
 
-void PlayerSession::press(std::string_view terminal_bytes) {
-    if (!running_) {
-        return;
-    }
+std::vector<playback::LiveKey> PlayerSession::press(std::string_view terminal_bytes) {
+    std::vector<playback::LiveKey> page_keys;
     for (const playback::LiveKey key : playback::live_keys_from_bytes(terminal_bytes)) {
-        keys_.push_back(key);
+        if (key == playback::LiveKey::kSamples || key == playback::LiveKey::kHelp) {
+            page_keys.push_back(key);
+        } else if (running_) {
+            keys_.push_back(key);
+        }
+    }
+    return page_keys;
+}
+
+void PlayerSession::mute(int channel) {
+    if (running_ && channel >= 0 && channel < playback::kMuteChannels) {
+        keys_.push_back(playback::mute_key(channel));
     }
 }
 

@@ -37,13 +37,18 @@ class PlayerSession {
     // song that plays goes on.
     base::Result<void> load(size_t entry, std::span<const uint8_t> bytes);
     // The loaded song (or the last one again) until it ends; then outcome() says how it went.
-    void run_live();
+    // `resume`: the last song goes on from the row and time its last status showed (the page
+    // switched mixers), unless another was loaded since.
+    void run_live(bool resume = false);
     // The same through the high-quality mixer, in 16-bit stereo at `rate_hz` (the page's).
-    void run_live_hq(uint32_t rate_hz);
+    void run_live_hq(uint32_t rate_hz, bool resume = false);
     // Where the playlist goes after the song that ended: it played out or the listener asked
     // for the next or the previous song; nothing after a quit or at the list's end.
     std::optional<size_t> next() const { return next_; }
-    void press(std::string_view terminal_bytes);  // the keys as a terminal sends them
+    // The keys as a terminal sends them, taken while a song plays; gives those the page itself
+    // acts on (the sample list, the keys), at any time.
+    std::vector<playback::LiveKey> press(std::string_view terminal_bytes);
+    void mute(int channel);  // mutes or unmutes channel 0 to 15 of the song playing
 
     // The song loaded last: the one playing, or about to.
     const playback::SongInfo* info() const;
@@ -67,14 +72,15 @@ class PlayerSession {
 
     // Takes the loaded song, plays it with `play` and keeps how it ended.
     template <typename Play>
-    void run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, Play&& play);
+    void run(uint32_t frames_rate_hz, uint16_t mixing_rate_hz, bool resume, Play&& play);
 
     playback::Playlist playlist_;
     std::optional<Song> loaded_;   // checked, waiting for its run
     std::optional<Song> playing_;  // the one the last run took
     std::optional<size_t> next_;
     bool running_ = false;
-    std::deque<playback::LiveKey> keys_;  // pressed while a song plays, not yet taken
+    std::deque<playback::LiveKey> keys_;         // pressed while a song plays, not yet taken
+    std::optional<playback::LiveStatus> shown_;  // the last status of the last run
     std::string outcome_;
 };
 

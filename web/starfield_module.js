@@ -106,6 +106,12 @@ export async function loadStarfield({headless = false} = {}) {
     configure: (query) => withString(query, (pointer) => text(module._player_configure(pointer))),
     // The paths the query's `song` parameters named, in order.
     querySongs: () => lines(module._player_query_songs()),
+    // Whether a file of `size` bytes that begins with `head` (its first songHeadBytes()) is a
+    // DSM or MOD song by its content, as dsmplay tells a folder's songs.
+    looksLikeSong: (head, size) =>
+      withBytes(head, (pointer) => module._player_looks_like_song(pointer, head.length, size)) !==
+      0,
+    songHeadBytes: () => module._player_song_head_bytes(),
     // A file at the end of the playlist: its entry's number.
     add: (name) => withString(name, (pointer) => module._player_add(pointer)),
     // '' when the entry's file can play (the next run plays it), else dsmplay's message for
@@ -125,11 +131,11 @@ export async function loadStarfield({headless = false} = {}) {
     // The loaded song until it ends or stop() is called; `hq`: through the high-quality mixer
     // at the sound's rate; `showStatus(status)` gets the song's status as it plays (browser.h's
     // PageStatus: line, time, order, orders, volume, paused, levels, muted, rows,
-    // currentRow).
-    run: ({sound, hq, showStatus}) =>
+    // currentRow); `resume`: the last song goes on from the row and time it had reached.
+    run: ({sound, hq, showStatus, resume = false}) =>
       hq
-        ? run({sound, showStatus}, 'player_run_live_hq', sound.rateHz)
-        : run({sound, showStatus}, 'player_run_live'),
+        ? run({sound, showStatus}, 'player_run_live_hq', sound.rateHz, resume ? 1 : 0)
+        : run({sound, showStatus}, 'player_run_live', resume ? 1 : 0),
     // The entry the playlist goes to after the song that ended, or null.
     next() {
       const entry = module._player_next();
@@ -139,8 +145,12 @@ export async function loadStarfield({headless = false} = {}) {
     stop() {
       if (module.page !== noRun) module.page.stopAsked = true;
     },
-    // The keys as a terminal sends them.
-    press: (terminalBytes) => withString(terminalBytes, (pointer) => module._player_press(pointer)),
+    // The keys as a terminal sends them; gives the views the page shows for those it acts on
+    // itself: 'samples' (the sample list for the pattern view, or back) and 'keys' (the keys).
+    press: (terminalBytes) =>
+      withString(terminalBytes, (pointer) => lines(module._player_press(pointer))),
+    // Mutes or unmutes channel `channel` (from 0) of the song playing.
+    mute: (channel) => module._player_mute(channel),
     // The loaded song's WAV file as `dsmplay --render` (`--hq`) writes it: {bytes} or {fault}.
     renderWav(hq) {
       const fault = text(module._player_render_wav(hq ? 1 : 0));
@@ -151,6 +161,8 @@ export async function loadStarfield({headless = false} = {}) {
     // "NAME: played S s", or why it could not play.
     outcome: () => text(module._player_outcome()),
     keyHelp: () => text(module._player_key_help()),
+    // The keys, one line each, as the terminal's help screen shows them.
+    keyLines: () => lines(module._player_key_lines()),
   };
 
   return {show, player};

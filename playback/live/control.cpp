@@ -42,9 +42,13 @@ LiveStatus live_status(double seconds, const import::SongOrigin* origin, Channel
     import::SongPlace place{uint8_t(position >> 16), uint8_t(position >> 8),
                             uint8_t(position & 0x3F)};
     status.song_length = uint8_t(position >> 24);
-    if (place.order >= status.song_length) {  // the song set up, its first row not yet read
-        place = {0, uint8_t(seq.order_list[0] & 0x7F), 0};
+    // The song set up, its first row not yet read: it stands where its first row tick goes.
+    if (seq.tick_count == 0 && (seq.row & kJumpPending)) {
+        const auto next = uint8_t(seq.order + 1);
+        const uint8_t order = next < status.song_length ? next : 0;
+        place = {order, uint8_t(seq.order_list[order] & 0x7F), seq.break_row};
     }
+    status.module_order = place.order;
     status.module_pattern = place.pattern;
     status.module_row = place.row;
     if (origin) {
@@ -61,6 +65,10 @@ LiveStatus live_status(double seconds, const import::SongOrigin* origin, Channel
     status.seconds = seconds;
     status.channels = meters.measure(seconds);
     return status;
+}
+
+LiveStart live_start(const LiveStatus& status) {
+    return {.order = status.module_order, .row = status.module_row, .seconds = status.seconds};
 }
 
 void live_carry_out(LiveKey key, std::optional<LiveEnd>& end) {

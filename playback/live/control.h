@@ -6,6 +6,7 @@
 #include "import/mod_convert.h"
 #include "playback/live/keys.h"
 #include "playback/live/meters.h"
+#include "playback/live/options.h"
 #include "playback/live/status.h"
 
 namespace playback {
@@ -25,5 +26,7 @@ void live_carry_out(LiveKey key, std::optional<LiveEnd>& end);
 // Where the song stands now, `seconds` into it, with the channels' meters; for a MOD (`origin`
 // set), in the MOD's orders and rows. Before the first row it stands at the first one.
 LiveStatus live_status(double seconds, const import::SongOrigin* origin, ChannelMeters& meters);
+// Where a run goes on from the place and time a status shows.
+LiveStart live_start(const LiveStatus& status);
 
 }  // namespace playback

@@ -73,7 +73,7 @@ LiveKey mute_key(int channel) {
 }
 
 std::optional<int> muted_channel(LiveKey key) {
-    if (key < LiveKey::kMuteChannel1 || key > LiveKey::kMuteChannel10) {
+    if (key < LiveKey::kMuteChannel1 || key > LiveKey::kMuteChannel16) {
         return std::nullopt;
     }
     return int(key) - int(LiveKey::kMuteChannel1);

@@ -20,7 +20,8 @@ enum class LiveKey {
     kPreviousSong,
     kSamples,  // the front end shows the sample list instead of the pattern view, or back
     kHelp,     // the front end shows the keys
-    // Mute or unmute channels 1 to 10 (keys 1 to 9 and 0), in order.
+    // Mute or unmute channels 1 to 16, in order; a terminal's keys 1 to 9 and 0 reach the first
+    // ten, the page's meters every one.
     kMuteChannel1,
     kMuteChannel2,
     kMuteChannel3,
@@ -31,9 +32,16 @@ enum class LiveKey {
     kMuteChannel8,
     kMuteChannel9,
     kMuteChannel10,
+    kMuteChannel11,
+    kMuteChannel12,
+    kMuteChannel13,
+    kMuteChannel14,
+    kMuteChannel15,
+    kMuteChannel16,
 };
 
-// The mute key of channel `channel` (0 to 9), and the channel a key mutes.
+// The mute key of channel `channel` (0 to kMuteChannels - 1), and the channel a key mutes.
+inline constexpr int kMuteChannels = 16;
 LiveKey mute_key(int channel);
 std::optional<int> muted_channel(LiveKey key);
 

@@ -20,7 +20,6 @@ constexpr double kHqAheadSeconds = 0.060;
 constexpr uint32_t kHqChunksPerSecond = 200;  // 5 ms each
 constexpr double kStatusSeconds = 0.1;
 constexpr double kHqNapSeconds = 0.002;
-constexpr double kPicosecondsPerSecond = 1e12;
 
 bool ends_song(LiveKey key) {
     return key == LiveKey::kQuit || key == LiveKey::kNextSong || key == LiveKey::kPreviousSong;
@@ -47,6 +46,7 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
     host::Pacer pacer;
     LiveSession session(options);
     bool paused = false;
+    bool shown = false;
     // A mute is a flag on the channel, safe to set at any point of the machine's run: it is
     // set at once, paused or not. The other keys wait for the program's next look.
     const auto press = [&](LiveKey key) {
@@ -58,20 +58,25 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
         }
     };
     machine.on_audio([&](const pc::AudioChunk& chunk) {
-        const std::span<const uint8_t> song = session.heard(chunk);
-        if (song.empty()) {
+        const bool sounding = session.sounding();
+        const pc::AudioChunk song = session.heard(chunk);
+        if (song.bytes.empty()) {
             return;
         }
-        const double skipped = double(song.data() - chunk.bytes.data());
-        const auto first =
-            chunk.first + pc::Time(skipped * 1000 * kPicosecondsPerSecond / chunk.rate_millihertz);
-        front_end.play({song, first, chunk.rate_millihertz}, machine.report().speaker_on);
+        if (!sounding) {
+            pacer = host::Pacer();  // paced from the song's first sound on
+        }
+        front_end.play(song, machine.report().speaker_on);
     });
-    // While paused the machine stands still inside its frame, so the song's time and sound
-    // stop with it; the keys and the status go on.
+    // Until the song's own sound comes, the machine runs at once: the card's test sounds and
+    // its silent ring, which the front end never gets, would leave the sound of the song
+    // before with nothing to follow it. While paused the machine stands still inside its
+    // frame, so the song's time and sound stop with it; the keys and the status go on.
     machine.on_frame([&](const pc::Frame& frame) {
-        front_end.wait(pacer.wait_seconds(machine.now(), front_end.host_seconds(),
-                                          front_end.queued_seconds()));
+        front_end.wait(session.sounding()
+                           ? pacer.wait_seconds(machine.now(), front_end.host_seconds(),
+                                                front_end.queued_seconds())
+                           : 0);
         take_keys(front_end, paused, press);
         if (!session.playing()) {
             return;
@@ -88,8 +93,9 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
             front_end.pause(false);
             pacer = host::Pacer();
         }
-        if (frame.number % kFramesPerStatus == 0) {
+        if (!shown || frame.number % kFramesPerStatus == 0) {
             front_end.show(session.status(machine.now()));
+            shown = true;  // the first as soon as the song stands at its start
         }
     });
     const pc::RunResult run = machine.run([&] { session.program(machine); });
@@ -110,10 +116,17 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
     auto ran = run_offline_song(options.module, options.mixing_rate_hz, [&] {
         std::optional<uint64_t> end_frame;
         if (options.repeat) {
-            end_frame = find_song_end(*options.repeat).samples *
-                        uint64_t(hq::frames_per_sample(settings.rate_hz));
+            const uint64_t samples = options.start
+                                         ? song_end_from(options.start->order, options.start->row,
+                                                         *options.repeat, restart_offline_song)
+                                         : find_song_end(*options.repeat).samples;
+            end_frame = samples * uint64_t(hq::frames_per_sample(settings.rate_hz));
             restart_offline_song();
         }
+        if (options.start) {
+            start_song_at(options.start->order, options.start->row);
+        }
+        const double start_seconds = options.start ? options.start->seconds : 0;
         hq::Mixer hq(settings);
         ChannelMeters meters;
         std::vector<int16_t> chunk(2 * size_t(settings.rate_hz / kHqChunksPerSecond));
@@ -134,7 +147,8 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
                 front_end.pause(true);
                 const double paused_at = front_end.host_seconds();
                 while (paused && !end) {
-                    LiveStatus status = live_status(played.seconds, options.origin, meters);
+                    LiveStatus status =
+                        live_status(start_seconds + played.seconds, options.origin, meters);
                     status.paused = true;
                     front_end.show(status);
                     front_end.wait(kStatusSeconds);
@@ -146,7 +160,7 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
             }
             played.seconds = std::max(0.0, double(made) / rate - queued());
             if (played.seconds >= next_status) {
-                front_end.show(live_status(played.seconds, options.origin, meters));
+                front_end.show(live_status(start_seconds + played.seconds, options.origin, meters));
                 next_status = played.seconds + kStatusSeconds;
             }
             if (end_frame && made >= *end_frame) {
@@ -165,6 +179,7 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
             front_end.wait(kHqNapSeconds);
         }
         played.end = *end;
+        played.seconds += start_seconds;
     });
     if (!ran) {
         return base::Error{options.file_name + ": " + ran.error().message};

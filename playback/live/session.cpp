@@ -6,6 +6,7 @@
 #include "playback/live/control.h"
 #include "playback/messages.h"
 #include "playback/song_end.h"
+#include "player/control.h"
 #include "player/lifecycle.h"
 #include "player/module_block.h"
 #include "player/sequencer.h"
@@ -15,14 +16,20 @@ namespace {
 
 constexpr int kSpinsPerLook = 1000;     // the foreground takes the keys every 0.2 ms
 constexpr uint64_t kSilentRing = 1024;  // the card plays the cleared ring before the song
+constexpr double kPicosecondsPerSecond = 1e12;
 
-// The song's output samples for `passes` passes, found by a run of the sequencer alone; the
-// player's start sets the song up afresh afterwards.
-std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes) {
+// The song's output samples for `passes` passes from `start`, found by a run of the sequencer
+// alone; the player's start sets the song up afresh afterwards.
+std::optional<uint64_t> samples_of_passes(uint16_t block, uint16_t mixing_rate_hz, int passes,
+                                          const std::optional<LiveStart>& start) {
     if (!seq_check_module(block, mixing_rate_hz)) {
         return std::nullopt;
     }
-    seq_setup_song(mixing_rate_hz);
+    const auto restart = [mixing_rate_hz] { seq_setup_song(mixing_rate_hz); };
+    if (start) {
+        return song_end_from(start->order, start->row, passes, restart);
+    }
+    restart();
     return find_song_end(passes).samples;
 }
 
@@ -35,7 +42,8 @@ void LiveSession::program(const pc::Machine& machine) {
         return;
     }
     if (options_.repeat) {
-        song_samples_ = samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat);
+        song_samples_ =
+            samples_of_passes(*block, options_.mixing_rate_hz, *options_.repeat, options_.start);
     }
     if (player_init() != 0) {
         outcome_ = Outcome::kNoCard;
@@ -49,6 +57,10 @@ void LiveSession::program(const pc::Machine& machine) {
         pc::dos_release(*block);
         return;
     }
+    if (options_.start) {
+        player_set_position(options_.start->order, options_.start->row);
+    }
+    standing_ = true;
     while (!end_) {
         for (int spin = 0; spin < kSpinsPerLook; ++spin) {
             pc::spin();
@@ -61,11 +73,12 @@ void LiveSession::program(const pc::Machine& machine) {
         }
     }
     playing_ = false;
+    standing_ = false;
     player_stop();
     pc::dos_release(*block);
 }
 
-std::span<const uint8_t> LiveSession::heard(const pc::AudioChunk& chunk) {
+pc::AudioChunk LiveSession::heard(const pc::AudioChunk& chunk) {
     if (!playing_ || chunk.first < started_at_) {
         return {};
     }
@@ -77,7 +90,18 @@ std::span<const uint8_t> LiveSession::heard(const pc::AudioChunk& chunk) {
     if (to <= from) {
         return {};
     }
-    return chunk.bytes.subspan(size_t(from - before), size_t(to - from));
+    const auto skipped = double(from - before);
+    const pc::AudioChunk song{
+        chunk.bytes.subspan(size_t(from - before), size_t(to - from)),
+        chunk.first + pc::Time(skipped * 1000 * kPicosecondsPerSecond / chunk.rate_millihertz),
+        chunk.rate_millihertz};
+    sound_from_ = sound_from_.value_or(song.first);
+    return song;
+}
+
+double LiveSession::song_seconds(pc::Time now) const {
+    const double from = options_.start ? options_.start->seconds : 0;
+    return sound_from_ && now > *sound_from_ ? from + pc::to_seconds(now - *sound_from_) : from;
 }
 
 LiveStatus LiveSession::status(pc::Time now) {

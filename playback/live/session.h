@@ -28,14 +28,18 @@ class LiveSession {
     explicit LiveSession(const LiveOptions& options) : options_(options) {}
 
     void program(const pc::Machine& machine);  // the DOS program, run on `machine`
-    // Takes every chunk the card played, and gives the song's part of it: none of the card's
-    // test sounds or of the silent ring before the song, nothing after the repeats; so that
-    // one song's sound follows the last one's without a gap.
-    std::span<const uint8_t> heard(const pc::AudioChunk& chunk);
+    // Takes every chunk the card played, and gives the song's part of it, with the time of its
+    // first byte: none of the card's test sounds or of the silent ring before the song,
+    // nothing after the repeats; so that one song's sound follows the last one's without a gap.
+    pc::AudioChunk heard(const pc::AudioChunk& chunk);
     void press(LiveKey key) { keys_.push_back(key); }  // carried out at the program's next look
 
-    bool playing() const { return playing_; }
-    double song_seconds(pc::Time now) const { return pc::to_seconds(now - started_at_); }
+    // The song plays from where it starts: its status can be read.
+    bool playing() const { return standing_; }
+    bool sounding() const { return sound_from_.has_value(); }  // the song's sound has begun
+    // The song's time, as its sound has been heard: from its first byte on (the start's time
+    // then).
+    double song_seconds(pc::Time now) const;
     LiveStatus status(pc::Time now);  // while playing
 
     // After the run: how the song ended, or why it did not play.
@@ -49,7 +53,9 @@ class LiveSession {
     ChannelMeters meters_;
     std::optional<LiveEnd> end_;
     pc::Time started_at_ = 0;
-    bool playing_ = false;
+    std::optional<pc::Time> sound_from_;  // when the card played the song's first byte
+    bool playing_ = false;                // the card plays the song's ring
+    bool standing_ = false;     // and the song stands at its start, or has gone on from it
     uint64_t heard_bytes_ = 0;  // what the card played since the start, the silent ring first
     std::optional<uint64_t> song_samples_;  // with a repeat count: how long the passes last
     Outcome outcome_ = Outcome::kPlayed;

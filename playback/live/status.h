@@ -21,7 +21,9 @@ struct LiveStatus {
     uint8_t song_length = 0;
     uint8_t pattern = 0;
     uint8_t row = 0;
-    // The module's pattern and row that play, where the pattern view reads (SongInfo::cells).
+    // The module's order entry, pattern and row that play, where the pattern view reads
+    // (SongInfo::cells) and where a run goes on from (LiveStart).
+    uint8_t module_order = 0;
     uint8_t module_pattern = 0;
     uint8_t module_row = 0;
     uint8_t speed = 0;

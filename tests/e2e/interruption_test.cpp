@@ -14,6 +14,7 @@
 #include "intro/intro.h"
 #include "tests/e2e/intro_command.h"
 #include "tests/host/background_run.h"
+#include "tests/host/decoded_sound.h"
 #include "tests/host/output_targets.h"
 
 namespace e2e {
@@ -106,6 +107,22 @@ class Interruption : public IntroCommand {
                  const int64_t data = complete_wav_data_bytes(read_text(capture("song.wav")));
                  EXPECT_GT(data, 100'000);
                  EXPECT_LT(data, int64_t(86400) * 22050);
+             }},
+            {"a FLAC render",
+             {"song.flac"},
+             [](const fs::path& out, const fs::path& input) {
+                 return std::string(DSMPLAY_EXECUTABLE) + " --render --hq --seconds 86400 -o " +
+                        (out / "song.flac").string() + " " + input.string();
+             },
+             100'000,
+             [](const CaptureOf& capture, const std::string&) {
+                 // A whole stream, its header completed with the length that was rendered.
+                 const host::testing::DecodedSound flac =
+                     host::testing::decode_sound(capture("song.flac").string());
+                 ASSERT_TRUE(flac.opened);
+                 EXPECT_GT(flac.whole.size(), size_t{2} * 48000);
+                 EXPECT_EQ(flac.whole.size(), 2 * size_t(flac.info.frames));
+                 EXPECT_FALSE(flac.title.empty());
              }},
             {"live play",
              {},

@@ -41,7 +41,7 @@ endforeach()
 
 # The libraries the programs link are declared, found from the binaries themselves.
 execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
-set(needed libc6 libstdc.. libpng)
+set(needed libc6 libstdc.. libpng libsndfile1)
 if(HAS_WINDOW)
   list(APPEND needed libsdl2)
 endif()

@@ -36,9 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"\x1bn", {K::kNextOrder}}, KeysCase{"\x1b[", {}}));
 
 TEST(LiveKeys, MuteKeysNameTheirChannels) {
-    for (int channel = 0; channel < 10; ++channel) {
+    for (int channel = 0; channel < kMuteChannels; ++channel) {
         EXPECT_EQ(muted_channel(mute_key(channel)), channel);
     }
+    EXPECT_EQ(mute_key(kMuteChannels - 1), LiveKey::kMuteChannel16);
     EXPECT_EQ(muted_channel(LiveKey::kQuit), std::nullopt);
     EXPECT_EQ(muted_channel(LiveKey::kHelp), std::nullopt);
 }

@@ -38,8 +38,10 @@ class FakeFrontEnd final : public LiveFrontEnd {
     double clock = 0;
     uint64_t made_frames = 0;
     uint64_t card_bytes = 0;
+    double card_seconds = 0;  // of the card's bytes, at their rate
     int waits = 0;
     std::vector<Played> played;
+    std::vector<Played> card_played;  // each chunk of the card's bytes, `frames` its bytes
     std::vector<LiveStatus> shown;
     std::vector<bool> pauses;  // what pause() was told, in order
 
@@ -48,7 +50,9 @@ class FakeFrontEnd final : public LiveFrontEnd {
         return output ? output(double(made_frames) / kHqRateHz, clock) : std::nullopt;
     }
     void play(const pc::AudioChunk& chunk, bool speaker_on) override {
+        card_played.push_back({clock, queued_seconds().value_or(0), chunk.bytes.size()});
         card_bytes += speaker_on ? chunk.bytes.size() : 0;
+        card_seconds += double(chunk.bytes.size()) * 1000 / chunk.rate_millihertz;
     }
     void play(std::span<const int16_t> frames) override {
         const double ahead = double(made_frames) / kHqRateHz - clock;
@@ -164,8 +168,9 @@ TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
     const LiveOptions options{.file_name = "short.dsm", .module = module, .repeat = 2};
     const auto heard = play_on_card(options, front_end);
     ASSERT_TRUE(heard) << heard.error().message;
-    // The silent ring and two passes of 13,824 samples at the card's 22,222 Hz.
-    constexpr double kCardSeconds = (1024 + 2 * 13824) / 22222.0;
+    // Two passes of 13,824 samples at the card's 22,222 Hz: the song's time is its sound's, and
+    // the card's test sounds and silent ring before it run at once.
+    constexpr double kCardSeconds = 2 * 13824 / 22222.0;
     EXPECT_NEAR(heard->seconds, kCardSeconds, 0.03);
     EXPECT_EQ(played_message("short.dsm", heard->seconds), "short.dsm: played 1.3 s");
     // The front end got the song's bytes alone: none of the silent ring before it, none after.
@@ -180,6 +185,28 @@ TEST(CardLivePlay, PacesTheMachineByTheClockAndPlaysTheRepeats) {
     EXPECT_NEAR(front_end.clock, heard->seconds, 0.03);
     // A status about every tenth of a second: seven frames at 70 a second.
     EXPECT_NEAR(double(front_end.shown.size()), kCardSeconds * 10, 1.5);
+}
+
+// Two songs one after the other on one output, as a playlist plays them: the second one's
+// sound comes while the output still holds the first one's, so it never runs dry between.
+TEST(CardLivePlay, TheNextSongFollowsBeforeTheOutputRunsDry) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    // An output that plays the card's bytes at their rate from the first one on.
+    front_end.output = [&front_end](double, double now) {
+        const std::vector<Played>& chunks = front_end.card_played;
+        return chunks.empty()
+                   ? 0.0
+                   : std::max(0.0, front_end.card_seconds - (now - chunks.front().at_seconds));
+    };
+    const LiveOptions options{
+        .file_name = "short.dsm", .module = module, .repeat = 1, .followed = true};
+    ASSERT_TRUE(play_on_card(options, front_end));
+    const size_t first_song = front_end.card_played.size();
+    EXPECT_GT(front_end.queued_seconds().value_or(0), 0.01);  // what the first song left
+    ASSERT_TRUE(play_on_card(options, front_end));
+    ASSERT_GT(front_end.card_played.size(), first_song);
+    EXPECT_GT(front_end.card_played[first_song].queued_seconds, 0.01);
 }
 
 TEST(CardLivePlay, QuitEndsThePlay) {
@@ -253,6 +280,35 @@ TEST_P(LiveLoops, SongKeysEndThePlayAndAMuteShowsInTheStatus) {
         EXPECT_FALSE(front_end.shown.front().channels.at(0).muted);
         EXPECT_TRUE(front_end.shown.back().channels.at(0).muted);
     }
+}
+
+// Taken up at row 32 at 5 s, as the page's switch of mixers does: the first status stands
+// there and at that time, the time goes on from it, and the pass ends where it ends from the
+// start, after the song's second half.
+TEST_P(LiveLoops, AStartGoesOnFromItsRowAndTime) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    LiveOptions options = options_for(module, 1);
+    options.start = LiveStart{.order = 0, .row = 32, .seconds = 5};
+    const auto played = GetParam().play(options, front_end);
+    ASSERT_TRUE(played) << played.error().message;
+    ASSERT_GE(front_end.shown.size(), 2u);
+    const LiveStatus& first = front_end.shown.front();
+    EXPECT_EQ(first.row, 32);
+    EXPECT_GE(first.seconds, 5.0);
+    EXPECT_LT(first.seconds, 5.1);
+    for (size_t i = 1; i < front_end.shown.size(); ++i) {
+        EXPECT_GE(front_end.shown[i].row, front_end.shown[i - 1].row) << i;
+        EXPECT_GT(front_end.shown[i].seconds, front_end.shown[i - 1].seconds) << i;
+    }
+    // Half the pass heard; the card's silent ring lies before its song.
+    EXPECT_GT(played->seconds, 5 + kPassSeconds / 2 - 0.01);
+    EXPECT_LT(played->seconds, 5 + kPassSeconds / 2 + 0.06);
+    const uint64_t half = kPassFrames / 2;
+    EXPECT_TRUE(front_end.made_frames == half ||
+                front_end.card_bytes * uint64_t(hq::frames_per_sample(kHqRateHz)) == half)
+        << front_end.made_frames << " frames, " << front_end.card_bytes << " card bytes";
+    EXPECT_EQ(played->end, LiveEnd::kPlayed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

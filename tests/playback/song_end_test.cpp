@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/song_end.h"
+#include "player/offline_render.h"
 #include "tests/player/module_builder.h"
 #include "tests/player/song_fixture.h"
 
@@ -44,6 +45,46 @@ TEST(SongEnd, JumpBackEndsAtTheJumpAndNamesTheLoopPoint) {
     EXPECT_EQ(end.loop_row, 32);
     // The second pass plays order 1 from row 32 and order 2 up to row 9.
     EXPECT_EQ(end_of(b, 2).samples, end.samples + (32 + 10) * kTick);
+}
+
+// From a row the first pass plays, the passes end where they end from the start; from one it
+// never plays, they are counted from that row. Either way the song is left at its start.
+TEST(SongEnd, FromARowCountsThePassesAsFromTheStart) {
+    ModuleBuilder b;  // order 2 row 9 jumps back to order 1 row 32
+    b.speed = 1;
+    b.orders = {0, 1, 2};
+    b.ensure_pattern(2);
+    b.event(2, 9, 0, {.effect = fx(0xB, 1)});
+    b.event(2, 9, 1, {.effect = fx(0xD, 0x32)});
+    struct Case {
+        uint8_t order, row;
+        int times;
+        uint64_t ticks;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 64 + 64 + 10},       {1, 10, 1, 54 + 10},
+        {1, 10, 2, 54 + 10 + 32 + 10}, {2, 5, 1, 5},
+        {2, 20, 1, 44 + 64 + 64 + 10},  // past the jump: on to order 0 and round again
+    };
+    for (const Case& c : cases) {
+        with_song(b.build(), [&] {
+            EXPECT_EQ(song_end_from(c.order, c.row, c.times, restart_offline_song), c.ticks * kTick)
+                << int(c.order) << "/" << int(c.row) << " x" << c.times;
+            EXPECT_EQ(find_song_end(1).samples, (64 + 64 + 10) * kTick);
+        });
+    }
+}
+
+// A song sent to a row plays from there: the passes end as from its start.
+TEST(SongEnd, StartAtARowGoesThereAtTheFirstRowTick) {
+    ModuleBuilder b;
+    b.speed = 1;
+    b.orders = {0, 1};
+    b.ensure_pattern(1);
+    with_song(b.build(), [] {
+        start_song_at(1, 40);
+        EXPECT_EQ(find_song_end(1).samples, (24 + 64 + 40) * kTick);  // back at order 1 row 40
+    });
 }
 
 TEST(SongEnd, PatternDelayIsNotAReturn) {

@@ -95,5 +95,30 @@ TEST(SongTexts, TimeMixerAndCell) {
     EXPECT_EQ(cell_text({}).size(), kCellWidth);
 }
 
+// A cell within the format reads the same in both fits; outside it, the pattern views keep
+// each field's last digits and --patterns writes it whole.
+TEST(SongTexts, CellsInPlaceAndWhole) {
+    struct Case {
+        PatternCell cell;
+        const char* in_place;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {{}, "... .. .. ...", "... .. .. ..."},
+        {{.note = 1, .instrument = 9, .volume = 0, .effect = fx(0xA, 0x0F)},
+         "C-0 09 00 A0F",
+         "C-0 09 00 A0F"},
+        {{.note = 200, .instrument = 123, .volume = 127, .effect = fx(0x1C, 0xE4)},
+         "G-6 23 27 CE4",
+         "G-16 123 127 CE4?"},
+        {{.note = 121, .volume = 0x80, .effect = fx(0x10, 0)}, "C-0 .. .. 000", "C-10 .. .. 000?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cell_text(c.cell), c.in_place);
+        EXPECT_EQ(cell_text(c.cell).size(), kCellWidth);
+        EXPECT_EQ(cell_text(c.cell, CellFit::kWhole), c.whole);
+    }
+}
+
 }  // namespace playback
 }  // namespace playback

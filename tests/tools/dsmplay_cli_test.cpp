@@ -356,6 +356,7 @@ TEST_F(DsmplayCli, ARenderThatCannotBeWrittenNamesTheFileAndRemovesNothing) {
         {(dir_ / "full.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "link.wav").string(), "cannot write: No space left on device"},
         {(dir_ / "none" / "x.wav").string(), "cannot create: No such file or directory"},
+        {(dir_ / "none" / "x.flac").string(), "cannot create: No such file or directory"},
     };
     for (const Case& c : cases) {
         if (!devices && c.message.find("space") != std::string::npos) {
@@ -437,7 +438,9 @@ TEST_F(DsmplayCli, TextThatCannotBeWrittenFailsTheCommand) {
     // A reader that goes away has what it wanted: the command stops at once instead of running
     // a day's ticks, says nothing and ends as the standard tools do then, with exit status 141.
     const std::string errors = (dir_ / "errors").string(), status = (dir_ / "status").string();
-    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - "}) {
+    for (const std::string mode : {"--trace --seconds 86400 ", "--render --seconds 86400 -o - ",
+                                   "--render --seconds 86400 --format flac -o - ",
+                                   "--render --hq --seconds 86400 --format ogg -o - "}) {
         SCOPED_TRACE(mode);
         std::string command = "(" DSMPLAY_EXECUTABLE " " + mode;
         command.append(input).append(" 2>").append(errors).append("; echo $? >").append(status);
@@ -473,11 +476,12 @@ TEST_F(DsmplayCli, AnOutputThatIsTheModuleItselfIsRefusedHoweverItIsNamed) {
     } cases[] = {
         {"standard input, converted", "--convert -o " + song + " - <" + song,
          song + overwrites + "standard input"},
-        {"standard input, rendered", "--render -o " + song + " - <" + song,
+        {"standard input, rendered", "--render --format wav -o " + song + " - <" + song,
          song + overwrites + "standard input"},
-        {"a hard link to the module", "--render -o " + hard + " " + song, hard + overwrites + song},
+        {"a hard link to the module", "--render --format wav -o " + hard + " " + song,
+         hard + overwrites + song},
         {"a symlink to the module", "--convert -o " + link + " " + song, link + overwrites + song},
-        {"the module read through a symlink", "--render -o " + song + " " + link,
+        {"the module read through a symlink", "--render --format wav -o " + song + " " + link,
          song + overwrites + link},
         {"standard output sent to the module", "--convert -o - " + song + " 2>&1 >>" + song,
          "standard output" + overwrites + song},

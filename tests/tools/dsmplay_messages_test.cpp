@@ -114,8 +114,8 @@ TEST_F(DsmplayCli, WithoutAnOutputTheFileGoesBesideTheModule) {
     EXPECT_EQ(host::testing::entries(dir_ / "songs"), "song.dsm song.mod song.wav");
     EXPECT_EQ(host::testing::entries(dir_ / "elsewhere"), "");
     const std::string help = dsmplay("--help").output;
-    EXPECT_NE(help.find("  -o OUT.wav     the WAV file (default: beside the module, its name "
-                        "with .wav)\n"),
+    EXPECT_NE(help.find("  -o OUT.wav     the sound file (default: beside the module, its name "
+                        "with the\n                 format's extension)"),
               std::string::npos)
         << help;
     EXPECT_NE(help.find("  --convert      the module as DSM (-o OUT.dsm, default: beside the "

@@ -122,6 +122,34 @@ TEST_F(LiveScreen, At40x12SixteenChannelsFitWithTheTimeWhole) {
     expect_restored(screen);
 }
 
+// Started at 100x30 and made 40x12, the screen is drawn again at the new size, the header and
+// the time still there; made larger again, it takes the room back.
+TEST_F(LiveScreen, AResizeRedrawsTheScreenAtTheNewSize) {
+    const std::string file = write("tune.mod", tune(4, "M.K."));
+    PtyScreen screen(100, 30, {file});
+    ASSERT_TRUE(screen.wait_for(" / 0:07")) << screen.screen_text();
+    screen.read_for(0.5);
+    EXPECT_GE(pattern_rows(screen, 30), 13) << screen.screen_text();
+    screen.resize(40, 12);
+    ASSERT_TRUE(screen.wait_for(" / 0:07")) << screen.screen_text();
+    screen.read_for(0.3);
+    EXPECT_NE(screen.row(0).find("pty tune"), std::string::npos) << screen.screen_text();
+    EXPECT_TRUE(screen.row(2).starts_with("order 0/1")) << screen.screen_text();
+    EXPECT_TRUE(std::regex_search(screen.row(3), std::regex("^0:0[0-9] / 0:07")))
+        << screen.screen_text();
+    EXPECT_TRUE(screen.row(11).starts_with("spc pause")) << screen.screen_text();
+    EXPECT_LE(pattern_rows(screen, 12), 6) << screen.screen_text();
+    EXPECT_FALSE(screen.wrote_past_edge);
+    screen.resize(100, 30);
+    ASSERT_TRUE(screen.wait_for(" / 0:07")) << screen.screen_text();
+    screen.read_for(0.3);
+    EXPECT_GE(pattern_rows(screen, 30), 13) << screen.screen_text();
+    EXPECT_TRUE(screen.row(29).starts_with("spc pause")) << screen.row(29);
+    screen.press("q");
+    EXPECT_EQ(screen.exit_status(), 0);
+    expect_restored(screen);
+}
+
 TEST_F(LiveScreen, CtrlCAndSigtermLeaveTheTerminalAsItWas) {
     const std::string file = write("tune.mod", tune(4, "M.K."));
     for (const auto& [number, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {

@@ -180,6 +180,79 @@ TEST(DsmplayOptions, BadUsage) {
     }
 }
 
+TEST(DsmplayOptions, TheRendersFormatFollowsTheOutputsExtensionOrFormat) {
+    using host::SoundFormat;
+    struct Case {
+        std::initializer_list<std::string_view> args;
+        SoundFormat format;
+    };
+    const Case cases[] = {
+        {{"--render", "a.dsm"}, SoundFormat::kWav},
+        {{"--render", "-o", "out.FLAC", "a.dsm"}, SoundFormat::kFlac},
+        {{"--render", "-o", "out.ogg", "a.dsm"}, SoundFormat::kOggVorbis},
+        {{"--render", "--hq", "-o", "out.Opus", "a.dsm"}, SoundFormat::kOpus},
+        {{"--render", "--format", "flac", "a.dsm"}, SoundFormat::kFlac},
+        {{"--render", "--format=ogg", "-o", "-", "a.dsm"}, SoundFormat::kOggVorbis},
+        {{"--render", "--format", "FLAC", "-o", "out.flac", "a.dsm"}, SoundFormat::kFlac},
+        {{"--render", "-o", "-", "a.dsm"}, SoundFormat::kWav},
+        {{"--render", "-o", "out", "a.dsm"}, SoundFormat::kWav},
+        {{"--render", "--format", "opus", "-o", "out.raw", "--rate", "16000", "a.dsm"},
+         SoundFormat::kOpus},
+        {{"--render", "--format", "flac", "-o", "dir.wav/", "a.dsm", "b.dsm"}, SoundFormat::kFlac},
+        {{"--render", "--hq", "--bits", "24", "-o", "out.flac", "a.dsm"}, SoundFormat::kFlac},
+        {{"--render", "--hq", "--float", "-o", "out.wav", "a.dsm"}, SoundFormat::kWav},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto a : c.args) {
+            line += std::string(a) + " ";
+        }
+        EXPECT_EQ(parse(c.args).format, c.format) << line;
+    }
+    const Options deep = parse({"--render", "--hq", "--bits", "24", "a.dsm"});
+    EXPECT_EQ(deep.bits, 24);
+    EXPECT_FALSE(deep.floating);
+    EXPECT_TRUE(parse({"--render", "--hq", "--float", "a.dsm"}).floating);
+    EXPECT_EQ(parse({"--render", "--hq", "a.dsm"}).bits, 16);
+}
+
+TEST(DsmplayOptions, FormatsAndSampleSizesThatCannotBeWritten) {
+    const BadUsage cases[] = {
+        {{"--render", "--format", "mp3", "a.dsm"}, "--format: 'mp3' is not wav, flac, ogg or opus"},
+        {{"--render", "--format", "flac", "-o", "out.ogg", "a.dsm"},
+         "-o 'out.ogg' is named for Ogg Vorbis, but --format gives FLAC"},
+        {{"--info", "--format", "flac", "a.dsm"}, "--format does not apply to --info"},
+        {{"--render", "--bits", "24", "a.dsm"}, "--bits applies only to --hq"},
+        {{"--render", "--float", "-o", "x.wav", "a.dsm"}, "--float applies only to --hq"},
+        {{"--hq", "--bits", "24", "a.dsm"}, "--bits applies only to --render"},
+        {{"--render", "--hq", "--bits", "32", "a.dsm"}, "--bits: '32' is not 16 or 24"},
+        {{"--render", "--hq", "--bits", "24", "--float", "a.dsm"},
+         "--bits and --float cannot both be given"},
+        {{"--render", "--hq", "--float", "-o", "x.flac", "a.dsm"},
+         "--float applies only to WAV files, not to FLAC"},
+        {{"--render", "--hq", "--float", "--format", "opus", "a.dsm"},
+         "--float applies only to WAV files, not to Opus"},
+        {{"--render", "--hq", "--bits", "16", "-o", "x.ogg", "a.dsm"},
+         "--bits applies only to WAV and FLAC files, not to Ogg Vorbis"},
+        {{"--render", "-o", "x.mp3", "a.dsm"},
+         "-o 'x.mp3': .mp3 is not a sound file dsmplay writes (.wav, .flac, .ogg or .opus); give "
+         "--format"},
+        {{"--render", "-o", "x.opus", "a.dsm"},
+         "Opus is encoded at 8000, 12000, 16000, 24000 or 48000 Hz, not at 22050; give another "
+         "--rate"},
+        {{"--render", "--hq", "--rate", "44100", "--format", "opus", "-o", "-", "a.dsm"},
+         "Opus is encoded at 8000, 12000, 16000, 24000 or 48000 Hz, not at 44100; give another "
+         "--rate"},
+    };
+    for (const BadUsage& c : cases) {
+        std::string line;
+        for (const auto a : c.args) {
+            line += std::string(a) + " ";
+        }
+        EXPECT_EQ(error_of(c.args), c.message) << line;
+    }
+}
+
 TEST(DsmplayOptions, ConventionsOfTheCommandLine) {
     const Options quiet = (parse({"-q", "--render", "a.dsm"}));
     EXPECT_TRUE(quiet.quiet);

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,6 +76,19 @@ class PtyScreen {
         return false;
     }
     void press(std::string_view keys) { (void)!write(master_, keys.data(), keys.size()); }
+    // Resizes the terminal, as a window does: the program gets SIGWINCH. The model's screen
+    // starts empty at the new size, and its note of writes past the edge afresh.
+    void resize(int width, int height) {
+        read_for(0.05);  // what was written for the old size
+        width_ = width;
+        height_ = height;
+        winsize size{};
+        size.ws_col = uint16_t(width);
+        size.ws_row = uint16_t(height);
+        ioctl(master_, TIOCSWINSZ, &size);
+        wrote_past_edge = false;
+        clear();
+    }
     void signal(int number) { kill(pid_, number); }
 
     // Waits for the program's end (reading what it writes) and gives its exit status.

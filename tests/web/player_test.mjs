@@ -185,6 +185,142 @@ test('the high-quality mixer plays the song with the same status and keys', asyn
   await page.close();
 });
 
+// Every status line the page shows from now until `done()` resolves.
+async function statusLines(page, done) {
+  await page.evaluate(() => {
+    window.shownLines = [];
+    new MutationObserver(() =>
+      window.shownLines.push(document.getElementById('status').textContent),
+    ).observe(document.getElementById('status'), {childList: true});
+  });
+  await done();
+  return (await page.evaluate(() => window.shownLines)).map((line) => {
+    const match = kStatusLine.exec(line);
+    assert.ok(match, `not a status line: '${line}'`);
+    return {
+      position: Number(match[4]) + 64 * Number(match[1]),
+      seconds: Number(match[8]) * 60 + Number(match[9]),
+    };
+  });
+}
+
+test('the hq switch takes the song over where it was, both ways', async () => {
+  const page = await openPlayer();
+  await page.click('#builtin');
+  let before = await statusWhen(page, {above: 2});
+  for (const hq of [true, false]) {
+    const lines = await statusLines(page, async () => {
+      await page.click('#hq');
+      await statusWhen(page, {above: before.seconds + 1});
+    });
+    // Neither the time nor the place went back to the start: they went on from where they were.
+    assert.ok(lines.length > 5, `${lines.length} status lines`);
+    for (const line of lines) {
+      assert.ok(
+        line.seconds >= before.seconds - 0.15,
+        `${line.seconds} s after ${before.seconds} s`,
+      );
+      assert.ok(line.position >= before.position, `row ${line.position} after ${before.position}`);
+    }
+    // The sound is the other mixer's: the card's bytes reach the worklet only without hq.
+    const received = (await tally(page)).received;
+    before = await statusWhen(page, {above: lines.at(-1).seconds + 0.5});
+    assert.equal((await tally(page)).received > received, !hq, hq ? 'hq' : 'authentic');
+  }
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+  assert.equal(await page.$eval('#outcome', (e) => e.textContent), '');
+  await page.keyboard.press('q');
+  await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The level a channel's meter shows, 0 to 1.
+const meterLevel = (page, channel) =>
+  page.$eval(`#meters [data-channel="${channel}"] span`, (span) =>
+    Number(span.style.getPropertyValue('--level')),
+  );
+
+test('a click mutes any of 16 channels: its meter falls and the others play on', async () => {
+  const file = join(session.scratch, 'wide.mod');
+  const notes = [0, 11].map((channel) => ({row: 0, channel, period: 428}));
+  writeFileSync(file, smallMod({channels: 16, tag: '16CH', notes}));
+  const page = await openPlayer();
+  await (await page.$('#file')).uploadFile(file);
+  await page.waitForFunction(
+    () => document.querySelectorAll('#meters [data-channel]:not([disabled])').length === 16,
+    {timeout: 10000},
+  );
+  const loud = (channel) =>
+    page.waitForFunction(
+      (channel) =>
+        Number(
+          document
+            .querySelector(`#meters [data-channel="${channel}"] span`)
+            .style.getPropertyValue('--level'),
+        ) > 0.5,
+      {timeout: 10000},
+      channel,
+    );
+  await loud(11);
+  await loud(0);
+  await page.click('#meters [data-channel="11"]');
+  await page.waitForSelector('#meters [data-channel="11"][aria-pressed="true"]', {timeout: 5000});
+  await page.waitForFunction(
+    () =>
+      Number(
+        document
+          .querySelector('#meters [data-channel="11"] span')
+          .style.getPropertyValue('--level'),
+      ) < 0.05,
+    {timeout: 10000},
+  );
+  assert.ok((await meterLevel(page, 0)) > 0.5, 'channel 1 plays on');
+  assert.equal(await page.$eval('#meters [data-channel="0"]', (e) => e.ariaPressed), 'false');
+  await page.click('#meters [data-channel="11"]');
+  await page.waitForSelector('#meters [data-channel="11"][aria-pressed="false"]', {timeout: 5000});
+  await loud(11);
+  await page.keyboard.press('q');
+  await page.waitForSelector('html[data-state="stopped"]', {timeout: 5000});
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("keys i and h show the sample list and the keys in the pattern view's place", async () => {
+  const page = await openPlayer();
+  await page.click('#builtin');
+  await page.waitForSelector('#pattern-view [aria-current="true"]', {timeout: 10000});
+  const shown = () =>
+    page.evaluate(() => ({
+      view: document.documentElement.dataset.view,
+      pattern: document.getElementById('pattern-view').checkVisibility(),
+      keys: document.getElementById('key-list').checkVisibility(),
+    }));
+  assert.deepEqual(await shown(), {view: 'pattern', pattern: true, keys: false});
+  await page.keyboard.press('i');
+  assert.deepEqual(await shown(), {view: 'samples', pattern: false, keys: false});
+  const outline = await page.$eval('.sample-list', (e) => getComputedStyle(e).outlineStyle);
+  assert.equal(outline, 'solid');
+  await page.keyboard.press('i');
+  assert.deepEqual(await shown(), {view: 'pattern', pattern: true, keys: false});
+  // The keys, as many as dsmplay --help lists; `?` shows them too, and goes back.
+  await page.keyboard.press('h');
+  assert.deepEqual(await shown(), {view: 'keys', pattern: false, keys: true});
+  const help = execFileSync(dsmplay, ['--help']).toString();
+  const helpKeys = help.split('Keys while playing:\n')[1].split('\n\n')[0].split('\n');
+  assert.equal(await page.$$eval('#key-list li', (items) => items.length), helpKeys.length);
+  await page.keyboard.press('?');
+  assert.deepEqual(await shown(), {view: 'pattern', pattern: true, keys: false});
+  await page.keyboard.press('?');
+  assert.equal((await shown()).view, 'keys');
+  // The song played on through all of it.
+  const now = await statusWhen(page);
+  await statusWhen(page, {above: now.seconds});
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'playing');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('another song stops the one playing and starts from its beginning', async () => {
   const page = await openPlayer();
   await page.click('#builtin');
@@ -200,11 +336,20 @@ test('another song stops the one playing and starts from its beginning', async (
   await page.close();
 });
 
-// A 4-channel MOD ("M.K.") of one pattern: a looped square wave played on channel 1 at row 0
-// and on channel 2 at row 32, the song one order long.
-function smallMod() {
+// A MOD of one pattern, the song one order long: a looped square wave played at each note's
+// row on its channel (from 0) at its period. By default a 4-channel one ("M.K.") that plays
+// channel 1 at row 0 and channel 2 at row 32.
+function smallMod({
+  channels = 4,
+  tag = 'M.K.',
+  notes = [
+    {row: 0, channel: 0, period: 428},
+    {row: 32, channel: 1, period: 214},
+  ],
+} = {}) {
   const sampleWords = 32;
-  const mod = Buffer.alloc(1084 + 1024 + 2 * sampleWords);
+  const patternBytes = 64 * channels * 4;
+  const mod = Buffer.alloc(1084 + patternBytes + 2 * sampleWords);
   mod.write('web test', 0, 'latin1');
   mod.write('square', 20, 'latin1'); // sample 1's name
   mod.writeUInt16BE(sampleWords, 42); // its length in words
@@ -214,16 +359,14 @@ function smallMod() {
   for (let sample = 1; sample < 31; ++sample) mod.writeUInt16BE(1, 20 + 30 * sample + 28);
   mod[950] = 1; // song length
   mod[951] = 127;
-  mod.write('M.K.', 1080, 'latin1');
-  const note = (row, channel, period) => {
-    const at = 1084 + (row * 4 + channel) * 4;
+  mod.write(tag, 1080, 'latin1');
+  for (const {row, channel, period} of notes) {
+    const at = 1084 + (row * channels + channel) * 4;
     mod[at] = period >> 8;
     mod[at + 1] = period & 0xff;
     mod[at + 2] = 0x10; // sample 1, no effect
-  };
-  note(0, 0, 428);
-  note(32, 1, 214);
-  for (let i = 0; i < 2 * sampleWords; ++i) mod[1084 + 1024 + i] = i % 16 < 8 ? 0x40 : 0xc0;
+  }
+  for (let i = 0; i < 2 * sampleWords; ++i) mod[1084 + patternBytes + i] = i % 16 < 8 ? 0x40 : 0xc0;
   return mod;
 }
 
@@ -284,6 +427,35 @@ test('a playlist named by the query plays its songs one after the other by itsel
   } finally {
     removed();
   }
+});
+
+// A folder's songs are told by their content, as dsmplay tells them: a song with any name is
+// taken, a file named like one that is not one is left out, and subfolders count.
+test('an opened folder gives its songs by content, in the order dsmplay plays them', async () => {
+  const folder = join(session.scratch, 'folder');
+  mkdirSync(join(folder, 'sub'), {recursive: true});
+  execFileSync(intro, ['--dump-module', join(folder, 'sub/d.bin')]);
+  const files = {
+    'b.mod': shortMod(8, 'b'),
+    'a.txt': shortMod(8, 'a'),
+    'c.mod': Buffer.from('not a module at all\n'),
+    'notes.dsm': Buffer.alloc(0),
+  };
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes);
+  // dsmplay's batch names each song it found, in its order.
+  const found = execFileSync(dsmplay, ['--info', 'folder'], {cwd: session.scratch})
+    .toString()
+    .split('\n')
+    .map((line) => /^file +(.+)$/.exec(line)?.[1])
+    .filter((name) => name !== undefined);
+  assert.deepEqual(found, ['folder/a.txt', 'folder/b.mod', 'folder/sub/d.bin']);
+  const page = await openPlayer();
+  await (await page.$('#folder')).uploadFile(folder);
+  await page.waitForSelector('#playlist [aria-current="true"]', {timeout: 10000});
+  const listed = await page.$$eval('#playlist li', (items) => items.map((i) => i.textContent));
+  assert.deepEqual(listed, found);
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 test('a song from another site is refused with a message', async () => {

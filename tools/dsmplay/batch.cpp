@@ -15,6 +15,7 @@
 
 #include "host/output/interruption.h"
 #include "host/output/output_stream.h"
+#include "host/output/sound_file.h"
 #include "tools/dsmplay/commands/commands.h"
 #include "tools/dsmplay/commands/progress_bar.h"
 #include "tools/dsmplay/in_order.h"
@@ -69,7 +70,8 @@ Outputs plan_outputs(const Options& options, const std::vector<base::Result<std:
             modules.insert(file_key(*input));
         }
     }
-    const char* extension = options.mode == Mode::kRender ? ".wav" : ".dsm";
+    const char* extension =
+        options.mode == Mode::kRender ? host::sound_format_extension(options.format) : ".dsm";
     std::map<std::string, std::string> writers;  // output key -> the file that writes it
     for (size_t i = 0; i < inputs.size(); ++i) {
         if (!inputs[i]) {

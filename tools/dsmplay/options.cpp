@@ -18,28 +18,34 @@ const char* const kUsage =
     "  or:  dsmplay --convert [-o OUT] MODULE...\n"
     "  or:  dsmplay --help | --version\n"
     "Plays DSM and MOD modules live, one after the other (a FOLDER stands for\n"
-    "every module under it, in name order), renders one to a WAV file, or shows\n"
-    "what it has.\n"
+    "every module under it, in name order), renders one to a sound file (WAV,\n"
+    "FLAC, Ogg Vorbis or Opus), or shows what it has.\n"
     "Every mode takes -q, --verbose, --rate and --stereo where they apply.\n"
     "\n"
     "  --render       8-bit unsigned mono PCM, exactly the player's mixed output,\n"
     "                 from the song's start; once up to where the song loops\n"
     "                 unless --seconds or --repeat says otherwise\n"
-    "  -o OUT.wav     the WAV file (default: beside the module, its name with .wav)\n"
-    "                 or a folder for it (DIR/)\n"
+    "  -o OUT.wav     the sound file (default: beside the module, its name with the\n"
+    "                 format's extension) or a folder for it (DIR/); its extension\n"
+    "                 (.wav, .flac, .ogg, .opus) gives its format\n"
+    "  --format F     wav, flac, ogg (Vorbis) or opus, for an output whose name says\n"
+    "                 none (-, a folder, a device; default wav)\n"
     "  --rate HZ      mixing rate, 4000 to 48000 (default 22050)\n"
     "  --seconds S    length in seconds, above 0 and at most 86400\n"
     "  --repeat N     passes of the song, 1 to 1000; live play stops after them\n"
     "                 (default: one pass a song when several play, else until q)\n"
     "  --shuffle      live play: the songs in a random order\n"
-    "  --hq           the high-quality mix instead: 16-bit stereo, interpolated\n"
-    "                 and de-clicked, 48000 Hz unless --rate says (8000 to 96000)\n"
+    "  --hq           the high-quality mix instead: stereo, interpolated and\n"
+    "                 de-clicked, 48000 Hz unless --rate says (8000 to 96000)\n"
     "  --stereo P     with --hq, how far apart the channels sit: 0 (mono) to 100\n"
     "                 (default 50)\n"
     "  --gain DB      with --hq, decibels added to the level at which a typical\n"
     "                 song plays at about -16 LUFS, whatever its channels: -60 to 30\n"
     "  --normalize    with --render --hq, renders twice: to an integrated loudness\n"
     "                 of -16 LUFS (EBU R128) with true peaks at most -1 dBTP\n"
+    "  --bits N       with --render --hq, 16 or 24 bits a sample (WAV and FLAC;\n"
+    "                 default 16)\n"
+    "  --float        with --render --hq, 32-bit float samples (WAV only)\n"
     "  --interpolation NAME\n"
     "                 with --hq, how samples are read between their points: nearest,\n"
     "                 linear, cubic, sinc8, sinc16 or sinc32 (default sinc16)\n"
@@ -64,6 +70,11 @@ const char* const kUsage =
     "their modules or into -o DIR/, the text in the modules' order (--info --json\n"
     "as JSON Lines with a \"file\" member); a module that fails is reported and the\n"
     "others go on.\n"
+    "\n"
+    "FLAC holds the samples exactly, the authentic render's 8 bits too; Ogg Vorbis\n"
+    "and Opus are for listening, Opus at 8000, 12000, 16000, 24000 or 48000 Hz.\n"
+    "Every file is tagged with the song's title, the software and the sample\n"
+    "names (see --info).\n"
     "\n"
     "Keys while playing:\n"
     "  space          pause and resume\n"
@@ -149,6 +160,9 @@ bool allows(Mode mode, std::string_view option) {
     if (option == "--json") {
         return mode == Mode::kInfo;
     }
+    if (option == "--format") {
+        return mode == Mode::kRender;
+    }
     return false;
 }
 
@@ -165,7 +179,8 @@ std::optional<int64_t> whole_number(std::string_view text, int64_t lowest, int64
 struct Gathered {
     Options options;
     std::optional<Mode> mode;
-    std::string rate_text;  // checked once --hq is known
+    std::string rate_text;                    // checked once --hq is known
+    std::optional<host::SoundFormat> format;  // --format
 };
 
 std::vector<cli::Option> option_table(Gathered& g) {
@@ -252,6 +267,25 @@ std::vector<cli::Option> option_table(Gathered& g) {
              return {};
          }},
         {.name = "--normalize", .set = cli::set_true(o.normalize)},
+        {.name = "--float", .set = cli::set_true(o.floating)},
+        {.name = "--bits",
+         .takes_value = true,
+         .set = [&o](std::string_view v) -> base::Result<void> {
+             if (v != "16" && v != "24") {
+                 return cli::bad_value("--bits", v, "16 or 24");
+             }
+             o.bits = v == "16" ? 16 : 24;
+             return {};
+         }},
+        {.name = "--format",
+         .takes_value = true,
+         .set = [&g](std::string_view v) -> base::Result<void> {
+             g.format = host::sound_format_named(v);
+             if (!g.format) {
+                 return cli::bad_value("--format", v, "wav, flac, ogg or opus");
+             }
+             return {};
+         }},
         {.name = "--interpolation",
          .takes_value = true,
          .set = [&o](std::string_view v) -> base::Result<void> {
@@ -266,16 +300,59 @@ std::vector<cli::Option> option_table(Gathered& g) {
     };
 }
 
+// The options of the high-quality mix's render, which live playback does not take.
+bool is_hq_render_option(std::string_view option) {
+    return option == "--normalize" || option == "--bits" || option == "--float";
+}
+
 // The options of the high-quality mix, which apply only with --hq.
 bool is_hq_option(std::string_view option) {
     return option == "--stereo" || option == "--gain" || option == "--normalize" ||
-           option == "--interpolation";
+           option == "--interpolation" || is_hq_render_option(option);
 }
 
 bool is_mode(std::string_view option) {
     return option == "--render" || option == "--info" || option == "--patterns" ||
            option == "--trace" || option == "--convert" || option == "--help" ||
            option == "--version";
+}
+
+// The render's format: -o's extension, or --format, or WAV where the name has no extension; and
+// whether that format holds the samples the options ask for.
+base::Result<void> output_format(Options& options, std::optional<host::SoundFormat> given,
+                                 bool bits_given) {
+    const bool named_file =
+        !options.output.empty() && options.output != "-" && !output_is_folder(options);
+    const auto named = named_file ? host::sound_format_of_file(options.output) : std::nullopt;
+    if (named && given && *named != *given) {
+        return base::Error{"-o '" + options.output + "' is named for " +
+                           host::sound_format_title(*named) + ", but --format gives " +
+                           host::sound_format_title(*given)};
+    }
+    // A name such as x.mp3 asks for a format that dsmplay does not write: WAV under that name
+    // would only mislead.
+    const std::string extension =
+        named_file ? std::filesystem::path(options.output).extension().string() : "";
+    if (!named && !given && !extension.empty()) {
+        return base::Error{"-o '" + options.output + "': " + extension +
+                           " is not a sound file dsmplay writes (.wav, .flac, .ogg or .opus); "
+                           "give --format"};
+    }
+    options.format = named.value_or(given.value_or(host::SoundFormat::kWav));
+    const bool lossy = options.format == host::SoundFormat::kOggVorbis ||
+                       options.format == host::SoundFormat::kOpus;
+    const std::string title = host::sound_format_title(options.format);
+    if (options.floating && options.format != host::SoundFormat::kWav) {
+        return base::Error{"--float applies only to WAV files, not to " + title};
+    }
+    if (bits_given && lossy) {
+        return base::Error{"--bits applies only to WAV and FLAC files, not to " + title};
+    }
+    const host::WavFormat samples{.rate_hz = options.rate_hz, .floating = options.floating};
+    if (auto holds = host::sound_format_holds(options.format, samples); !holds) {
+        return base::Error{holds.error().message + "; give another --rate"};
+    }
+    return {};
 }
 
 // The checks that need the whole command line.
@@ -288,12 +365,12 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
         // With --hq, live playback takes the options of the high-quality mix too.
         const bool hq_option = is_hq_option(option);
         const bool hq_live = options.hq && options.mode == Mode::kLive &&
-                             (option == "--rate" || (hq_option && option != "--normalize"));
+                             (option == "--rate" || (hq_option && !is_hq_render_option(option)));
         if (hq_option && !options.hq) {
             return base::Error{option + " applies only to --hq"};
         }
-        if (option == "--normalize" && options.mode != Mode::kRender) {
-            return base::Error{"--normalize applies only to --render"};
+        if (is_hq_render_option(option) && options.mode != Mode::kRender) {
+            return base::Error{option + " applies only to --render"};
         }
         if (!hq_live && !hq_option && !allows(options.mode, option)) {
             return base::Error{option + " does not apply to " +
@@ -317,6 +394,15 @@ base::Result<void> check(Gathered& g, const cli::Parsed& parsed) {
     }
     if (options.normalize && std::ranges::find(parsed.given, "--gain") != parsed.given.end()) {
         return base::Error{"--gain and --normalize cannot both be given"};
+    }
+    if (options.floating && std::ranges::find(parsed.given, "--bits") != parsed.given.end()) {
+        return base::Error{"--bits and --float cannot both be given"};
+    }
+    if (options.mode == Mode::kRender) {
+        const bool bits_given = std::ranges::find(parsed.given, "--bits") != parsed.given.end();
+        if (auto format = output_format(options, g.format, bits_given); !format) {
+            return format.error();
+        }
     }
     if (options.inputs.empty()) {
         return base::Error{"no module file given"};

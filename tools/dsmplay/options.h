@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "host/output/sound_file.h"
 #include "hq/hq_mixer.h"
 #include "playback/live/options.h"
 
@@ -31,7 +32,11 @@ struct Options {
     hq::Kernel interpolation = hq::kDefaultKernel;   // with --hq
     double gain_db = 0;                              // with --hq
     bool normalize =
-        false;  // with --render --hq: to kNormalizedLufs, true peaks kNormalizedPeakDbtp
+        false;           // with --render --hq: to kNormalizedLufs, true peaks kNormalizedPeakDbtp
+    uint16_t bits = 16;  // --render --hq: 16 or 24 bits a sample
+    bool floating = false;  // --render --hq: 32-bit float samples (WAV only)
+    // --render: the output's format, from -o's extension or --format; WAV when neither says.
+    host::SoundFormat format = host::SoundFormat::kWav;
     std::optional<double> seconds;
     std::optional<int> repeat;
     bool json = false;

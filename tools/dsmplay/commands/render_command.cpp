@@ -1,6 +1,7 @@
-// --render: the player's output for the whole song, N passes or S seconds, into a WAV file:
-// the authentic 8-bit mono stream, or with --hq the high-quality 16-bit stereo mix with the
-// song's tags.
+// --render: the player's output for the whole song, N passes or S seconds, into a sound file
+// (WAV, FLAC, Ogg Vorbis or Opus): the authentic 8-bit mono stream, or with --hq the
+// high-quality stereo mix in 16 or 24 bits or float; tagged with the song's tags, but for the
+// authentic render's WAV.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "host/output/interruption.h"
 #include "host/output/loudness_meter.h"
+#include "host/output/sound_file.h"
 #include "hq/hq_mixer.h"
 #include "playback/hq_places.h"
 #include "playback/song_render.h"
@@ -83,18 +85,17 @@ hq::Settings normalized(hq::Settings settings, uint64_t frames) {
 
 base::Result<void> render_command(const Options& options, const import::ImportedSong& song,
                                   std::ostream& progress) {
-    const std::string output = output_path(options, ".wav");
+    const std::string output = output_path(options, host::sound_format_extension(options.format));
     const uint64_t frames = output_samples(options);
-    const host::WavFormat format = playback::render_format(options.hq, options.rate_hz);
-    // The same bound as --seconds takes; a file larger than a RIFF file holds is RF64.
+    const playback::HqSamples samples{options.bits, options.floating};
+    const host::WavFormat format = playback::render_format(options.hq, options.rate_hz, samples);
+    // The same bound as --seconds takes; a WAV file larger than a RIFF file holds is RF64.
     if (frames > uint64_t(kLongestRenderSeconds) * options.rate_hz) {
         return base::Error{
             options.inputs.front() + ": " + std::to_string(options.repeat.value_or(1)) +
             " pass(es) of the song last longer than 24 hours; " + give_less(options)};
     }
 
-    WavFile wav(output, format, frames,
-                playback::render_tags(options.hq, file_tags(options, song)));
     std::optional<hq::Settings> hq;
     if (options.hq) {
         hq::Settings settings = hq_settings(options);
@@ -103,25 +104,35 @@ base::Result<void> render_command(const Options& options, const import::Imported
     }
     const unsigned threads = mixing_threads(options, frames);
     const size_t chunk_frames = threads > 1 ? kParallelChunkFrames : kChunkFrames;
-    playback::SongRender render(std::move(hq), options.rate_hz, threads);
-    ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
-    uint64_t done = 0;
-    while (done < frames && wav.ok() && host::interruption() == 0) {
-        const size_t n = size_t(std::min<uint64_t>(chunk_frames, frames - done));
-        wav.write(render.next(n));
-        done += n;
-        bar.show(double(done) / double(frames));
+    playback::SongRender render(std::move(hq), options.rate_hz, threads, samples);
+    // Renders into `file` (a WavFile or a SoundFile) until the song's end or a signal.
+    auto render_into = [&](auto& file) -> base::Result<void> {
+        ProgressBar bar(isatty(STDERR_FILENO) != 0 && !options.quiet, progress);
+        uint64_t done = 0;
+        while (done < frames && file.ok() && host::interruption() == 0) {
+            const size_t n = size_t(std::min<uint64_t>(chunk_frames, frames - done));
+            file.write(render.next(n));
+            done += n;
+            bar.show(double(done) / double(frames));
+        }
+        bar.done();
+        if (auto finished = file.finish(); !finished) {
+            return finished;
+        }
+        if (host::interruption() != 0 && !host::reader_gone()) {
+            progress << "dsmplay: stopped by " << host::interruption_name() << " after "
+                     << double(done) / options.rate_hz << " s of the song; " << file.name()
+                     << " holds what was rendered\n";
+        }
+        return {};
+    };
+    if (options.format == host::SoundFormat::kWav) {
+        WavFile file(output, format, frames,
+                     playback::render_tags(options.hq, file_tags(options, song)));
+        return render_into(file);
     }
-    bar.done();
-    if (auto finished = wav.finish(); !finished) {
-        return finished;
-    }
-    if (host::interruption() != 0 && !host::reader_gone()) {
-        progress << "dsmplay: stopped by " << host::interruption_name() << " after "
-                 << double(done) / options.rate_hz << " s of the song; " << wav.name()
-                 << " holds what was rendered\n";
-    }
-    return {};
+    host::SoundFile file(output, options.format, format, file_tags(options, song));
+    return render_into(file);
 }
 
 }  // namespace dsmplay
