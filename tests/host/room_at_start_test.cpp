@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/portable/wav_encoder.h"
 #include "tests/host/scratch_folder.h"
+#include "tests/host/sound_readers.h"
 
 namespace host {
 namespace {
@@ -93,7 +95,8 @@ TEST_F(RoomAtStart, WhatFollowsTheStartComesAfterTheRoomUnchanged) {
     }
 }
 
-// A sparse file of 5 GiB: the room is inserted, and no gigabytes are written for it.
+// A capture of 5 GiB, sparse: the room is inserted, no gigabytes are written for it, and with
+// the RF64 header written into it the readers find every frame.
 TEST_F(RoomAtStart, AFilePast4GiBGetsItsRoomWithoutBeingRewritten) {
     if (!inserts_blocks()) {
         GTEST_SKIP() << "this file system inserts no blocks: the data would be moved";
@@ -113,6 +116,14 @@ TEST_F(RoomAtStart, AFilePast4GiBGetsItsRoomWithoutBeingRewritten) {
     struct stat file {};
     fstat(fd_, &file);
     EXPECT_LT(uint64_t(file.st_blocks) * 512, uint64_t{1} << 20);
+
+    const uint64_t frames = kLength - kWavHeaderBytes;  // 8-bit mono
+    const std::vector<uint8_t> header =
+        wav_header(frames, {22222, 1, 8}, {}, {.rf64 = true, .bytes = kWavHeaderBytes + *room});
+    ASSERT_EQ(pwrite(fd_, header.data(), header.size(), 0), ssize_t(header.size()));
+    for (const auto& [tool, read] : testing::frames_read_by_tools((folder_ / "f").string())) {
+        EXPECT_EQ(read, std::to_string(frames) + "\n") << tool;
+    }
 }
 
 }  // namespace
