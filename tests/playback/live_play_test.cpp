@@ -145,7 +145,8 @@ TEST(HqLivePlay, ASongThatAnotherFollowsFadesOutItsLastFiveMilliseconds) {
     EXPECT_TRUE(std::equal(own.begin(), own.begin() + std::ptrdiff_t(tail), faded.begin()));
     int loudest = 0;
     for (size_t i = tail; i < own.size(); ++i) {
-        const double gain = double(own.size() / 2 - i / 2) / kChunkFrames;  // frames left
+        const size_t frames_left = own.size() / 2 - i / 2;
+        const double gain = double(frames_left) / kChunkFrames;
         EXPECT_NEAR(faded[i], own[i] * gain, 0.5) << i;
         loudest = std::max(loudest, std::abs(int(own[i])));
     }
