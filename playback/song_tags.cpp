@@ -10,15 +10,6 @@
 namespace playback {
 namespace {
 
-// A zero-padded text field of the module file, up to its first zero byte or the file's end.
-std::string text_field(std::span<const uint8_t> dsm, size_t at, size_t length) {
-    std::string text;
-    for (size_t i = at; i < at + length && i < dsm.size() && dsm[i] != 0; ++i) {
-        text += char(dsm[i]);
-    }
-    return text;
-}
-
 uint16_t word(std::span<const uint8_t> dsm, size_t at) {
     return at + 1 < dsm.size() ? uint16_t(dsm[at] | dsm[at + 1] << 8) : 0;
 }

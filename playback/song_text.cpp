@@ -4,6 +4,14 @@
 
 namespace playback {
 
+std::string text_field(std::span<const uint8_t> file, size_t at, size_t length) {
+    std::string text;
+    for (size_t i = at; i < at + length && i < file.size() && file[i] != 0; ++i) {
+        text += char(file[i]);
+    }
+    return text;
+}
+
 std::string printable(std::string text) {
     for (char& c : text) {
         if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) {

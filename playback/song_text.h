@@ -1,10 +1,16 @@
 // How the text fields of a song (its title, its sample names) are shown: the bytes are the
 // tracker's, in no declared character set, so every front end cleans them the same way.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace playback {
+
+// A zero-padded text field of a module file, up to its first zero byte or the file's end.
+std::string text_field(std::span<const uint8_t> file, size_t at, size_t length);
 
 // The text with every byte outside printable ASCII shown as '?'.
 std::string printable(std::string text);

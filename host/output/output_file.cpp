@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "host/output/interruption.h"
+#include "host/output/room_at_start.h"
 #include "host/output/run_inputs.h"
 
 namespace host {
@@ -213,6 +214,18 @@ bool OutputFile::write_at(uint64_t offset, std::span<const uint8_t> bytes) {
         offset += uint64_t(n);
     }
     return true;
+}
+
+uint64_t OutputFile::make_room_at_start(uint64_t bytes) {
+    if (!ok() || finished_ || !rewritable() || !flush()) {
+        return 0;
+    }
+    auto room = host::make_room_at_start(fd_, hidden_ ? 0 : uint64_t(start_offset_), bytes);
+    if (!room) {
+        fail(room.error().message);
+        return 0;
+    }
+    return *room;
 }
 
 bool OutputFile::flush() {

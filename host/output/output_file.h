@@ -47,6 +47,10 @@ class OutputFile {
     bool write(std::string_view text);
     // Writes at `offset` from the file's start; only when rewritable().
     bool write_at(uint64_t offset, std::span<const uint8_t> bytes);
+    // Makes room for at least `bytes` bytes before all that was written, which then starts
+    // that much later (room_at_start.h): the room's size, or 0 when that failed (status() says
+    // why). Only when rewritable().
+    uint64_t make_room_at_start(uint64_t bytes);
 
     // A path that a tool may fill by name, keeping the output's extension: the hidden file
     // itself, or for an output written in place a scratch file that finish() copies in. The

@@ -55,7 +55,8 @@ void WavRecorder::add(const pc::AudioChunk& chunk) {
 }
 
 base::Result<void> WavRecorder::finish() {
-    const auto header = wav_header(data_bytes_, {.rate_hz = rates_.rate_hz()});
+    const WavFormat format{.rate_hz = rates_.rate_hz()};
+    std::vector<uint8_t> header = wav_header(data_bytes_, format);
     const bool known_length = file_.rewritable() || !header_written_;
     if (!header_written_) {
         file_.write(header);
@@ -64,6 +65,13 @@ base::Result<void> WavRecorder::finish() {
     constexpr uint8_t kPad = 0;
     if (known_length && (data_bytes_ & 1)) {
         file_.write(std::span(&kPad, 1));
+    }
+    // A capture larger than a RIFF file holds becomes RF64, whose header is longer than the one
+    // written first: the room it needs is made before the data, a JUNK chunk filling the rest.
+    if (file_.rewritable() && header.size() > kWavHeaderBytes) {
+        const uint64_t room = file_.make_room_at_start(header.size() - kWavHeaderBytes);
+        header = wav_header(data_bytes_, format, {},
+                            {.rf64 = true, .bytes = size_t(kWavHeaderBytes + room)});
     }
     if (file_.rewritable()) {
         file_.write_at(0, header);

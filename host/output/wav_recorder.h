@@ -3,8 +3,10 @@
 //
 // The card may change its rate (the driver's detection plays two bytes at 8000 Hz before the
 // music starts at 22,222 Hz); the file is labelled with the rate at which most bytes played.
-// A regular file gets its header completed at the end; a stream (a pipe, standard output)
-// gets it after its first second, with the rate of that second and the length left open.
+// A regular file gets its header completed at the end, as RF64 when it grew larger than a RIFF
+// file holds (room_at_start.h makes the room for the longer header); a stream (a pipe,
+// standard output) gets it after its first second, with the rate of that second and the
+// length left open.
 //
 //     WavRecorder wav("music.wav");
 //     machine.on_audio([&](const pc::AudioChunk& c) { wav.add(c); });

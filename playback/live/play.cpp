@@ -4,6 +4,7 @@
 #include "playback/live/play.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/portable/pacer.h"
 #include "playback/live/control.h"
@@ -36,6 +37,22 @@ void take_keys(LiveFrontEnd& front_end, bool& paused, CarryOut&& carry_out) {
         }
         paused = paused && !ends_song(key);
         carry_out(key);
+    }
+}
+
+// The last `fade_frames` frames before `end_frame` of a song that another follows fall to
+// silence, so that the next song's first sound does not come after a level cut off in the
+// middle, which clicks. `frames` are the interleaved frames from `first_frame` on.
+void fade_into_next_song(std::span<int16_t> frames, uint64_t first_frame, uint64_t end_frame,
+                         uint64_t fade_frames) {
+    for (size_t i = 0; i < frames.size() / 2; ++i) {
+        const uint64_t left = end_frame - (first_frame + i);
+        if (left < fade_frames) {
+            const double gain = double(left) / double(fade_frames);
+            for (int16_t& value : frames.subspan(2 * i, 2)) {
+                value = int16_t(std::lround(value * gain));
+            }
+        }
     }
 }
 
@@ -172,6 +189,10 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
                 const uint64_t left = end_frame ? *end_frame - made : UINT64_MAX;
                 const size_t n = size_t(std::min<uint64_t>(chunk.size() / 2, left));
                 hq.render(std::span(chunk).first(2 * n));
+                if (options.followed && end_frame) {
+                    fade_into_next_song(std::span(chunk).first(2 * n), made, *end_frame,
+                                        uint64_t(rate) / kHqChunksPerSecond);
+                }
                 front_end.play(std::span<const int16_t>(chunk).first(2 * n));
                 made += n;
                 continue;

@@ -282,10 +282,14 @@ TEST_F(IntroCommand, TextThatCannotBeWrittenFailsTheCommand) {
 // A reader of standard output that goes away has what it wanted: the run stops, says nothing,
 // keeps what it captured and ends with exit status 141, as the standard tools do.
 TEST_F(IntroCommand, AClosedPipeOnStandardOutputEndsTheRunQuietly) {
+    // Standard output is a pipe whose reader has already gone, whatever the machine's load:
+    // a FIFO opened for writing while this shell reads it, and then no longer read.
+    const std::string fifo = path("fifo");
     const Invocation closed =
-        invoke("sh -c '(" + std::string(INTRO_EXECUTABLE) + " --headless --seconds 3000 --wav " +
-                   path("w.wav") + " 2>" + path("errors") + "; echo $? >" + path("status") +
-                   ") | head -c 10 >/dev/null'; cat " + path("errors") + " " + path("status"),
+        invoke("sh -c 'mkfifo " + fifo + " && exec 4<>" + fifo + " 5>" + fifo + " 4<&- && " +
+                   std::string(INTRO_EXECUTABLE) + " --headless --seconds 3000 --wav " +
+                   path("w.wav") + " >&5 2>" + path("errors") + "; echo $? >" + path("status") +
+                   "'; cat " + path("errors") + " " + path("status"),
                "");
     EXPECT_EQ(closed.output, "141\n");
     EXPECT_GE(host::testing::complete_wav_data_bytes(host::testing::read_text(path("w.wav"))), 0);

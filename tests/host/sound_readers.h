@@ -1,6 +1,8 @@
-// What the system's own sound tools read of a file the programs wrote, for the tests: the frame
-// count that sox and ffmpeg find, from whichever of them is installed.
+// What other readers find in a file the programs wrote, for the tests: the frame count that
+// libsndfile, sox and ffmpeg find (the tools when they are installed), and libsndfile's tags.
 #pragma once
+#include <sndfile.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -23,12 +25,19 @@ inline std::string command_output(const std::string& command) {
     return out;
 }
 
-// Each installed tool's frame count of the file, as it prints it ("1200\n"); none when neither
-// is installed. sox reads an RF64 file through to its end (a minute for 6 GB, even when the
+// libsndfile's frame count of the file and each installed tool's, as it prints it ("1200\n").
+// sox reads an RF64 file through to its end (a minute for 6 GB, even when the
 // file is sparse), so it is asked of files up to `sox_bytes` long only.
 inline std::map<std::string, std::string> frames_read_by_tools(const std::string& path,
                                                                uint64_t sox_bytes = 1u << 30) {
     std::map<std::string, std::string> frames;
+    SF_INFO info{};
+    if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
+        frames["libsndfile"] = std::to_string(info.frames) + "\n";
+        sf_close(file);
+    } else {
+        frames["libsndfile"] = "(failed) " + std::string(sf_strerror(nullptr));
+    }
     if (std::filesystem::file_size(path) <= sox_bytes &&
         !command_output("command -v soxi").empty()) {
         frames["soxi"] = command_output("soxi -V0 -s '" + path + "'");
@@ -38,6 +47,22 @@ inline std::map<std::string, std::string> frames_read_by_tools(const std::string
             "ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 '" + path + "'");
     }
     return frames;
+}
+
+// The title, software and comment that libsndfile reads, one a line.
+inline std::string tags_read_by_libsndfile(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        return "(failed)";
+    }
+    std::string tags;
+    for (const int kind : {SF_STR_TITLE, SF_STR_SOFTWARE, SF_STR_COMMENT}) {
+        const char* text = sf_get_string(file, kind);
+        tags += std::string(text == nullptr ? "" : text) + "\n";
+    }
+    sf_close(file);
+    return tags;
 }
 
 }  // namespace host::testing

@@ -79,7 +79,8 @@ inline std::span<const uint8_t> wav_data(std::span<const uint8_t> b) {
 // The LIST INFO entries, each text up to its first NUL.
 inline std::map<std::string, std::string> wav_info(std::span<const uint8_t> b) {
     std::map<std::string, std::string> info;
-    const WavChunk* list = wav_chunks(b).find("LIST");
+    const WavChunks wav = wav_chunks(b);
+    const WavChunk* list = wav.find("LIST");
     if (!list || std::string(b.begin() + ptrdiff_t(list->at),
                              b.begin() + ptrdiff_t(list->at) + 4) != "INFO") {
         return info;

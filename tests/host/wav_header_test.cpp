@@ -166,7 +166,8 @@ TEST(WavHeader, AShapeAsksForRf64AndALengthFilledWithJunk) {
     EXPECT_EQ(wav_header(1000, {22222, 1, 8}, {}, {false, 53}).size(), 44u + 10);
 }
 
-// Sparse files of a header and its data's length: the system's readers find every frame.
+// Sparse files of a header and its data's length: the other readers find every frame, and
+// libsndfile the tags.
 TEST(WavHeader, SoundToolsReadTheFramesOfLargeAndSmallFiles) {
     const std::filesystem::path folder = testing::make_scratch_folder();
     const struct {
@@ -179,7 +180,6 @@ TEST(WavHeader, SoundToolsReadTheFramesOfLargeAndSmallFiles) {
         {1'000'000, kStereo24, {}},           {1'000'000, kStereoFloat, {true}},
         {3'000, {22222, 1, 8}, {true, 4140}},  // a capture made RF64 after it grew
     };
-    bool read = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
         const std::string path = (folder / "x.wav").string();
@@ -193,13 +193,10 @@ TEST(WavHeader, SoundToolsReadTheFramesOfLargeAndSmallFiles) {
         close(fd);
         for (const auto& [tool, frames] : testing::frames_read_by_tools(path)) {
             EXPECT_EQ(frames, std::to_string(c.frames) + "\n") << tool;
-            read = true;
         }
+        EXPECT_EQ(testing::tags_read_by_libsndfile(path), "title\nme\na\nb\n");
     }
     std::filesystem::remove_all(folder);
-    if (!read) {
-        GTEST_SKIP() << "neither sox nor ffmpeg is installed";
-    }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class FakeFrontEnd final : public LiveFrontEnd {
     int waits = 0;
     std::vector<Played> played;
     std::vector<Played> card_played;  // each chunk of the card's bytes, `frames` its bytes
+    std::vector<int16_t> hq_frames;   // all that hq play handed over, interleaved
     std::vector<LiveStatus> shown;
     std::vector<bool> pauses;  // what pause() was told, in order
 
@@ -55,6 +56,7 @@ class FakeFrontEnd final : public LiveFrontEnd {
         card_seconds += double(chunk.bytes.size()) * 1000 / chunk.rate_millihertz;
     }
     void play(std::span<const int16_t> frames) override {
+        hq_frames.insert(hq_frames.end(), frames.begin(), frames.end());
         const double ahead = double(made_frames) / kHqRateHz - clock;
         played.push_back({clock, queued_seconds().value_or(ahead), frames.size() / 2});
         made_frames += frames.size() / 2;
@@ -123,6 +125,33 @@ TEST(HqLivePlay, ASongThatAnotherFollowsEndsOnceItsLastFrameIsMade) {
     // while the next song starts.
     EXPECT_GT(front_end.clock, kPassSeconds - 0.065 - 1e-9);
     EXPECT_LT(front_end.clock, kPassSeconds - 0.050);
+}
+
+// The last 5 ms of a song that another follows fall to silence, so that the next one does not
+// come after a level cut off in the middle; before them, the sound is the song's own.
+TEST(HqLivePlay, ASongThatAnotherFollowsFadesOutItsLastFiveMilliseconds) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd alone;
+    ASSERT_TRUE(play_hq(options_for(module, 1), {.rate_hz = kHqRateHz}, alone));
+    FakeFrontEnd followed;
+    LiveOptions options = options_for(module, 1);
+    options.followed = true;
+    ASSERT_TRUE(play_hq(options, {.rate_hz = kHqRateHz}, followed));
+    const std::vector<int16_t>& own = alone.hq_frames;
+    const std::vector<int16_t>& faded = followed.hq_frames;
+    ASSERT_EQ(faded.size(), own.size());
+    constexpr size_t kFade = 2 * kChunkFrames;  // 240 frames, left and right
+    const size_t tail = own.size() - kFade;
+    EXPECT_TRUE(std::equal(own.begin(), own.begin() + std::ptrdiff_t(tail), faded.begin()));
+    int loudest = 0;
+    for (size_t i = tail; i < own.size(); ++i) {
+        const size_t frames_left = own.size() / 2 - i / 2;
+        const double gain = double(frames_left) / kChunkFrames;
+        EXPECT_NEAR(faded[i], own[i] * gain, 0.5) << i;
+        loudest = std::max(loudest, std::abs(int(own[i])));
+    }
+    EXPECT_GT(loudest, 1000);  // the song still sounds there: the fade is heard
+    EXPECT_LE(std::abs(int(faded.back())), loudest / 200 + 1);
 }
 
 TEST(HqLivePlay, AnOutputsQueuePacesInsteadOfTheClock) {

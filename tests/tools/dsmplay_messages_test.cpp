@@ -8,9 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "hq/hq_mixer.h"
 #include "playback/offline_song.h"
@@ -85,7 +83,8 @@ TEST_F(DsmplayCli, ARenderLargerThanARiffFileHoldsIsRf64) {
     const fs::path output = dir_ / "long.wav";
     host::testing::BackgroundRun stopped(render + "-o " + output.string() + " " + input +
                                          " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(host::testing::wait_for(
+        [&] { return host::testing::largest_open_file(stopped.pid(), dir_) >= 1'000'000; }));
     EXPECT_EQ(stopped.signal_and_wait(SIGINT), 130);
     const std::vector<uint8_t> wav = read_all(output);
     const host::testing::WavChunks written = host::testing::wav_chunks(wav);

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -87,6 +88,11 @@ class PtyScreen {
         size.ws_row = uint16_t(height);
         ioctl(master_, TIOCSWINSZ, &size);
         wrote_past_edge = false;
+        row_ = std::min(row_, height_ - 1);
+        column_ = std::min(column_, width_ - 1);
+        // A frame drawn for the old size may still be on its way: what lies past the new edge
+        // counts only once the program has cleared the screen for the new size.
+        redrawn_ = false;
         clear();
     }
     void signal(int number) { kill(pid_, number); }
@@ -193,8 +199,8 @@ class PtyScreen {
             column_ = 0;
         } else if (glyph == "\n") {
             row_ = std::min(row_ + 1, height_ - 1);
-        } else if (column_ >= width_) {
-            wrote_past_edge = true;
+        } else if (column_ >= width_ || row_ >= height_) {
+            wrote_past_edge = wrote_past_edge || redrawn_;
         } else {
             cells_[size_t(row_)][size_t(column_++)] = glyph;
         }
@@ -203,10 +209,12 @@ class PtyScreen {
     void control(const std::string& params, char final) {
         if (final == 'H') {
             const size_t semicolon = params.find(';');
-            row_ = params.empty() ? 0 : std::stoi(params) - 1;
-            column_ =
-                semicolon == std::string::npos ? 0 : std::stoi(params.substr(semicolon + 1)) - 1;
+            row_ = params.empty() ? 0 : std::max(0, std::stoi(params) - 1);
+            column_ = semicolon == std::string::npos
+                          ? 0
+                          : std::max(0, std::stoi(params.substr(semicolon + 1)) - 1);
         } else if (final == 'J') {
+            redrawn_ = true;
             clear();
         } else if ((final == 'h' || final == 'l') && params == "?1049") {
             alternate = final == 'h';
@@ -223,6 +231,7 @@ class PtyScreen {
     bool exited_ = false;
     int row_ = 0;
     int column_ = 0;
+    bool redrawn_ = true;  // the program has cleared the screen since the last resize
     std::string pending_;
     std::vector<std::vector<std::string>> cells_;
     std::vector<std::string> rows_;

@@ -15,6 +15,7 @@ namespace dsmplay {
 namespace {
 
 using playback::printable;
+using playback::text_field;
 
 struct SampleInfo {
     std::string name;
@@ -32,15 +33,6 @@ struct ModuleInfo {
 
 uint16_t word(std::span<const uint8_t> m, size_t at) {
     return uint16_t(m[at] | m[at + 1] << 8);
-}
-
-// A zero-padded text field, up to its first zero byte.
-std::string text_field(std::span<const uint8_t> m, size_t at, size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length && m[at + i] != 0; ++i) {
-        text += char(m[at + i]);
-    }
-    return text;
 }
 
 ModuleInfo read_info(std::span<const uint8_t> m) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "playback/live/keys.h"
 
@@ -20,10 +22,10 @@ constexpr int kSampleColumnWidth = 28;
 struct Glyphs {
     std::string_view full;
     std::string_view empty;
-    std::string_view separator;
+    std::string_view separator;  // between the song's facts, with a space on either side
 };
-constexpr Glyphs kUnicode{"\u2588", "\u00b7", " \u00b7 "};
-constexpr Glyphs kAscii{"#", ".", " | "};
+constexpr Glyphs kUnicode{"\u2588", "\u00b7", "\u00b7"};
+constexpr Glyphs kAscii{"#", ".", "|"};
 
 std::string number(int n) {
     std::string text = std::to_string(n);
@@ -38,6 +40,39 @@ std::string printable(std::string text) {
         }
     }
     return text;
+}
+
+// A part of a line of facts; the parts least kept are the first left out where the line is
+// narrow, and the others are shown whole.
+struct Part {
+    std::string text;  // ASCII
+    int keep;
+};
+
+// Writes as many whole `parts` as fit on `row`, in their order, `gap` cells apart: `separator`
+// in the middle of each gap, or spaces when it is empty.
+void put_parts(Canvas& canvas, int row, std::vector<Part> parts, int gap,
+               std::string_view separator = {}) {
+    const auto width = [&] {
+        int cells = -gap;
+        for (const Part& part : parts) {
+            cells += int(part.text.size()) + gap;
+        }
+        return cells;
+    };
+    while (parts.size() > 1 && width() > canvas.width()) {
+        parts.erase(std::ranges::min_element(parts, {}, &Part::keep));
+    }
+    int column = 0;
+    for (const Part& part : parts) {
+        if (column > 0) {
+            column += gap;
+            if (!separator.empty()) {
+                canvas.put_glyph(row, column - gap / 2 - 1, separator);
+            }
+        }
+        column = canvas.put(row, column, part.text);
+    }
 }
 
 void draw_header(const ScreenState& s, const Glyphs& g, Canvas& canvas) {
@@ -55,20 +90,23 @@ void draw_header(const ScreenState& s, const Glyphs& g, Canvas& canvas) {
     }
     canvas.put(0, place_column, place, Style::kDim);
 
-    const std::string facts = info.format + std::string(g.separator) +
-                              std::to_string(info.channels) + " ch" + std::string(g.separator) +
-                              std::to_string(info.sample_names.size()) + " samples" +
-                              std::string(g.separator) + s.mixer;
-    canvas.put(1, 0, facts);
+    put_parts(canvas, 1,
+              {{info.format, 4},
+               {std::to_string(info.channels) + " ch", 3},
+               {std::to_string(info.sample_names.size()) + " samples", 1},
+               {s.mixer, 2}},
+              3, g.separator);
 }
 
 void draw_position(const playback::LiveStatus& st, Canvas& canvas) {
-    const std::string text = "order " + std::to_string(st.order) + "/" +
-                             std::to_string(st.song_length) + "  pattern " +
-                             std::to_string(st.pattern) + "  row " + std::to_string(st.row) +
-                             "  speed " + std::to_string(st.speed) + "  tempo " +
-                             std::to_string(st.tempo) + "  vol " + std::to_string(st.volume);
-    canvas.put(2, 0, text);
+    put_parts(canvas, 2,
+              {{"order " + std::to_string(st.order) + "/" + std::to_string(st.song_length), 6},
+               {"pattern " + std::to_string(st.pattern), 5},
+               {"row " + std::to_string(st.row), 4},
+               {"speed " + std::to_string(st.speed), 3},
+               {"tempo " + std::to_string(st.tempo), 2},
+               {"vol " + std::to_string(st.volume), 1}},
+              2);
 }
 
 // "1:23 / 3:05" first, whole, then the pause mark and the bar in what is left.
