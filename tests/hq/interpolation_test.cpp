@@ -125,7 +125,9 @@ TEST_P(Interpolation, EachFrameIsItsPhasesWeightsTimesTheSamplesUnderTheTaps) {
         const uint64_t at = kStart + uint64_t(f) * run.step;
         const uint64_t whole = at >> 32;
         const uint32_t phase = rows == 1 ? 0 : uint32_t(at) >> shift;
-        const double into = double(uint32_t(at) & ((1u << shift) - 1)) / double(1u << shift);
+        // How far into its row the fraction lies, 0 to 1 (the whole fraction for nearest's one).
+        const double into =
+            double((at & 0xFFFF'FFFFu) % (uint64_t{1} << shift)) / double(uint64_t{1} << shift);
         const double below =
             frame_value(table, data, whole, phase, table.interpolates() ? into : 0);
         const double next = phase + 1 < rows ? frame_value(table, data, whole, phase + 1, 0)
