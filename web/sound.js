@@ -20,6 +20,7 @@ export async function openSound() {
   let sentSeconds = 0;
   let played = {seconds: 0, at: 0, dry: true};
   let pendingTally = null;
+  let changing = Promise.resolve(); // the last suspend or resume asked for
   node.port.onmessage = (event) => {
     if (event.data.type === 'played') played = event.data;
     if (event.data.type === 'tally' && pendingTally)
@@ -47,9 +48,13 @@ export async function openSound() {
     setMuted(muted) {
       gain.gain.value = muted ? 0 : 1;
     },
-    // Paused: silent at once, what is queued kept for the resume.
+    // Paused: silent at once, what is queued kept for the resume. Each change waits for the
+    // one before: a resume and a suspend that overlap (a run that ends paused, and the next
+    // that starts paused) can leave the audio clock standing still while the context says it
+    // runs.
     pause(paused) {
-      return paused ? context.suspend() : context.resume();
+      changing = changing.then(() => (paused ? context.suspend() : context.resume()));
+      return changing;
     },
     // What the worklet received (the count of the card's bytes and the first of them) and how
     // many seconds of sound it has played.

@@ -68,7 +68,33 @@ LiveStatus live_status(double seconds, const import::SongOrigin* origin, Channel
 }
 
 LiveStart live_start(const LiveStatus& status) {
-    return {.order = status.module_order, .row = status.module_row, .seconds = status.seconds};
+    LiveStart start{.order = status.module_order,
+                    .row = status.module_row,
+                    .seconds = status.seconds,
+                    .speed_and_tempo = std::pair(status.speed, status.tempo),
+                    .volume = status.volume,
+                    .paused = status.paused};
+    for (size_t c = 0; c < status.channels.size(); ++c) {
+        if (status.channels[c].muted) {
+            start.muted = uint16_t(start.muted | (1u << c));
+        }
+    }
+    return start;
+}
+
+void take_up_settings(const LiveStart& start) {
+    if (start.speed_and_tempo) {
+        // The speed goes straight to the sequencer: setting it through the control operation
+        // would also restart the row's tick count and put a tick before the first row.
+        seq.speed = start.speed_and_tempo->first;
+        player_set_tempo(kKeepSpeed, start.speed_and_tempo->second);
+    }
+    if (start.volume) {
+        player_set_volume(*start.volume, player_get_volume() >> 8);
+    }
+    for (int c = 0; c < std::min<int>(seq.channel_count, kChannelSlots); ++c) {
+        seq.channels[size_t(c)].muted = (start.muted >> c) & 1;
+    }
 }
 
 void live_carry_out(LiveKey key, std::optional<LiveEnd>& end) {

@@ -26,7 +26,9 @@ void live_carry_out(LiveKey key, std::optional<LiveEnd>& end);
 // Where the song stands now, `seconds` into it, with the channels' meters; for a MOD (`origin`
 // set), in the MOD's orders and rows. Before the first row it stands at the first one.
 LiveStatus live_status(double seconds, const import::SongOrigin* origin, ChannelMeters& meters);
-// Where a run goes on from the place and time a status shows.
+// Where a run goes on from the place, time and settings a status shows.
 LiveStart live_start(const LiveStatus& status);
+// Sets what `start` carries over (tempo, volume, mutes) on the song just set at its place.
+void take_up_settings(const LiveStart& start);
 
 }  // namespace playback

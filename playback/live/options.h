@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "import/mod_convert.h"
 
@@ -20,6 +21,13 @@ struct LiveStart {
     uint8_t order = 0;  // the module's order entry and row
     uint8_t row = 0;
     double seconds = 0;
+    // What was playing there and what the listener had set, so that the other mixer changes
+    // nothing else: the speed and tempo (none: the song's first), the global volume (none:
+    // the song's own), the muted channels (bit c for channel c) and a pause.
+    std::optional<std::pair<uint8_t, uint8_t>> speed_and_tempo = std::nullopt;
+    std::optional<uint8_t> volume = std::nullopt;
+    uint16_t muted = 0;
+    bool paused = false;
 };
 
 struct LiveOptions {

@@ -62,7 +62,7 @@ base::Result<LivePlayed> play_on_card(const LiveOptions& options, LiveFrontEnd& 
     pc::Machine machine(player_machine_config(true));
     host::Pacer pacer;
     LiveSession session(options);
-    bool paused = false;
+    bool paused = options.start && options.start->paused;
     bool shown = false;
     // A mute is a flag on the channel, safe to set at any point of the machine's run: it is
     // set at once, paused or not. The other keys wait for the program's next look.
@@ -142,6 +142,7 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
         }
         if (options.start) {
             start_song_at(options.start->order, options.start->row);
+            take_up_settings(*options.start);
         }
         const double start_seconds = options.start ? options.start->seconds : 0;
         hq::Mixer hq(settings);
@@ -156,7 +157,7 @@ base::Result<LivePlayed> play_hq(const LiveOptions& options, const hq::Settings&
                                                        (front_end.host_seconds() - started));
         };
         std::optional<LiveEnd> end;
-        bool paused = false;
+        bool paused = options.start && options.start->paused;
         const auto carry_out = [&](LiveKey key) { live_carry_out(key, end); };
         while (!end) {
             take_keys(front_end, paused, carry_out);

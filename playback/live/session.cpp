@@ -59,6 +59,7 @@ void LiveSession::program(const pc::Machine& machine) {
     }
     if (options_.start) {
         player_set_position(options_.start->order, options_.start->row);
+        take_up_settings(*options_.start);
     }
     standing_ = true;
     while (!end_) {

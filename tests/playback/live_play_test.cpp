@@ -340,6 +340,46 @@ TEST_P(LiveLoops, AStartGoesOnFromItsRowAndTime) {
     EXPECT_EQ(played->end, LiveEnd::kPlayed);
 }
 
+// The other mixer changes nothing the listener set: a run taken up paused, at another tempo
+// and volume, with a channel muted, shows all of it and makes no sound until it is resumed.
+TEST_P(LiveLoops, AStartKeepsTheListenersSettings) {
+    const std::vector<uint8_t> module = short_song();
+    FakeFrontEnd front_end;
+    LiveOptions options = options_for(module, 1);
+    options.start = LiveStart{.order = 0,
+                              .row = 32,
+                              .seconds = 5,
+                              .speed_and_tempo = std::pair<uint8_t, uint8_t>(2, 200),
+                              .volume = 128,
+                              .muted = 1,
+                              .paused = true};
+    front_end.keys_at = keys_at({{0.5, LiveKey::kPause}});
+    const auto played = GetParam().play(options, front_end);
+    ASSERT_TRUE(played) << played.error().message;
+    ASSERT_FALSE(front_end.shown.empty());
+    const LiveStatus& first = front_end.shown.front();
+    EXPECT_TRUE(first.paused);
+    EXPECT_EQ(first.row, 32);
+    EXPECT_EQ(first.speed, 2);
+    EXPECT_EQ(first.tempo, 200);
+    EXPECT_EQ(first.volume, 128);
+    ASSERT_EQ(first.channels.size(), 1u);
+    EXPECT_TRUE(first.channels[0].muted);
+    const auto resumed = std::ranges::find_if(
+        front_end.shown, [](const LiveStatus& status) { return !status.paused; });
+    ASSERT_NE(resumed, front_end.shown.end());
+    EXPECT_GE(resumed->row, 32);
+    EXPECT_TRUE(resumed->channels[0].muted);
+    EXPECT_LT(resumed->seconds, 5.1);  // the time stood still while paused
+    // Nothing was heard before the resume at 0.5 s on the host's clock.
+    for (const Played& chunk : front_end.played) {
+        EXPECT_GE(chunk.at_seconds, 0.5);
+    }
+    for (const Played& chunk : front_end.card_played) {
+        EXPECT_GE(chunk.at_seconds, 0.5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothLoops, LiveLoops,
     testing::Values(LoopCase{"Card",

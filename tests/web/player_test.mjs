@@ -235,6 +235,39 @@ test('the hq switch takes the song over where it was, both ways', async () => {
   await page.close();
 });
 
+test('the hq switch keeps a pause, a mute and the volume', async () => {
+  const page = await openPlayer();
+  await page.click('#builtin');
+  await statusWhen(page, {above: 1});
+  await page.click('#meters [data-channel="1"]');
+  await page.waitForSelector('#meters [data-channel="1"][aria-pressed="true"]', {timeout: 5000});
+  await page.keyboard.press('ArrowDown');
+  const quieter = await statusWhen(page, {field: 'volume', below: 255});
+  await page.click('[data-action="play-pause"]');
+  await page.waitForSelector('[data-action="play-pause"][aria-label="Play"]', {timeout: 5000});
+  const paused = await statusWhen(page);
+  // The other mixer's run shows its statuses, paused where the song stood.
+  const lines = await statusLines(page, async () => {
+    await page.click('#hq');
+    await page.waitForFunction(() => window.shownLines.length >= 8, {timeout: 10000});
+  });
+  for (const line of lines) {
+    assert.ok(Math.abs(line.seconds - paused.seconds) < 0.15, `${line.seconds} s while paused`);
+  }
+  const now = await statusWhen(page);
+  assert.equal(now.volume, quieter.volume);
+  assert.equal(await page.$eval('[data-action="play-pause"]', (e) => e.ariaLabel), 'Play');
+  assert.equal(
+    await page.$eval('#meters [data-channel="1"]', (e) => e.getAttribute('aria-pressed')),
+    'true',
+  );
+  await page.click('[data-action="play-pause"]');
+  await statusWhen(page, {above: paused.seconds + 0.5});
+  assert.ok((await page.evaluate(() => window.starfieldTest.sound.queuedSeconds())) > 0.01);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // The level a channel's meter shows, 0 to 1.
 const meterLevel = (page, channel) =>
   page.$eval(`#meters [data-channel="${channel}"] span`, (span) =>
