@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdio>
 
+#include "tests/host/fourier_transform.h"
 #include "tests/hq/hq_renders.h"
 
 namespace {
@@ -68,6 +69,18 @@ class Spectrum {
             phasor *= turn;
         }
         return 2 * std::abs(sum) / window_sum_;
+    }
+
+    // The amplitudes at every multiple of 1 / x.size() cycles per frame up to half, by the
+    // fast transform (x.size() a power of two).
+    std::vector<double> bins() const {
+        std::vector<std::complex<double>> a(windowed_.begin(), windowed_.end());
+        host::testing::fourier_transform(a);
+        std::vector<double> out(a.size() / 2);
+        for (size_t k = 0; k < out.size(); ++k) {
+            out[k] = 2 * std::abs(a[k]) / window_sum_;
+        }
+        return out;
     }
 
   private:
@@ -188,45 +201,6 @@ TEST_P(Images, AndAliasesOfTheDefaultKernelLieAtLeast90DbBelowTheTone) {
 
 INSTANTIATE_TEST_SUITE_P(Notes, Images, testing::ValuesIn(image_cases()));
 
-// The amplitudes of `x` at every multiple of 1 / x.size() cycles per frame up to half, through
-// the same Kaiser window, by a radix-2 transform (x.size() a power of two).
-std::vector<double> amplitudes(std::span<const double> x) {
-    const size_t n = x.size();
-    std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double r = 2.0 * double(i) / double(n - 1) - 1;
-        a[i] = x[i] * std::cyl_bessel_i(0.0, 20 * std::sqrt(std::max(0.0, 1 - r * r)));
-    }
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / double(length));
-        for (size_t start = 0; start < n; start += length) {
-            std::complex<double> w = 1;
-            for (size_t k = 0; k < length / 2; ++k) {
-                const std::complex<double> u = a[start + k];
-                const std::complex<double> v = a[start + k + length / 2] * w;
-                a[start + k] = u + v;
-                a[start + k + length / 2] = u - v;
-                w *= turn;
-            }
-        }
-    }
-    std::vector<double> out(n / 2);
-    for (size_t k = 0; k < n / 2; ++k) {
-        out[k] = std::abs(a[k]);
-    }
-    return out;
-}
-
 // Whatever the mix adds beside a pure tone, not only at the images' frequencies: the strongest
 // component anywhere outside the tone's main lobe. The default kernel's rows are spaced by
 // 1/8,192 of a sample, and a frame that always took the row below its fraction would add tones
@@ -240,7 +214,7 @@ TEST(PureTone, NothingBesideItComesWithin90Db) {
                           {.rate_hz = rate, .gain_db = -hq::kBaseLevelDb}, skip + kFrames);
             const std::vector<double> left = side(frames, 0);
             const std::vector<double> a =
-                amplitudes(std::span<const double>(left).subspan(skip, kFrames));
+                Spectrum(std::span<const double>(left).subspan(skip, kFrames)).bins();
             const auto tone = size_t(std::max_element(a.begin() + 1, a.end()) - a.begin());
             double strongest = 0;
             for (size_t k = 1; k < a.size(); ++k) {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <numbers>
 
 #include "host/cli/version.h"
 #include "import/import.h"
 #include "playback/song_tags.h"
 #include "tests/host/decoded_sound.h"
+#include "tests/host/fourier_transform.h"
 #include "tests/host/output_targets.h"
 #include "tests/tools/dsmplay_run.h"
 
@@ -92,32 +92,6 @@ TEST_F(DsmplaySoundFiles, FlacHoldsExactlyTheSamplesOfTheWav) {
     EXPECT_EQ(differing, 0u);
 }
 
-// The discrete Fourier transform of `x` (a power of two long), in place.
-void transform(std::vector<std::complex<double>>& x) {
-    const size_t n = x.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(x[i], x[j]);
-        }
-    }
-    for (size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / double(length));
-        for (size_t i = 0; i < n; i += length) {
-            std::complex<double> w = 1;
-            for (size_t k = 0; k < length / 2; ++k, w *= turn) {
-                const std::complex<double> odd = x[i + k + length / 2] * w;
-                x[i + k + length / 2] = x[i + k] - odd;
-                x[i + k] += odd;
-            }
-        }
-    }
-}
-
 // The energy of `values` (interleaved stereo, the two sides summed) in each octave from
 // 62.5 Hz to 16 kHz at `rate_hz`, in dB, summed over windows of 4096 frames.
 std::vector<double> octave_levels_db(const std::vector<float>& values, int rate_hz) {
@@ -128,7 +102,7 @@ std::vector<double> octave_levels_db(const std::vector<float>& values, int rate_
         for (size_t i = 0; i < kWindow; ++i) {
             x[i] = double(values[2 * (start + i)]) + values[2 * (start + i) + 1];
         }
-        transform(x);
+        host::testing::fourier_transform(x);
         for (size_t bin = 1; bin < kWindow / 2; ++bin) {
             const int band = int(std::floor(std::log2(double(bin) * rate_hz / kWindow / 62.5)));
             if (band >= 0 && band < int(bands.size())) {
